@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/MessageService.h"
+
+namespace core {
+
+// The real dialogs.
+class DialogMessageService : public MessageService
+{
+public:
+    void show(Kind kind, const QString& title, const QString& text) override;
+    bool ask(const QString& title, const QString& text) override;
+    void notice(const QString& title, const QString& text) override;
+    QString openFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& fileName) override;
+    QString saveFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& fileName) override;
+};
+
+} // namespace core

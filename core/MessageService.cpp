@@ -1,0 +1,52 @@
+#include "core/MessageService.h"
+
+#include "core/DialogMessageService.h"
+
+namespace core {
+
+namespace {
+MessageService* g_installed = nullptr;
+}
+
+MessageService& MessageService::instance()
+{
+    static DialogMessageService dialogs;
+    return g_installed ? *g_installed : dialogs;
+}
+
+void MessageService::install(MessageService* service)
+{
+    g_installed = service;
+}
+
+void showMessage(const QString& text)
+{
+    MessageService::instance().show(MessageService::Kind::Message, QString(), text);
+}
+
+void showInformation(const QString& title, const QString& text)
+{
+    MessageService::instance().show(MessageService::Kind::Information, title, text);
+}
+
+void showWarning(const QString& title, const QString& text)
+{
+    MessageService::instance().show(MessageService::Kind::Warning, title, text);
+}
+
+void showError(const QString& title, const QString& text)
+{
+    MessageService::instance().show(MessageService::Kind::Error, title, text);
+}
+
+bool askQuestion(const QString& title, const QString& text)
+{
+    return MessageService::instance().ask(title, text);
+}
+
+void showNotice(const QString& title, const QString& text)
+{
+    MessageService::instance().notice(title, text);
+}
+
+} // namespace core

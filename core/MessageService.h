@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// Every message box, question, notice popup and file dialog of the program goes through
+// here, so that tests can put a recorder in its place and script the answers.
+class MessageService
+{
+public:
+    enum class Kind { Message, Information, Warning, Error, Question, Notice, OpenFile, SaveFile };
+
+    virtual ~MessageService() = default;
+
+    // A message box; an empty title means the program's own title (a plain message).
+    virtual void show(Kind kind, const QString& title, const QString& text) = 0;
+    // A yes/no question; true for yes.
+    virtual bool ask(const QString& title, const QString& text) = 0;
+    // The small notice window that slides up for three seconds after a save.
+    virtual void notice(const QString& title, const QString& text) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual QString openFile(const QString& caption, const QString& directory, const QString& filter,
+                             const QString& fileName) = 0;
+    virtual QString saveFile(const QString& caption, const QString& directory, const QString& filter,
+                             const QString& fileName) = 0;
+
+    static MessageService& instance();
+    // Puts a service in place (tests' recorder); nullptr restores the dialogs.
+    static void install(MessageService* service);
+};
+
+// Short forms used by the windows.
+void showMessage(const QString& text);
+void showInformation(const QString& title, const QString& text);
+void showWarning(const QString& title, const QString& text);
+void showError(const QString& title, const QString& text);
+bool askQuestion(const QString& title, const QString& text);
+void showNotice(const QString& title, const QString& text);
+
+} // namespace core

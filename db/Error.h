@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// A failed statement: what was sent and what the server answered. It travels up to the
+// one place that shows it to the user.
+class Error : public std::runtime_error
+{
+public:
+    enum class Kind { Statement, UniqueViolation, Connection, Unsupported };
+
+    Error(Kind kind, const QString& statement, const QString& serverText);
+
+    Kind kind() const { return m_kind; }
+    bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
+    const QString& statement() const { return m_statement; }
+    const QString& serverText() const { return m_serverText; }
+    QString text() const;
+
+private:
+    Kind m_kind;
+    QString m_statement;
+    QString m_serverText;
+};
+
+} // namespace db

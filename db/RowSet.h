@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+
+// One value of a row set, read the way the windows need it.
+class Field
+{
+public:
+    Field() = default;
+    explicit Field(QVariant value) : m_value(std::move(value)) {}
+
+    const QVariant& value() const { return m_value; }
+    bool isNull() const { return m_value.isNull() || !m_value.isValid(); }
+    QString asString() const;
+    double asFloat() const;
+    int asInteger() const;
+    bool asBoolean() const;
+    QDateTime asDateTime() const;
+    QDate asDate() const { return asDateTime().date(); }
+    QByteArray asBytes() const;
+
+private:
+    QVariant m_value;
+};
+
+// The rows a statement returned, held in memory, with its columns found by (Chinese) name
+// whatever the case of their ASCII part. Also walks like a cursor (first/next/eof).
+class RowSet
+{
+public:
+    RowSet() = default;
+    explicit RowSet(QStringList columns);
+
+    void appendRow(QVariantList values);
+
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const; // -1 when absent
+    bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+    int rowCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+
+    const QVariant& value(int row, int column) const { return m_rows[size_t(row)][column]; }
+    Field field(int row, const QString& name) const;
+    const QVariantList& row(int row) const { return m_rows[size_t(row)]; }
+
+    // Cursor over the rows.
+    void first() { m_cursor = 0; }
+    void next() { ++m_cursor; }
+    bool eof() const { return m_cursor >= rowCount(); }
+    int cursor() const { return m_cursor; }
+    Field field(const QString& name) const { return field(m_cursor, name); }
+
+private:
+    QStringList m_columns;
+    QHash<QString, int> m_index;
+    std::vector<QVariantList> m_rows;
+    int m_cursor = 0;
+};
+
+} // namespace db

@@ -1,0 +1,10 @@
+#include "db/Dialect.h"
+
+namespace db {
+
+SchemaHints defaultSchemaHints()
+{
+    return {};
+}
+
+} // namespace db

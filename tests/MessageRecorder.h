@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/MessageService.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace test {
+
+// Stands in for every dialog: records what the program said and answers from a script.
+class MessageRecorder : public core::MessageService
+{
+public:
+    struct Entry
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    void show(Kind kind, const QString& title, const QString& text) override;
+    bool ask(const QString& title, const QString& text) override;
+    void notice(const QString& title, const QString& text) override;
+    QString openFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& fileName) override;
+    QString saveFile(const QString& caption, const QString& directory, const QString& filter,
+                     const QString& fileName) override;
+
+    // Scripted answers, taken in order; when the script runs out questions answer
+    // defaultAnswer and file dialogs are cancelled.
+    void answer(bool yes) { m_answers << yes; }
+    void chooseFile(const QString& path) { m_files << path; }
+    bool defaultAnswer = true;
+
+    const QList<Entry>& entries() const { return m_entries; }
+    QStringList texts() const;
+    QString lastText() const { return m_entries.isEmpty() ? QString() : m_entries.back().text; }
+    bool contains(const QString& text) const { return texts().contains(text); }
+    void clear() { m_entries.clear(); }
+
+private:
+    QList<Entry> m_entries;
+    QList<bool> m_answers;
+    QStringList m_files;
+};
+
+} // namespace test

@@ -1,0 +1,130 @@
+// The rewrite of statements in the system's own form, checked as text. What they return on
+// a real server is checked in test_connection.cpp.
+#include "db/Dialect.h"
+#include "db/Error.h"
+#include "tests/Printers.h"
+
+#include <gtest/gtest.h>
+
+using db::Backend;
+using db::Dialect;
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    const char* in;
+    const char* sqlite;
+    const char* postgres; // nullptr: same as sqlite
+};
+
+const Case kCases[] = {
+    {"top", "Select TOP 1 * From Bas_机构信息表", "Select * From Bas_机构信息表 LIMIT 1", nullptr},
+    {"topOrderDesc", "Select TOP 5 用户编号 From Sys_用户信息表 Order By 用户编号 DESC",
+     "Select 用户编号 From Sys_用户信息表 Order By 用户编号 DESC LIMIT 5", nullptr},
+    {"topDistinct", "SELECT DISTINCT TOP 3 a FROM t", "SELECT DISTINCT a FROM t LIMIT 3", nullptr},
+    {"topInSubselect", "Select * From t Where x=(Select TOP 1 y From u Order By y)",
+     "Select * From t Where x=(Select y From u Order By y LIMIT 1)", nullptr},
+    {"getDate", "Select GetDate() AS 服务器日期 From Bas_机构信息表",
+     "Select datetime('now','localtime') AS 服务器日期 From Bas_机构信息表",
+     "Select CAST(clock_timestamp() AS timestamp(0)) AS 服务器日期 From Bas_机构信息表"},
+    {"getDateUpper", "Update t Set 审批日期=GETDATE() Where a='1'",
+     "Update t Set 审批日期=datetime('now','localtime') Where a='1'",
+     "Update t Set 审批日期=CAST(clock_timestamp() AS timestamp(0)) Where a='1'"},
+    {"left", "Select * From Bas_移动类型表 Where (Left(类型编号,1)='1') Order By 类型编号",
+     "Select * From Bas_移动类型表 Where (substr(类型编号,1,1)='1') Order By 类型编号", nullptr},
+    {"leftNested", "Select Left(Left(a,3),2) From t", "Select substr(substr(a,1,3),1,2) From t", nullptr},
+    {"leftJoinIsNotAFunction", "Select * From a LEFT JOIN b ON a.x=b.x",
+     "Select * From a LEFT JOIN b ON a.x=b.x", nullptr},
+    {"dbo", "SELECT dbo.Lib_库存信息表.* FROM dbo.Lib_库存信息表", "SELECT Lib_库存信息表.* FROM Lib_库存信息表",
+     nullptr},
+    {"bracketsAndDatabase", "Select * From Lumra_EAP_DB.dbo.[Bas_机构信息表]", "Select * From Bas_机构信息表",
+     nullptr},
+    {"numberAgainstKeyword", "UPdate Cas_应收款信息表 Set 已收金额=已收金额 + 100.0000Where (单据编号='A')",
+     "UPdate Cas_应收款信息表 Set 已收金额=已收金额 + 100.0000 Where (单据编号='A')", nullptr},
+    {"likeIgnoresCase", "Select * From t Where 名称 Like '%ab%'", "Select * From t Where 名称 Like '%ab%'",
+     "Select * From t Where 名称 ILIKE '%ab%'"},
+    {"unicodeLiteral", "Select * From t Where a=N'中文'", "Select * From t Where a='中文'", nullptr},
+    {"quotedTextUntouched", "Select 'Select TOP 1 dbo.x Left(a,1) GetDate()' From t",
+     "Select 'Select TOP 1 dbo.x Left(a,1) GetDate()' From t", nullptr},
+    {"nestedJoins",
+     "SELECT * FROM A LEFT OUTER JOIN B LEFT OUTER JOIN C ON B.k = C.k ON A.k = B.k Where A.x=1",
+     "SELECT * FROM A LEFT OUTER JOIN (B LEFT OUTER JOIN C ON B.k = C.k) ON A.k = B.k Where A.x=1", nullptr},
+    {"flatJoinsUntouched", "SELECT * FROM A LEFT OUTER JOIN B ON A.k=B.k RIGHT OUTER JOIN C ON C.k=A.k",
+     "SELECT * FROM A LEFT OUTER JOIN B ON A.k=B.k RIGHT OUTER JOIN C ON C.k=A.k", nullptr},
+    {"isNullAndLen", "Select IsNull(a,0), Len(b) From t", "Select coalesce(a,0), length(rtrim(b)) From t",
+     nullptr},
+};
+
+class DialectRewrite : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(DialectRewrite, GivesEachBackendItsForm)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(Dialect(Backend::SQLite).translate(QString::fromUtf8(c.in)).toStdString(), std::string(c.sqlite));
+    EXPECT_EQ(Dialect(Backend::PostgreSQL).translate(QString::fromUtf8(c.in)).toStdString(),
+              std::string(c.postgres ? c.postgres : c.sqlite));
+    EXPECT_EQ(Dialect(Backend::SqlServer).translate(QString::fromUtf8(c.in)).toStdString(), std::string(c.in));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DialectRewrite, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dialect, DateTextNextToADateTimeColumnMeansMidnightOnSqlite)
+{
+    Dialect d(Backend::SQLite);
+    d.setHints({{QStringLiteral("单据日期")}, {}});
+    EXPECT_EQ(d.translate(QStringLiteral("Select * From t Where (t.单据日期>='2026-1-5') And (单据日期<='2026-12-12') "
+                                         "And 备注='2026-12-12'")),
+              QStringLiteral("Select * From t Where (t.单据日期>='2026-01-05 00:00:00') And "
+                             "(单据日期<='2026-12-12 00:00:00') And 备注='2026-12-12'"));
+    EXPECT_EQ(d.translate(QStringLiteral("Select * From t Where 单据日期 Between '2026-12-01' And '2026-12-31'")),
+              QStringLiteral("Select * From t Where 单据日期 Between '2026-12-01 00:00:00' And '2026-12-31 00:00:00'"));
+}
+
+TEST(Dialect, PlainSelectOfAnIdentityTableKeepsInsertionOrder)
+{
+    Dialect d(Backend::PostgreSQL);
+    d.setHints({{}, {QStringLiteral("sys_操作流水表")}});
+    EXPECT_EQ(d.translate(QStringLiteral("Select TOP 1 * From Sys_操作流水表 Where 机构编号='18'")),
+              QStringLiteral("Select * From Sys_操作流水表 Where 机构编号='18' ORDER BY 序号 LIMIT 1"));
+    // an order of its own, a join, or an aggregate is left alone
+    for (const char* s : {"Select * From Sys_操作流水表 Order By 日期", "Select Count(*) From Sys_操作流水表",
+                          "Select * From Sys_操作流水表 a Join b On a.x=b.x", "Select * From Other"})
+        EXPECT_EQ(d.translate(QString::fromUtf8(s)), QString::fromUtf8(s)) << s;
+}
+
+TEST(Dialect, RefusesWhatItCannotRunAndNamesTheStatement)
+{
+    for (const char* s : {"Select TOP 10 PERCENT * From t", "Select TOP n * From t", "Update TOP (5) t Set a=1",
+                          "Select Left(a) From t"}) {
+        try {
+            Dialect(Backend::SQLite).translate(QString::fromUtf8(s));
+            ADD_FAILURE() << "accepted: " << s;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::Unsupported);
+            EXPECT_EQ(e.statement(), QString::fromUtf8(s));
+        }
+    }
+}
+
+TEST(Dialect, RecognisesMaintenanceStatements)
+{
+    using M = db::MaintenanceStatement;
+    const M backup = Dialect::maintenance(
+        QStringLiteral("backup database Lumra_EAP_DB to disk='D:\\Backup\\it''s.BAK' with init"));
+    EXPECT_EQ(backup.kind, M::BackupDatabase);
+    EXPECT_EQ(backup.database, QStringLiteral("Lumra_EAP_DB"));
+    EXPECT_EQ(backup.path, QStringLiteral("D:\\Backup\\it's.BAK"));
+    const M restore = Dialect::maintenance(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = '/x/Data.BAK'"));
+    EXPECT_EQ(restore.kind, M::RestoreDatabase);
+    EXPECT_EQ(restore.path, QStringLiteral("/x/Data.BAK"));
+    EXPECT_EQ(Dialect::maintenance(QStringLiteral("dbcc shrinkdatabase(Lumra_EAP_DB)")).kind, M::ShrinkDatabase);
+    EXPECT_EQ(Dialect::maintenance(QStringLiteral("backup log Lumra_EAP_DB with no_log")).kind, M::BackupLog);
+    EXPECT_EQ(Dialect::maintenance(QStringLiteral("Select * From backup")).kind, M::None);
+}
+
+} // namespace
