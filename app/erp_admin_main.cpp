@@ -1,0 +1,106 @@
+// erp-admin: sets up a new database for an installation.
+
+#include "admin/DatabaseSetup.h"
+#include "db/Error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "erp-admin: " << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("erp-admin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates a new database: tables, views, installation data, organisation 18 and the first "
+        "administrator 180001 with every right. A database that already holds tables is refused "
+        "and left as it is.\n\n"
+        "  erp-admin create --sqlite FILE\n"
+        "  erp-admin create --postgresql --host HOST [--port PORT] --user USER [--db-password PW] --database NAME\n"
+        "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create or blank-backup"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("file"));
+    const QCommandLineOption postgresql(QStringLiteral("postgresql"), QStringLiteral("Create on a PostgreSQL server."));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL login."), QStringLiteral("user"));
+    const QCommandLineOption dbPassword(QStringLiteral("db-password"), QStringLiteral("PostgreSQL password."), QStringLiteral("password"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database (it must exist and be empty)."), QStringLiteral("name"));
+    const QCommandLineOption adminPassword(QStringLiteral("admin-password"), QStringLiteral("First password of user 180001 (default admin)."), QStringLiteral("password"));
+    const QCommandLineOption orgName(QStringLiteral("organisation-name"), QStringLiteral("Name of organisation 18."), QStringLiteral("name"));
+    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Also write the blank backup to this file (default Data/Data.BAK beside the program)."), QStringLiteral("file"));
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"), QStringLiteral("Do not write the blank backup."));
+    parser.addOptions({sqlite, postgresql, host, port, user, dbPassword, database, adminPassword, orgName, backup, noBackup});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        parser.showHelp(2);
+
+    admin::DatabaseSetup::Options options;
+    if (parser.isSet(adminPassword))
+        options.password = parser.value(adminPassword);
+    if (parser.isSet(orgName))
+        options.organisationName = parser.value(orgName);
+
+    auto writeBackup = [&](const QString& path) {
+        if (admin::DatabaseSetup::writeBlankBackup(path, options))
+            QTextStream(stdout) << "Blank backup written: " << path << Qt::endl;
+        else
+            QTextStream(stdout) << "Blank backup kept as it was: " << path << Qt::endl;
+    };
+
+    try {
+        const QString command = args.first();
+        if (command == u"blank-backup") {
+            writeBackup(args.size() > 1 ? args.at(1) : admin::DatabaseSetup::defaultBackupPath());
+            return 0;
+        }
+        if (command != u"create")
+            return fail(QStringLiteral("unknown command %1 (create or blank-backup)").arg(command));
+
+        db::ConnectionSettings settings;
+        if (parser.isSet(sqlite) == parser.isSet(postgresql))
+            return fail(QStringLiteral("give either --sqlite FILE or --postgresql"));
+        if (parser.isSet(sqlite)) {
+            settings.backend = db::Backend::SQLite;
+            settings.database = parser.value(sqlite);
+        } else {
+            if (!parser.isSet(database))
+                return fail(QStringLiteral("--postgresql needs --database"));
+            settings.backend = db::Backend::PostgreSQL;
+            settings.server = parser.value(host);
+            if (parser.isSet(port))
+                settings.server += u':' + parser.value(port);
+            settings.login = parser.value(user);
+            settings.password = parser.value(dbPassword);
+            settings.database = parser.value(database);
+        }
+        admin::DatabaseSetup::create(settings, options);
+        QTextStream(stdout) << "Database created. First login: user 180001, password "
+                            << (parser.isSet(adminPassword) ? QStringLiteral("(as given)") : options.password)
+                            << "; change it after the first login." << Qt::endl;
+        if (!parser.isSet(noBackup))
+            writeBackup(parser.isSet(backup) ? parser.value(backup) : admin::DatabaseSetup::defaultBackupPath());
+        return 0;
+    } catch (const admin::SetupRefused& e) {
+        return fail(e.message());
+    } catch (const db::Error& e) {
+        return fail(e.text());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+}
