@@ -1,4 +1,7 @@
-// The windows of this module register themselves with the main window's dispatch table.
+#include "admin/AdminModule.h"
+
 namespace admin {
-int moduleVersion() { return 1; }
+
+void registerWindows() {}
+
 } // namespace admin

@@ -1,4 +1,7 @@
-// The windows of this module register themselves with the main window's dispatch table.
+#include "masterdata/MasterdataModule.h"
+
 namespace masterdata {
-int moduleVersion() { return 1; }
+
+void registerWindows() {}
+
 } // namespace masterdata

@@ -1,4 +1,7 @@
-// The windows of this module register themselves with the main window's dispatch table.
+#include "orders/OrdersModule.h"
+
 namespace orders {
-int moduleVersion() { return 1; }
+
+void registerWindows() {}
+
 } // namespace orders

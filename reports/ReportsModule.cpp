@@ -1,4 +1,7 @@
-// The windows of this module register themselves with the main window's dispatch table.
+#include "reports/ReportsModule.h"
+
 namespace reports {
-int moduleVersion() { return 1; }
+
+void registerWindows() {}
+
 } // namespace reports

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QVariantMap>
+#include <QWidget>
+
+namespace core {
+
+// A function's window, opened from the main menu as an MDI child. Its objectName is the
+// component name (each exists at most once), its title the caption of the menu item that
+// opened it. Rights inside the window are checked against that caption.
+class FunctionWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FunctionWindow(QWidget* parent = nullptr);
+
+    QString caption() const { return windowTitle(); }
+    // The task text and extra condition some menu items pass on every opening.
+    const QString& taskText() const { return m_taskText; }
+    const QString& extraCondition() const { return m_extraCondition; }
+
+    // What a menu item passes on opening. Known keys: "taskText" and "filter" (texts),
+    // "category" (text), "show" and "hide" (object names of child widgets to show or hide),
+    // "uncheck" (object names of check boxes to clear), "set" (a map of object name to the
+    // text or index to put in). A window overrides this to react to them.
+    virtual void applyExtras(const QVariantMap& extras);
+
+    // CheckRight with this window's caption.
+    bool checkRight(const QString& rightColumn) const;
+
+protected:
+    QString m_taskText;
+    QString m_extraCondition;
+};
+
+} // namespace core
