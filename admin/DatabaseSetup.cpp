@@ -84,6 +84,8 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
 void DatabaseSetup::create(db::ConnectionSettings settings, const Options& options)
 {
     settings.createIfMissing = true;
+    if (settings.backend == db::Backend::SQLite)
+        QDir().mkpath(QFileInfo(settings.sqliteFile()).absolutePath());
     db::Connection connection;
     connection.open(settings);
     setUp(connection, options);

@@ -33,7 +33,8 @@ public:
     {
         QString organisationName = QStringLiteral("总部");
         QString administratorName = QStringLiteral("系统管理员");
-        QString password = QStringLiteral("admin");
+        // The README names this first password and asks to change it at once.
+        QString password = QStringLiteral("180001");
     };
 
     static constexpr const char* kOrganisation = "18";

@@ -90,7 +90,7 @@ TEST_P(SetupTest, aSecondSetupIsRefusedAndChangesNothing)
     const db::RowSet user = conn().query(QStringLiteral("Select 用户姓名, 用户密码 From Sys_用户信息表"));
     ASSERT_EQ(user.rowCount(), 1);
     EXPECT_EQ(user.field(0, QStringLiteral("用户姓名")).asString(), QStringLiteral("王五"));
-    EXPECT_EQ(user.field(0, QStringLiteral("用户密码")).asBytes(), core::scramblePassword(QStringLiteral("admin")));
+    EXPECT_EQ(user.field(0, QStringLiteral("用户密码")).asBytes(), core::scramblePassword(QStringLiteral("180001")));
 }
 
 TEST_P(SetupTest, aDatabaseHoldingAnyTableIsRefusedUntouched)
@@ -194,7 +194,8 @@ TEST(ErpAdmin, runningTheSetupCommandTwiceRefusesTheSecondTimeAndChangesNothing)
     const QByteArray backupBefore = fileHash(backup);
 
     QProcess second;
-    second.start(QStringLiteral(ERP_ADMIN_PATH), {QStringLiteral("create"), QStringLiteral("--sqlite"), file, QStringLiteral("--backup"), backup});
+    second.start(QStringLiteral(ERP_ADMIN_PATH), {QStringLiteral("create"), QStringLiteral("--backend"), QStringLiteral("SQLite"),
+                                                   QStringLiteral("--database"), file, QStringLiteral("--backup"), backup});
     ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_NE(second.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("没有任何改动")));
@@ -218,7 +219,7 @@ TEST(EmbeddedDatabase, isCreatedOnceWithTheFirstAdministrator)
     c.open(settings);
     const db::RowSet user = c.query(QStringLiteral("Select 用户密码 From Sys_用户信息表 Where (用户编号='180001')"));
     ASSERT_EQ(user.rowCount(), 1);
-    EXPECT_EQ(core::unscramblePassword(user.field(0, QStringLiteral("用户密码")).asBytes()), QStringLiteral("admin"));
+    EXPECT_EQ(core::unscramblePassword(user.field(0, QStringLiteral("用户密码")).asBytes()), QStringLiteral("180001"));
 }
 
 } // namespace
