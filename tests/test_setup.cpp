@@ -185,7 +185,12 @@ TEST(ErpAdmin, runningTheSetupCommandTwiceRefusesTheSecondTimeAndChangesNothing)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("site.db"));
     const QString backup = dir.filePath(QStringLiteral("Data/Data.BAK"));
+    // A sanitizer build reports Qt's process-lifetime allocations at exit; the exit code
+    // must speak only of the setup.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     QProcess first;
+    first.setProcessEnvironment(environment);
     first.start(QStringLiteral(ERP_ADMIN_PATH), {QStringLiteral("create"), QStringLiteral("--sqlite"), file, QStringLiteral("--backup"), backup});
     ASSERT_TRUE(first.waitForFinished(120000));
     ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
@@ -194,6 +199,7 @@ TEST(ErpAdmin, runningTheSetupCommandTwiceRefusesTheSecondTimeAndChangesNothing)
     const QByteArray backupBefore = fileHash(backup);
 
     QProcess second;
+    second.setProcessEnvironment(environment);
     second.start(QStringLiteral(ERP_ADMIN_PATH), {QStringLiteral("create"), QStringLiteral("--backend"), QStringLiteral("SQLite"),
                                                    QStringLiteral("--database"), file, QStringLiteral("--backup"), backup});
     ASSERT_TRUE(second.waitForFinished(120000));
