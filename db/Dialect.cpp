@@ -55,9 +55,14 @@ qsizetype matchingClose(const Tokens& t, qsizetype open)
     return t.size();
 }
 
-SqlToken word(const QString& text)
+SqlToken word(QStringView text)
 {
-    return {SqlToken::Word, text};
+    return SqlToken::make(SqlToken::Word, text);
+}
+
+QString lowered(QStringView v)
+{
+    return v.toString().toLower();
 }
 
 [[noreturn]] void unsupported(const QString& statement, const QString& what)
@@ -66,14 +71,11 @@ SqlToken word(const QString& text)
                 QStringLiteral("该数据库不支持此语句的写法: %1").arg(what));
 }
 
-const QSet<QString>& clauseWords()
+bool isClauseWord(const SqlToken& t)
 {
-    static const QSet<QString> w = {u"where"_qs,  u"group"_qs, u"order"_qs, u"having"_qs,
-                                    u"union"_qs,  u"on"_qs,    u"join"_qs,  u"inner"_qs,
-                                    u"left"_qs,   u"right"_qs, u"full"_qs,  u"cross"_qs,
-                                    u"outer"_qs,  u"set"_qs,   u"values"_qs, u"select"_qs,
-                                    u"from"_qs,   u"natural"_qs, u"limit"_qs};
-    return w;
+    return t.isAnyWord({u"where", u"group", u"order", u"having", u"union", u"on", u"join", u"inner", u"left",
+                        u"right", u"full", u"cross", u"outer", u"set", u"values", u"select", u"from", u"natural",
+                        u"limit"});
 }
 
 // The FROM clause walker that puts parentheses around a join nested inside another join's
@@ -101,10 +103,9 @@ private:
     {
         if (i >= qsizetype(m_t.size()) || m_t[i].kind != SqlToken::Word)
             return false;
-        const QString w = m_t[i].text.toLower();
-        if (w == u"left" || w == u"right")
+        if (m_t[i].isAnyWord({u"left", u"right"}))
             return !punctAt(m_t, nextSig(m_t, i), u"(");
-        return w == u"join" || w == u"inner" || w == u"full" || w == u"cross" || w == u"natural";
+        return m_t[i].isAnyWord({u"join", u"inner", u"full", u"cross", u"natural"});
     }
 
     bool atClauseEnd(qsizetype i) const
@@ -114,12 +115,9 @@ private:
         const SqlToken& tok = m_t[i];
         if (tok.isPunct(u")") || tok.isPunct(u";") || tok.isPunct(u","))
             return true;
-        if (tok.kind == SqlToken::Word) {
-            const QString w = tok.text.toLower();
-            return (w == u"where" || w == u"group" || w == u"order" || w == u"having" || w == u"union" ||
-                    w == u"on" || w == u"set" || w == u"limit") ||
+        if (tok.kind == SqlToken::Word)
+            return tok.isAnyWord({u"where", u"group", u"order", u"having", u"union", u"on", u"set", u"limit"}) ||
                    isJoinStart(i);
-        }
         return false;
     }
 
@@ -134,7 +132,7 @@ private:
             m_last = pos;
             pos = nextSig(m_t, pos);
         } else if (pos < qsizetype(m_t.size()) && m_t[pos].kind == SqlToken::Word &&
-                   !clauseWords().contains(m_t[pos].text.toLower())) {
+                   !isClauseWord(m_t[pos])) {
             m_last = pos;
             pos = nextSig(m_t, pos);
             while (punctAt(m_t, pos, u".")) {
@@ -153,7 +151,7 @@ private:
             return nextSig(m_t, pos);
         }
         if (pos < qsizetype(m_t.size()) && m_t[pos].kind == SqlToken::Word &&
-            !clauseWords().contains(m_t[pos].text.toLower())) {
+            !isClauseWord(m_t[pos])) {
             m_last = pos;
             pos = nextSig(m_t, pos);
         }
@@ -165,11 +163,11 @@ private:
     {
         *needsOn = true;
         while (pos < qsizetype(m_t.size()) && m_t[pos].kind == SqlToken::Word) {
-            const QString w = m_t[pos].text.toLower();
-            if (w == u"cross" || w == u"natural")
+            const SqlToken& w = m_t[pos];
+            if (w.isAnyWord({u"cross", u"natural"}))
                 *needsOn = false;
             pos = nextSig(m_t, pos);
-            if (w == u"join")
+            if (w.isWord(u"join"))
                 return pos;
         }
         m_ok = false;
@@ -245,8 +243,10 @@ const QRegularExpression& dateLiteral()
 
 bool isComparison(const SqlToken& t)
 {
-    static const QStringList ops = {u"="_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs, u"<>"_qs, u"!="_qs};
-    return t.kind == SqlToken::Punct && ops.contains(t.text);
+    if (t.kind != SqlToken::Punct)
+        return false;
+    const QStringView p = t.text();
+    return p == u"=" || p == u"<" || p == u">" || p == u"<=" || p == u">=" || p == u"<>" || p == u"!=";
 }
 
 } // namespace
@@ -256,15 +256,40 @@ QString Dialect::translate(const QString& statement) const
     if (m_backend == Backend::SqlServer)
         return statement;
     Tokens t = lexSql(statement);
-    stripOwner(t);
-    rewriteFunctions(t, statement);
+    SqlArena arena;
+    // One look over the tokens decides which rewrites have anything to do: most statements
+    // need two or three of them, and the rest cost nothing then.
+    bool owner = false, functions = false, top = false, like = false, strings = false;
+    int joins = 0;
+    for (const SqlToken& tok : t) {
+        if (tok.kind == SqlToken::String) {
+            strings = true;
+        } else if (tok.kind == SqlToken::Word) {
+            if (tok.isWord(u"dbo"))
+                owner = true;
+            else if (tok.isAnyWord({u"getdate", u"left", u"right", u"isnull", u"len"}))
+                functions = true;
+            else if (tok.isWord(u"top"))
+                top = true;
+            else if (tok.isWord(u"like"))
+                like = true;
+            else if (tok.isWord(u"join"))
+                ++joins;
+        }
+    }
+    if (owner)
+        stripOwner(t);
+    if (functions)
+        rewriteFunctions(t, statement, arena);
     orderByIdentity(t);
-    rewriteTop(t, statement);
-    if (m_backend == Backend::PostgreSQL)
+    if (top)
+        rewriteTop(t, statement);
+    if (like && m_backend == Backend::PostgreSQL)
         rewriteLike(t);
-    if (m_backend == Backend::SQLite)
-        rewriteDateLiterals(t);
-    parenthesizeNestedJoins(t);
+    if (strings && m_backend == Backend::SQLite)
+        rewriteDateLiterals(t, arena);
+    if (joins >= 2)
+        parenthesizeNestedJoins(t);
     return joinSql(t);
 }
 
@@ -287,7 +312,7 @@ void Dialect::stripOwner(Tokens& t) const
     t.swap(out);
 }
 
-void Dialect::rewriteFunctions(Tokens& t, const QString& statement) const
+void Dialect::rewriteFunctions(Tokens& t, const QString& statement, SqlArena& arena) const
 {
     Tokens out;
     out.reserve(t.size());
@@ -298,20 +323,20 @@ void Dialect::rewriteFunctions(Tokens& t, const QString& statement) const
             out.push_back(tok);
             continue;
         }
-        const QString name = tok.text.toLower();
-        if (name != u"getdate" && name != u"left" && name != u"right" && name != u"isnull" && name != u"len") {
+        if (!tok.isAnyWord({u"getdate", u"left", u"right", u"isnull", u"len"})) {
             out.push_back(tok);
             continue;
         }
+        const QString name = lowered(tok.text());
         const qsizetype close = matchingClose(t, open);
         if (close >= qsizetype(t.size()))
-            unsupported(statement, tok.text + QStringLiteral("( 缺少右括号"));
+            unsupported(statement, tok.text().toString() + QStringLiteral("( 缺少右括号"));
         // Arguments, split at the commas of this call, each rewritten in turn.
         QStringList args;
         Tokens arg;
         int depth = 0;
         auto flush = [&] {
-            rewriteFunctions(arg, statement);
+            rewriteFunctions(arg, statement, arena);
             args << joinSql(arg).trimmed();
             arg.clear();
         };
@@ -344,9 +369,9 @@ void Dialect::rewriteFunctions(Tokens& t, const QString& statement) const
         } else if (name == u"len" && args.size() == 1) {
             text = QStringLiteral("length(rtrim(%1))").arg(args[0]);
         } else {
-            unsupported(statement, tok.text + QStringLiteral("() 的参数个数"));
+            unsupported(statement, tok.text().toString() + QStringLiteral("() 的参数个数"));
         }
-        out.push_back(word(text));
+        out.push_back(word(arena.keep(text)));
         i = close;
     }
     t.swap(out);
@@ -358,12 +383,12 @@ void Dialect::rewriteTop(Tokens& t, const QString& statement) const
 {
     Tokens out;
     out.reserve(t.size() + 4);
-    std::vector<QString> pending(1);
-    auto emitLimit = [&](const QString& n) {
-        out.push_back({SqlToken::Space, QStringLiteral(" ")});
-        out.push_back(word(QStringLiteral("LIMIT")));
-        out.push_back({SqlToken::Space, QStringLiteral(" ")});
-        out.push_back({SqlToken::Number, n});
+    std::vector<QStringView> pending(1);
+    auto emitLimit = [&](QStringView n) {
+        out.push_back(SqlToken::make(SqlToken::Space, u" "));
+        out.push_back(word(u"LIMIT"));
+        out.push_back(SqlToken::make(SqlToken::Space, u" "));
+        out.push_back(SqlToken::make(SqlToken::Number, n));
     };
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
         const SqlToken& tok = t[i];
@@ -381,7 +406,11 @@ void Dialect::rewriteTop(Tokens& t, const QString& statement) const
             out.push_back(tok);
             continue;
         }
-        if ((tok.isWord(u"update") || tok.isWord(u"delete")) && wordAt(t, nextSig(t, i), u"top"))
+        if (tok.kind != SqlToken::Word) {
+            out.push_back(tok);
+            continue;
+        }
+        if (tok.isAnyWord({u"update", u"delete"}) && wordAt(t, nextSig(t, i), u"top"))
             unsupported(statement, QStringLiteral("UPDATE/DELETE TOP"));
         if (!tok.isWord(u"select")) {
             out.push_back(tok);
@@ -395,13 +424,13 @@ void Dialect::rewriteTop(Tokens& t, const QString& statement) const
             continue;
         }
         qsizetype k = nextSig(t, j);
-        QString n;
+        QStringView n;
         if (k < qsizetype(t.size()) && t[k].kind == SqlToken::Number) {
-            n = t[k].text;
+            n = t[k].text();
         } else if (punctAt(t, k, u"(") && nextSig(t, k) < qsizetype(t.size()) &&
                    t[nextSig(t, k)].kind == SqlToken::Number && punctAt(t, nextSig(t, nextSig(t, k)), u")")) {
             k = nextSig(t, k);
-            n = t[k].text;
+            n = t[k].text();
             k = nextSig(t, k);
         } else {
             unsupported(statement, QStringLiteral("TOP 后面不是数字"));
@@ -437,24 +466,26 @@ void Dialect::rewriteLike(Tokens& t) const
 {
     for (SqlToken& tok : t)
         if (tok.isWord(u"like"))
-            tok.text = QStringLiteral("ILIKE");
+            tok.setText(u"ILIKE");
 }
 
 // On SQLite date-times are text 'yyyy-MM-dd HH:mm:ss'. SQL Server reads '2026-12-12' next to a
 // date-time as midnight of that day; writing the literal out in full keeps that meaning
 // under a text comparison ("<= '2026-12-12'" still takes a document dated that day).
-void Dialect::rewriteDateLiterals(Tokens& t) const
+void Dialect::rewriteDateLiterals(Tokens& t, SqlArena& arena) const
 {
     if (m_hints.dateTimeColumns.isEmpty())
         return;
     auto isDateColumn = [&](qsizetype i) {
         return i >= 0 && i < qsizetype(t.size()) && t[i].kind == SqlToken::Word &&
-               m_hints.dateTimeColumns.contains(t[i].text.toLower());
+               m_hints.dateTimeColumns.contains(lowered(t[i].text()));
     };
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
-        if (t[i].kind != SqlToken::String)
+        // quick test before the pattern: '2026-1-5' to '2026-12-12'
+        if (t[i].kind != SqlToken::String || t[i].text().size() < 10 || t[i].text().size() > 12 ||
+            !t[i].text()[1].isDigit())
             continue;
-        const auto m = dateLiteral().match(t[i].text);
+        const auto m = dateLiteral().match(t[i].text());
         if (!m.hasMatch())
             continue;
         const qsizetype p = prevSig(t, i);
@@ -472,10 +503,10 @@ void Dialect::rewriteDateLiterals(Tokens& t) const
             dated = wordAt(t, btw, u"between") && isDateColumn(prevSig(t, btw));
         }
         if (dated)
-            t[i].text = QStringLiteral("'%1-%2-%3 00:00:00'")
+            t[i].setText(arena.keep(QStringLiteral("'%1-%2-%3 00:00:00'")
                             .arg(m.captured(1))
                             .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
-                            .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'));
+                            .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
     }
 }
 
@@ -501,11 +532,11 @@ void Dialect::parenthesizeNestedJoins(Tokens& t) const
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
         if (auto it = before.find(i); it != before.end())
             for (QChar c : it->second)
-                out.push_back({SqlToken::Punct, QString(c)});
+                out.push_back(SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
         out.push_back(t[i]);
         if (auto it = after.find(i); it != after.end())
             for (QChar c : it->second)
-                out.push_back({SqlToken::Punct, QString(c)});
+                out.push_back(SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
     }
     t.swap(out);
 }
@@ -529,13 +560,11 @@ void Dialect::orderByIdentity(Tokens& t) const
             --depth;
         if (depth != 0 || tok.kind != SqlToken::Word)
             continue;
-        const QString w = tok.text.toLower();
-        if (w == u"order" || w == u"group" || w == u"distinct" || w == u"union" || w == u"join" ||
-            w == u"having" || w == u"into")
+        if (tok.isAnyWord({u"order", u"group", u"distinct", u"union", u"join", u"having", u"into"}))
             return;
-        if (from < 0 && (w == u"count" || w == u"sum" || w == u"max" || w == u"min" || w == u"avg"))
+        if (from < 0 && tok.isAnyWord({u"count", u"sum", u"max", u"min", u"avg"}))
             return;
-        if (w == u"from") {
+        if (tok.isWord(u"from")) {
             if (from >= 0)
                 return;
             from = i;
@@ -545,7 +574,7 @@ void Dialect::orderByIdentity(Tokens& t) const
         return;
     const qsizetype table = nextSig(t, from);
     if (table >= qsizetype(t.size()) || t[table].kind != SqlToken::Word ||
-        !m_hints.identityTables.contains(t[table].text.toLower()))
+        !m_hints.identityTables.contains(lowered(t[table].text())))
         return;
     const qsizetype after = nextSig(t, table);
     if (!(after >= qsizetype(t.size()) || wordAt(t, after, u"where") || punctAt(t, after, u";")))
@@ -555,8 +584,8 @@ void Dialect::orderByIdentity(Tokens& t) const
         --last;
     Tokens tail(t.begin() + last, t.end());
     t.resize(last);
-    t.push_back({SqlToken::Space, QStringLiteral(" ")});
-    t.push_back(word(QStringLiteral("ORDER BY 序号")));
+    t.push_back(SqlToken::make(SqlToken::Space, u" "));
+    t.push_back(word(u"ORDER BY 序号"));
     t.insert(t.end(), tail.begin(), tail.end());
 }
 
@@ -569,7 +598,7 @@ MaintenanceStatement Dialect::maintenance(const QString& statement)
             t.push_back(tok);
     MaintenanceStatement m;
     auto stringValue = [](const SqlToken& tok) {
-        QString s = tok.text.mid(1, tok.text.size() - 2);
+        QString s = tok.text().mid(1, tok.text().size() - 2).toString();
         return s.replace(QStringLiteral("''"), QStringLiteral("'"));
     };
     auto findDisk = [&](qsizetype from) {
@@ -580,20 +609,20 @@ MaintenanceStatement Dialect::maintenance(const QString& statement)
     };
     if (t.size() >= 3 && t[0].isWord(u"backup") && t[1].isWord(u"database")) {
         m.kind = MaintenanceStatement::BackupDatabase;
-        m.database = t[2].text;
+        m.database = t[2].text().toString();
         m.path = findDisk(3);
     } else if (t.size() >= 3 && t[0].isWord(u"backup") && (t[1].isWord(u"log") || t[1].isWord(u"transaction"))) {
         m.kind = MaintenanceStatement::BackupLog;
-        m.database = t[2].text;
+        m.database = t[2].text().toString();
     } else if (t.size() >= 3 && t[0].isWord(u"restore") && t[1].isWord(u"database")) {
         m.kind = MaintenanceStatement::RestoreDatabase;
-        m.database = t[2].text;
+        m.database = t[2].text().toString();
         m.path = findDisk(3);
     } else if (t.size() >= 2 && t[0].isWord(u"dbcc") &&
                (t[1].isWord(u"shrinkdatabase") || t[1].isWord(u"shrinkfile"))) {
         m.kind = MaintenanceStatement::ShrinkDatabase;
         if (t.size() >= 4 && t[2].isPunct(u"("))
-            m.database = t[3].kind == SqlToken::String ? stringValue(t[3]) : t[3].text;
+            m.database = t[3].kind == SqlToken::String ? stringValue(t[3]) : t[3].text().toString();
     }
     return m;
 }

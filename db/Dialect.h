@@ -45,10 +45,10 @@ public:
 
 private:
     void stripOwner(std::vector<SqlToken>& t) const;
-    void rewriteFunctions(std::vector<SqlToken>& t, const QString& statement) const;
+    void rewriteFunctions(std::vector<SqlToken>& t, const QString& statement, SqlArena& arena) const;
     void rewriteTop(std::vector<SqlToken>& t, const QString& statement) const;
     void rewriteLike(std::vector<SqlToken>& t) const;
-    void rewriteDateLiterals(std::vector<SqlToken>& t) const;
+    void rewriteDateLiterals(std::vector<SqlToken>& t, SqlArena& arena) const;
     void parenthesizeNestedJoins(std::vector<SqlToken>& t) const;
     void orderByIdentity(std::vector<SqlToken>& t) const;
 

@@ -1,42 +1,101 @@
 #include "db/SqlLexer.h"
 
-#include <QStringList>
+#include <cstring>
 
 namespace db {
 
-static bool isWordStart(QChar c)
+bool SqlToken::isAnyWord(std::initializer_list<QStringView> lower) const
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-           c.unicode() > 0x7f;
+    if (kind != Word)
+        return false;
+    const QStringView t = text();
+    for (QStringView w : lower)
+        if (sameWord(t, w))
+            return true;
+    return false;
 }
 
-static bool isWordChar(QChar c)
+namespace {
+
+enum CharClass : unsigned char { Other, Blank, Letter, Digit };
+
+// Character classes of the ASCII range, looked up instead of tested one by one.
+struct AsciiClasses
 {
-    return isWordStart(c) || c.isDigit() || c == QLatin1Char('$');
+    CharClass c[128];
+    constexpr AsciiClasses() : c{}
+    {
+        for (int i = 0; i < 128; ++i)
+            c[i] = Other;
+        for (int i : {' ', '\t', '\n', '\r', '\f', '\v'})
+            c[i] = Blank;
+        for (int i = 'a'; i <= 'z'; ++i)
+            c[i] = Letter;
+        for (int i = 'A'; i <= 'Z'; ++i)
+            c[i] = Letter;
+        for (int i : {'_', '@', '#'})
+            c[i] = Letter;
+        for (int i = '0'; i <= '9'; ++i)
+            c[i] = Digit;
+    }
+};
+constexpr AsciiClasses kAscii;
+
+inline CharClass classOf(char16_t c)
+{
+    if (c < 128)
+        return kAscii.c[c];
+    return QChar(c).isSpace() ? Blank : Letter; // Chinese names are words
 }
+
+inline bool isSpace(char16_t c)
+{
+    return classOf(c) == Blank;
+}
+
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+inline bool isWordStart(char16_t c)
+{
+    return classOf(c) == Letter;
+}
+
+inline bool isWordChar(char16_t c)
+{
+    const CharClass k = classOf(c);
+    return k == Letter || k == Digit || c == u'$';
+}
+
+} // namespace
 
 std::vector<SqlToken> lexSql(const QString& sql)
 {
     std::vector<SqlToken> out;
+    out.reserve(size_t(sql.size() / 3 + 4));
+    const char16_t* s = reinterpret_cast<const char16_t*>(sql.constData());
     const qsizetype n = sql.size();
+    auto push = [&](SqlToken::Kind kind, qsizetype from, qsizetype to) {
+        out.push_back(SqlToken{kind, QStringView(s + from, to - from)});
+    };
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = sql[i];
+        const char16_t c = s[i];
         const qsizetype start = i;
-        if (c.isSpace()) {
-            while (i < n && sql[i].isSpace())
+        if (isSpace(c)) {
+            while (i < n && isSpace(s[i]))
                 ++i;
-            out.push_back({SqlToken::Space, sql.mid(start, i - start)});
-        } else if (c == QLatin1Char('\'') ||
-                   ((c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n &&
-                    sql[i + 1] == QLatin1Char('\''))) {
-            if (c != QLatin1Char('\''))
+            push(SqlToken::Space, start, i);
+        } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'')) {
+            if (c != u'\'')
                 ++i; // N'..' is a Unicode literal on SQL Server; every literal is Unicode here
             const qsizetype litStart = i;
             ++i;
             while (i < n) {
-                if (sql[i] == QLatin1Char('\'')) {
-                    if (i + 1 < n && sql[i + 1] == QLatin1Char('\'')) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
                         i += 2;
                         continue;
                     }
@@ -45,48 +104,43 @@ std::vector<SqlToken> lexSql(const QString& sql)
                 }
                 ++i;
             }
-            out.push_back({SqlToken::String, sql.mid(litStart, i - litStart)});
-        } else if (c == QLatin1Char('[')) {
+            push(SqlToken::String, litStart, i);
+        } else if (c == u'[') {
             ++i;
-            while (i < n && sql[i] != QLatin1Char(']'))
+            while (i < n && s[i] != u']')
                 ++i;
-            out.push_back({SqlToken::Word, sql.mid(start + 1, i - start - 1)});
+            push(SqlToken::Word, start + 1, i);
             if (i < n)
                 ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
                 ++i;
-            out.push_back({SqlToken::Comment, sql.mid(start, i - start)});
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            push(SqlToken::Comment, start, i);
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             i += 2;
-            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
+            while (i + 1 < n && !(s[i] == u'*' && s[i + 1] == u'/'))
                 ++i;
             i = qMin(n, i + 2);
-            out.push_back({SqlToken::Comment, sql.mid(start, i - start)});
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit())) {
-            while (i < n && sql[i].isDigit())
+            push(SqlToken::Comment, start, i);
+        } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
+            while (i < n && isDigit(s[i]))
                 ++i;
-            if (i < n && sql[i] == QLatin1Char('.')) {
+            if (i < n && s[i] == u'.') {
                 ++i;
-                while (i < n && sql[i].isDigit())
+                while (i < n && isDigit(s[i]))
                     ++i;
             }
-            out.push_back({SqlToken::Number, sql.mid(start, i - start)});
+            push(SqlToken::Number, start, i);
         } else if (isWordStart(c)) {
-            while (i < n && isWordChar(sql[i]))
+            while (i < n && isWordChar(s[i]))
                 ++i;
-            out.push_back({SqlToken::Word, sql.mid(start, i - start)});
+            push(SqlToken::Word, start, i);
         } else {
-            static const QStringList twoChar = {QStringLiteral("<="), QStringLiteral(">="),
-                                                QStringLiteral("<>"), QStringLiteral("!="),
-                                                QStringLiteral("||")};
-            if (i + 1 < n && twoChar.contains(sql.mid(i, 2))) {
-                out.push_back({SqlToken::Punct, sql.mid(i, 2)});
-                i += 2;
-            } else {
-                out.push_back({SqlToken::Punct, QString(c)});
-                ++i;
-            }
+            const char16_t d = i + 1 < n ? s[i + 1] : 0;
+            const bool two = (c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=') ||
+                             (c == u'!' && d == u'=') || (c == u'|' && d == u'|');
+            i += two ? 2 : 1;
+            push(SqlToken::Punct, start, i);
         }
     }
     return out;
@@ -94,19 +148,30 @@ std::vector<SqlToken> lexSql(const QString& sql)
 
 QString joinSql(const std::vector<SqlToken>& tokens)
 {
-    QString out;
+    qsizetype size = 0;
+    for (const SqlToken& t : tokens)
+        size += t.view.size() + 1;
+    QString out(size, Qt::Uninitialized);
+    QChar* w = out.data();
+    QChar* const begin = w;
     const SqlToken* prev = nullptr;
     for (const SqlToken& t : tokens) {
-        if (prev && ((prev->kind == SqlToken::Number && t.kind == SqlToken::Word) ||
-                     (prev->kind == SqlToken::Word && t.kind == SqlToken::Word) ||
-                     (prev->kind == SqlToken::Word && t.kind == SqlToken::Number) ||
-                     (prev->kind == SqlToken::Number && t.kind == SqlToken::Number) ||
-                     (prev->kind == SqlToken::String && t.kind == SqlToken::Word) ||
-                     (prev->kind == SqlToken::Word && t.kind == SqlToken::String)))
-            out += QLatin1Char(' ');
-        out += t.text;
+        if (prev) {
+            const auto a = prev->kind;
+            const auto b = t.kind;
+            const bool glued = (a == SqlToken::Number || a == SqlToken::Word || a == SqlToken::String) &&
+                               (b == SqlToken::Number || b == SqlToken::Word || b == SqlToken::String) &&
+                               !(a == SqlToken::String && b == SqlToken::String);
+            if (glued)
+                *w++ = QLatin1Char(' ');
+        }
+        if (!t.view.isEmpty()) {
+            memcpy(static_cast<void*>(w), t.view.data(), size_t(t.view.size()) * sizeof(QChar));
+            w += t.view.size();
+        }
         prev = &t;
     }
+    out.truncate(w - begin);
     return out;
 }
 
