@@ -1,10 +1,12 @@
 #include "db/Dialect.h"
+#include "db/Schema.h"
 
 namespace db {
 
 SchemaHints defaultSchemaHints()
 {
-    return {};
+    static const SchemaHints hints = Schema::standard().hints();
+    return hints;
 }
 
 } // namespace db

@@ -1,13 +1,11 @@
+#include "admin/DatabaseSetup.h"
 #include "tests/TestFixture.h"
-
-#include "db/Error.h"
 
 namespace test {
 
-// Replaced by the real installation once the schema exists.
-void installDatabase(db::Connection&)
+void installDatabase(db::Connection& connection)
 {
-    throw db::Error(db::Error::Kind::Unsupported, QString(), QStringLiteral("no schema to install yet"));
+    admin::DatabaseSetup::setUp(connection, {});
 }
 
 } // namespace test
