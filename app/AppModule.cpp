@@ -1,4 +1,28 @@
-// Wiring of the modules into the main window lives in this library.
+#include "app/AppModule.h"
+
+#include "admin/AdminModule.h"
+#include "finance/FinanceModule.h"
+#include "masterdata/MasterdataModule.h"
+#include "orders/OrdersModule.h"
+#include "personnel/PersonnelModule.h"
+#include "production/ProductionModule.h"
+#include "purchasing/PurchasingModule.h"
+#include "reports/ReportsModule.h"
+#include "warehouse/WarehouseModule.h"
+
 namespace app {
-int moduleVersion() { return 1; }
+
+void registerModules()
+{
+    masterdata::registerWindows();
+    orders::registerWindows();
+    production::registerWindows();
+    purchasing::registerWindows();
+    warehouse::registerWindows();
+    finance::registerWindows();
+    reports::registerWindows();
+    admin::registerWindows();
+    personnel::registerWindows();
+}
+
 } // namespace app

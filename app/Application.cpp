@@ -1,0 +1,22 @@
+#include "app/Application.h"
+
+#include "core/MessageService.h"
+#include "db/Error.h"
+
+namespace app {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::Error& e) {
+        core::showError(QString(), e.text());
+    } catch (const std::exception& e) {
+        core::showError(QString(), QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace app
