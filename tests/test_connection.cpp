@@ -329,3 +329,50 @@ TEST(SqliteConnection, MissingFileIsAFailedConnectionNotANewDatabase)
 }
 
 } // namespace
+
+namespace {
+
+class MaintenanceTest : public ConnectionTest
+{
+};
+
+TEST_P(MaintenanceTest, BackupRestoreAndShrinkGoTheBackendsOwnWay)
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("it's a backup.BAK"));
+    const QString statement =
+        QStringLiteral("backup database Lumra_EAP_DB to disk=%1 with init").arg(db::quote(backup));
+    conn().exec(QStringLiteral("dbcc shrinkdatabase(Lumra_EAP_DB)"));
+    conn().exec(QStringLiteral("backup log Lumra_EAP_DB with no_log"));
+    if (backend() != Backend::SQLite) {
+        // the server's own backup comes with the backup window; until then it is refused by name
+        try {
+            conn().exec(statement);
+            FAIL() << "backup accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::Unsupported);
+            EXPECT_EQ(e.statement(), statement);
+        }
+        return;
+    }
+    conn().exec(statement);
+    conn().exec(statement); // a backup to the same name replaces the last one
+    ASSERT_TRUE(QFileInfo::exists(backup));
+
+    // Restored as a new database file it holds the same rows; over an existing one it is refused.
+    const QString restored = dir.filePath(QStringLiteral("restored.db"));
+    db::Connection::restoreSqliteFile(backup, restored);
+    EXPECT_THROW(db::Connection::restoreSqliteFile(backup, restored), db::Error);
+    db::ConnectionSettings s;
+    s.backend = Backend::SQLite;
+    s.database = restored;
+    db::Connection c;
+    c.open(s);
+    EXPECT_EQ(c.query(QStringLiteral("Select * From Cas_应收款信息表")).rowCount(), 4);
+    EXPECT_THROW(conn().exec(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = %1").arg(db::quote(backup))),
+                 db::Error);
+}
+
+ERP_ON_EVERY_BACKEND(MaintenanceTest);
+
+} // namespace
