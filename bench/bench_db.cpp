@@ -2,6 +2,7 @@
 // key lookup it prepares, on the embedded database.
 #include "db/Connection.h"
 #include "db/Quote.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,14 +29,17 @@ struct Database
         s.database = dir.filePath(QStringLiteral("bench.db"));
         s.createIfMissing = true;
         c.open(s);
-        c.execNative(QStringLiteral("CREATE TABLE Bas_物料信息表 (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 机构编号 varchar(2), "
-                                    "物料编号 varchar(20), 物料描述 varchar(100), 规格 varchar(50), 单位 varchar(10))"));
-        c.execNative(QStringLiteral("CREATE UNIQUE INDEX UX_物料编号 ON Bas_物料信息表 (物料编号)"));
+        // the real tables, triggers and hints, as the program runs them
+        db::Schema::standard().createTables(c);
         db::Transaction t(c);
         for (int i = 0; i < 10000; ++i)
             c.insert(QStringLiteral("Bas_物料信息表"),
                      {{QStringLiteral("机构编号"), QStringLiteral("18")},
                       {QStringLiteral("物料编号"), QStringLiteral("M%1").arg(i, 6, 10, QLatin1Char('0'))},
+                      {QStringLiteral("类别编号"), QStringLiteral("01")},
+                      {QStringLiteral("仓库编号"), QStringLiteral("1801")},
+                      {QStringLiteral("最高存量"), 500.0},
+                      {QStringLiteral("参考销价"), 12.5},
                       {QStringLiteral("物料描述"), QStringLiteral("铝塑板 %1").arg(i)},
                       {QStringLiteral("规格"), QStringLiteral("1220*2440")},
                       {QStringLiteral("单位"), QStringLiteral("张")}});
@@ -46,6 +50,7 @@ struct Database
 void BM_PrepareStatement(benchmark::State& state)
 {
     db::Dialect dialect(db::Backend::SQLite);
+    dialect.setHints(db::defaultSchemaHints());
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(prepare(dialect, i++));
