@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPropertyAnimation>
@@ -10,6 +11,43 @@
 #include <QVBoxLayout>
 
 namespace core {
+
+namespace {
+
+// The confirmation after a save: a small window titled like a message that rises from the
+// lower right corner in 150 ms, stays three seconds, and goes at once when clicked.
+class NoticePopup : public QFrame
+{
+public:
+    NoticePopup(const QString& title, const QString& text)
+        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    {
+        setObjectName(QStringLiteral("NoticePopup"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFrameShape(QFrame::Box);
+        setStyleSheet(QStringLiteral("#NoticePopup{background:#fffbe6;border:1px solid #5b7fb5;}"
+                                     "#NoticeTitle{background:#5b7fb5;color:white;font-weight:bold;padding:3px 6px;}"
+                                     "#NoticeText{padding:10px 12px;}"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setSpacing(0);
+        auto* caption = new QLabel(title, this);
+        caption->setObjectName(QStringLiteral("NoticeTitle"));
+        auto* message = new QLabel(text, this);
+        message->setObjectName(QStringLiteral("NoticeText"));
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        layout->addWidget(caption);
+        layout->addWidget(message, 1);
+        resize(260, 110);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { close(); }
+};
+
+} // namespace
 
 static QString titleOr(const QString& title)
 {
@@ -40,29 +78,19 @@ bool DialogMessageService::ask(const QString& title, const QString& text)
 
 void DialogMessageService::notice(const QString& title, const QString& text)
 {
-    // A small window in the lower right corner that rises, stays three seconds and goes.
-    auto* popup = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    popup->setObjectName(QStringLiteral("NoticePopup"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAttribute(Qt::WA_ShowWithoutActivating);
-    popup->setStyleSheet(QStringLiteral("#NoticePopup{background:#fffbe6;border:1px solid #8a6d3b;}"));
-    auto* layout = new QVBoxLayout(popup);
-    auto* caption = new QLabel(title, popup);
-    caption->setStyleSheet(QStringLiteral("font-weight:bold;"));
-    layout->addWidget(caption);
-    layout->addWidget(new QLabel(text, popup));
-    popup->resize(240, 90);
+    auto* popup = new NoticePopup(title, text);
     const QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                      : QRect(0, 0, 1024, 768);
     const QPoint end(area.right() - popup->width() - 8, area.bottom() - popup->height() - 8);
-    popup->move(end.x(), area.bottom());
+    const QPoint start(end.x(), area.bottom());
+    popup->move(start);
     popup->show();
     auto* rise = new QPropertyAnimation(popup, "pos", popup);
-    rise->setDuration(300);
-    rise->setStartValue(QPoint(end.x(), area.bottom()));
+    rise->setDuration(150);
+    rise->setStartValue(start);
     rise->setEndValue(end);
-    rise->start();
-    QTimer::singleShot(3000, popup, &QWidget::close);
+    rise->start(QAbstractAnimation::DeleteWhenStopped);
+    QTimer::singleShot(150 + 3000, popup, &QWidget::close);
 }
 
 QString DialogMessageService::openFile(const QString& caption, const QString& directory, const QString& filter,

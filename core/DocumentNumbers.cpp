@@ -1,0 +1,141 @@
+#include "core/DocumentNumbers.h"
+
+#include "core/Clock.h"
+#include "core/Session.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Quote.h"
+
+namespace core {
+
+namespace {
+
+// How often a save draws again when the numbers it draws keep being taken by others.
+constexpr int kAttempts = 20;
+
+// The digits of a sequence, or -1 when they are not all digits.
+int sequenceOf(const QString& digits)
+{
+    if (digits.isEmpty())
+        return -1;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return -1;
+    return digits.toInt();
+}
+
+bool numberTaken(db::Connection& connection, const QString& table, const QString& column, const QString& number)
+{
+    return !connection
+                .query(QStringLiteral("Select %1 From %2 Where (%1=%3)").arg(column, table, db::quote(number)))
+                .isEmpty();
+}
+
+// SQLite lets a transaction that has read take the write lock only while nobody else has
+// written since, and fails it otherwise. Taking the lock before the number is drawn makes
+// the draw and the insert one unit there: a second workstation waits for the first to
+// commit and then draws past its number. Servers lock rows instead and need nothing here.
+void holdWriteLock(db::Connection& connection, const QString& table, const QString& column)
+{
+    if (connection.backend() == db::Backend::SQLite)
+        connection.execNative(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(table, column));
+}
+
+} // namespace
+
+NumberingError::NumberingError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
+                          const QString& column)
+{
+    const QString stem = prefix + Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    // Only numbers of this prefix and day, of exactly 13 characters: a table may also hold
+    // numbers of another form (production notes generated from an order carry the order
+    // number and a line suffix).
+    const db::RowSet rows = connection.query(QStringLiteral("Select Max(%1) As 最大编号 From %2 Where (%1 Like %3)")
+                                                 .arg(column, table, db::quote(stem + QStringLiteral("___"))));
+    int last = 0;
+    if (!rows.isEmpty() && !rows.field(0, QStringLiteral("最大编号")).isNull()) {
+        const QString highest = rows.field(0, QStringLiteral("最大编号")).asString();
+        last = sequenceOf(highest.mid(10, 3));
+        if (last < 0)
+            throw NumberingError(QStringLiteral("%1中的单据编号%2不是正确的编号格式, 无法生成新的单据编号!")
+                                     .arg(table, highest));
+    }
+    if (last >= 999)
+        throw NumberingError(QStringLiteral("今天的单据编号已经用到") + stem + QStringLiteral("999, 同类单据一天最多999张, 不能再新建!"));
+    return stem + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString newDocumentNumber(const QString& prefix, const QString& table, const QString& column)
+{
+    db::Connection* connection = db::Connection::main();
+    if (!connection)
+        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
+    return newDocumentNumber(*connection, prefix, table, column);
+}
+
+QString newMasterNumber(db::Connection& connection, const QString& table, const QString& column,
+                        const QString& organisation)
+{
+    const db::RowSet rows =
+        connection.query(QStringLiteral("Select TOP 1 %1 From %2 Where (机构编号=%3) Order By %1 DESC")
+                             .arg(column, table, db::quote(organisation)));
+    int last = 0;
+    if (!rows.isEmpty()) {
+        const QString highest = rows.field(0, column).asString();
+        last = sequenceOf(highest.mid(2, 2));
+        if (last < 0)
+            throw NumberingError(
+                QStringLiteral("%1中的编号%2不是正确的编号格式, 无法生成新的编号!").arg(table, highest));
+    }
+    if (last >= 99)
+        throw NumberingError(
+            QStringLiteral("本机构的编号已经用到") + organisation + QStringLiteral("99, 编号只有两位序号, 不能再新建!"));
+    return organisation + QStringLiteral("%1").arg(last + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,
+                            const NumberDraw& draw, const NumberedWrite& write)
+{
+    db::Transaction transaction(connection);
+    holdWriteLock(connection, table, column);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const QString number = draw();
+        try {
+            db::Transaction savepoint(connection);
+            write(number);
+            savepoint.commit();
+            transaction.commit();
+            return number;
+        } catch (const db::Error& e) {
+            // Only a number that another workstation has saved meanwhile is drawn again; any
+            // other failure, a duplicate of some other key included, belongs to the caller.
+            if (!e.isUniqueViolation() || !numberTaken(connection, table, column, number))
+                throw;
+        }
+    }
+    throw NumberingError(QStringLiteral("其他工作站同时在保存同类记录, 连续%1次没有取得可用的编号, 请稍后再保存!")
+                             .arg(kAttempts));
+}
+
+QString saveWithNewNumber(db::Connection& connection, const QString& prefix, const QString& table,
+                          const QString& column, const NumberedWrite& write)
+{
+    return saveWithDrawnNumber(
+        connection, table, column, [&] { return newDocumentNumber(connection, prefix, table, column); }, write);
+}
+
+QString saveWithNewNumber(const QString& prefix, const QString& table, const QString& column,
+                          const NumberedWrite& write)
+{
+    db::Connection* connection = db::Connection::main();
+    if (!connection)
+        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
+    return saveWithNewNumber(*connection, prefix, table, column, write);
+}
+
+} // namespace core

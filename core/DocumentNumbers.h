@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace db {
+class Connection;
+}
+
+namespace core {
+
+// A number that cannot be given: the day's 999 documents of a kind or an organisation's 99
+// warehouses are used up, the highest stored number does not end in digits, or other
+// workstations kept taking the numbers drawn. The text is meant for the user.
+class NumberingError : public std::runtime_error
+{
+public:
+    explicit NumberingError(const QString& message);
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// NewDocumentNumber: prefix + the workstation's date (yyyymmdd) + the next three-digit
+// sequence of that day and prefix in the table. The sequence counts over every
+// organisation of the database: detail rows carry only the document number, so one number
+// in two organisations would mix their lines. Throws NumberingError after the 999th
+// number of a day, db::Error when the database fails.
+QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
+                          const QString& column);
+// On the program's connection.
+QString newDocumentNumber(const QString& prefix, const QString& table, const QString& column);
+
+// The next number of an organisation's warehouses or departments: the organisation number
+// and a two-digit sequence after its highest number in the table (1801, 1802, ...).
+// Throws NumberingError after the 99th.
+QString newMasterNumber(db::Connection& connection, const QString& table, const QString& column,
+                        const QString& organisation);
+
+// Writes the rows of a numbered record with the number drawn.
+using NumberedWrite = std::function<void(const QString& number)>;
+using NumberDraw = std::function<QString()>;
+
+// Draws a number and runs write with it inside a savepoint of one transaction (the caller's
+// when it has one open, else its own). When another workstation saved the same number in
+// between, the savepoint is undone, the next number is drawn and the write runs again.
+// Returns the number written. Throws NumberingError when no number can be had, and
+// db::Error for any other failure of write (the caller's transaction decides what is undone).
+QString saveWithNewNumber(db::Connection& connection, const QString& prefix, const QString& table,
+                          const QString& column, const NumberedWrite& write);
+QString saveWithNewNumber(const QString& prefix, const QString& table, const QString& column,
+                          const NumberedWrite& write);
+
+// The same for any number rule: draw gives the next free number of table.column.
+QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,
+                            const NumberDraw& draw, const NumberedWrite& write);
+
+} // namespace core

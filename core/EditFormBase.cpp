@@ -1,0 +1,274 @@
+#include "core/EditFormBase.h"
+
+#include "core/GridFindDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+EditFormBase::EditFormBase(QWidget* parent)
+    : FunctionWindow(parent), m_toolBar(new QToolBar(this)), m_body(new QVBoxLayout), m_statusBar(new QStatusBar(this)),
+      m_hint(new QLabel(this))
+{
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    auto* caption = new QLabel(QStringLiteral("操作提示"), this);
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Sunken);
+    caption->setMinimumWidth(70);
+    caption->setAlignment(Qt::AlignCenter);
+    m_hint->setObjectName(QStringLiteral("HintLabel"));
+    m_statusBar->addWidget(caption);
+    m_statusBar->addWidget(m_hint, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    m_body->setContentsMargins(6, 6, 6, 6);
+    m_body->setSpacing(6);
+    layout->addLayout(m_body, 1);
+    layout->addWidget(m_statusBar);
+
+    // The window sees keys before its controls do.
+    qApp->installEventFilter(this);
+}
+
+EditFormBase::~EditFormBase()
+{
+    qApp->removeEventFilter(this);
+}
+
+QToolButton* EditFormBase::addToolButton(const QString& objectName, const QString& caption, const QString& hint,
+                                         QStyle::StandardPixmap icon, std::function<void()> action,
+                                         const QString& before)
+{
+    auto* button = new QToolButton(m_toolBar);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(52);
+    // The focus stays in the box being edited, as with the system's toolbar buttons.
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
+    QAction* place = nullptr;
+    if (QToolButton* next = before.isEmpty() ? nullptr : toolButton(before))
+        for (QAction* a : m_toolBar->actions())
+            if (m_toolBar->widgetForAction(a) == next)
+                place = a;
+    if (place)
+        m_toolBar->insertWidget(place, button);
+    else
+        m_toolBar->addWidget(button);
+    setHint(button, hint);
+    return button;
+}
+
+QToolButton* EditFormBase::toolButton(const QString& objectName) const
+{
+    return m_toolBar->findChild<QToolButton*>(objectName);
+}
+
+void EditFormBase::setHint(QWidget* widget, const QString& hint)
+{
+    if (!m_hints.contains(widget))
+        widget->installEventFilter(this);
+    m_hints.insert(widget, hint);
+}
+
+void EditFormBase::showHint(const QString& text)
+{
+    m_hint->setText(text);
+}
+
+QString EditFormBase::hintText() const
+{
+    return m_hint->text();
+}
+
+QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
+                                     int columnSpan)
+{
+    QWidget* area = layout->parentWidget();
+    auto* label = new QLabel(caption, area);
+    label->setBuddy(box);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setParent(area);
+    box->setAccessibleName(QString(caption).remove(QLatin1Char(':')).remove(QStringLiteral("：")));
+    layout->addWidget(label, row, column * 2);
+    layout->addWidget(box, row, column * 2 + 1, 1, columnSpan * 2 - 1);
+    return label;
+}
+
+QString EditFormBase::boxText(const QWidget* box)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->text();
+    if (const auto* l = qobject_cast<const QLabel*>(box))
+        return l->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(box))
+        return c->currentText();
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(box))
+        return p->toPlainText();
+    if (const auto* k = qobject_cast<const QCheckBox*>(box))
+        return k->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (const auto* d = qobject_cast<const QDateEdit*>(box))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QString();
+}
+
+void EditFormBase::setBoxText(QWidget* box, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(box)) {
+        l->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        int i = c->findData(text);
+        if (i < 0)
+            i = c->findText(text);
+        if (i >= 0 || !c->isEditable())
+            c->setCurrentIndex(i);
+        else
+            c->setEditText(text);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+        p->setPlainText(text);
+    } else if (auto* k = qobject_cast<QCheckBox*>(box)) {
+        k->setChecked(text == u"1" || text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+    } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
+        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        d->setDate(date.isValid() ? date : d->minimumDate());
+    }
+}
+
+void EditFormBase::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void EditFormBase::setGrid(QTableView* grid, const QString& hint)
+{
+    m_grid = grid;
+    setHint(grid, hint);
+    setHint(grid->viewport(), hint);
+}
+
+void EditFormBase::openFindDialog()
+{
+    if (!m_grid)
+        return;
+    if (!m_findDialog)
+        m_findDialog = new GridFindDialog(m_grid, this);
+    m_findDialog->setWindowFlag(Qt::Dialog);
+    m_findDialog->refreshColumns();
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->textBox()->setFocus();
+}
+
+void EditFormBase::moveInGrid()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    const QAbstractItemModel* model = m_grid->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    int row = at.isValid() ? at.row() : 0;
+    int column = at.isValid() ? at.column() + 1 : 0;
+    // Hidden columns are skipped as the grid skips them.
+    while (column < model->columnCount() && m_grid->isColumnHidden(column))
+        ++column;
+    if (column >= model->columnCount()) {
+        column = 0;
+        while (column < model->columnCount() - 1 && m_grid->isColumnHidden(column))
+            ++column;
+        if (m_enterWrapsToNextRow && row + 1 < model->rowCount())
+            ++row;
+    }
+    m_grid->setCurrentIndex(model->index(row, column));
+}
+
+bool EditFormBase::handleKey(QWidget* receiver, QKeyEvent* key)
+{
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    const bool inGrid = m_grid && (receiver == m_grid || receiver == m_grid->viewport());
+    // A cell being edited keeps its keys; its editor commits on Enter.
+    if (m_grid && !inGrid && m_grid->isAncestorOf(receiver) && !control)
+        return false;
+    if (control && key->key() == Qt::Key_N) {
+        newKeyPressed();
+        return true;
+    }
+    if (control && key->key() == Qt::Key_S) {
+        saveKeyPressed();
+        return true;
+    }
+    if (inGrid && control && key->key() == Qt::Key_F) {
+        openFindDialog();
+        return true;
+    }
+    if (inGrid && key->key() == Qt::Key_Delete && !control) {
+        deleteKeyPressedInGrid();
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (inGrid) {
+            moveInGrid();
+            return true;
+        }
+        // Multi-line boxes keep Enter for their own lines.
+        if (receiver->inherits("QPlainTextEdit") || receiver->inherits("QTextEdit") ||
+            (receiver->parentWidget() && (receiver->parentWidget()->inherits("QPlainTextEdit") ||
+                                          receiver->parentWidget()->inherits("QTextEdit"))))
+            return false;
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+bool EditFormBase::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (receiver && (receiver == this || isAncestorOf(receiver)) && isEnabled())
+            return handleKey(receiver, static_cast<QKeyEvent*>(event));
+        break;
+    }
+    case QEvent::Enter: {
+        const auto hint = m_hints.constFind(watched);
+        if (hint != m_hints.constEnd())
+            showHint(*hint);
+        break;
+    }
+    default:
+        break;
+    }
+    return FunctionWindow::eventFilter(watched, event);
+}
+
+} // namespace core
