@@ -49,6 +49,7 @@ EditFormBase::EditFormBase(QWidget* parent)
     layout->addLayout(m_body, 1);
     layout->addWidget(m_statusBar);
 
+    resize(760, 480);
     // The window sees keys before its controls do.
     qApp->installEventFilter(this);
 }

@@ -65,6 +65,7 @@ RecordEditForm::RecordEditForm(QWidget* parent)
     m_listGrid->setAlternatingRowColors(true);
     m_listGrid->verticalHeader()->setDefaultSectionSize(22);
     m_listGrid->horizontalHeader()->setStretchLastSection(true);
+    m_listGrid->horizontalHeader()->setMinimumSectionSize(96);
     m_listGrid->setAccessibleName(QStringLiteral("数据记录表"));
     body()->addWidget(m_listGrid, 1);
     setGrid(m_listGrid, QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
@@ -351,18 +352,22 @@ void RecordEditForm::focusFirstEditable()
 
 // ---- actions ----
 
+bool RecordEditForm::mayStart(const QString& right, const QString& whileNew, const QString& whileModify)
+{
+    if (!checkRight(right))
+        return false;
+    const QString refusal = m_state == State::New      ? whileNew
+                            : m_state == State::Modify ? whileModify
+                                                       : QString();
+    if (!refusal.isEmpty())
+        showMessage(refusal);
+    return refusal.isEmpty();
+}
+
 void RecordEditForm::newRecord()
 {
-    if (!checkRight(QStringLiteral("新建")))
+    if (!mayStart(QStringLiteral("新建"), m_messages.newWhileNew, m_messages.newWhileModify))
         return;
-    if (m_state == State::New) {
-        showMessage(m_messages.newWhileNew);
-        return;
-    }
-    if (m_state == State::Modify) {
-        showMessage(m_messages.newWhileModify);
-        return;
-    }
     m_currentKey.clear();
     setState(State::New);
     clearBoxes(true);
@@ -377,16 +382,8 @@ void RecordEditForm::newRecord()
 
 void RecordEditForm::modifyRecord()
 {
-    if (!checkRight(QStringLiteral("修改")))
+    if (!mayStart(QStringLiteral("修改"), m_messages.modifyWhileNew, m_messages.modifyWhileModify))
         return;
-    if (m_state == State::New) {
-        showMessage(m_messages.modifyWhileNew);
-        return;
-    }
-    if (m_state == State::Modify) {
-        showMessage(m_messages.modifyWhileModify);
-        return;
-    }
     const QString key = selectedKey();
     if (key.isEmpty()) {
         showMessage(m_messages.nothingToModify);

@@ -183,6 +183,8 @@ private:
         bool flag;
     };
 
+    // The right to the action, and no record pending; says why not.
+    bool mayStart(const QString& right, const QString& whileNew, const QString& whileModify);
     void setState(State state);
     void clearBoxes(bool forNew);
     bool loadRecord(const QString& key);

@@ -1,0 +1,333 @@
+// The record-editing standard, once, through the organisation and warehouse windows: the
+// three states and their guards, required boxes, duplicate checks on leaving and at save,
+// the save transaction and its failure, the delete question and order, hints, keys, the
+// find dialog and the notice popup.
+#include "core/DialogMessageService.h"
+#include "core/GridFindDialog.h"
+#include "masterdata/Bas_InitLibBoxInfoForm.h"
+#include "masterdata/Bas_InitOrganInfoForm.h"
+#include "tests/FailingWrites.h"
+#include "tests/WindowTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+using masterdata::Bas_InitLibBoxInfoForm;
+using masterdata::Bas_InitOrganInfoForm;
+using State = core::RecordEditForm::State;
+
+using RecordEditFormTest = test::WindowTest;
+
+TEST_P(RecordEditFormTest, NewAndModifyAreRefusedWhileARecordIsPending)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    const auto& m = w->messages();
+    QLineEdit* number = edit(w, "Edit1");
+    QLineEdit* name = edit(w, "Edit2");
+
+    // Ctrl+S while browsing does nothing at all.
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages().entries().isEmpty());
+    EXPECT_FALSE(w->editArea()->isEnabled());
+
+    struct Step
+    {
+        const char* button;
+        State before;
+        QString message; // empty: the action runs
+        State after;
+    } steps[] = {
+        {"ToolButton1", State::Browsing, {}, State::New},
+        {"ToolButton1", State::New, m.newWhileNew, State::New},
+        {"ToolButton2", State::New, m.modifyWhileNew, State::New},
+        {"ToolButton6", State::New, {}, State::Browsing},
+        {"ToolButton2", State::Browsing, {}, State::Modify},
+        {"ToolButton1", State::Modify, m.newWhileModify, State::Modify},
+        {"ToolButton2", State::Modify, m.modifyWhileModify, State::Modify},
+        {"ToolButton6", State::Modify, {}, State::Browsing},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(w->state(), s.before) << s.button;
+        messages().clear();
+        click(w, s.button);
+        EXPECT_EQ(messages().lastText(), s.message) << s.button;
+        EXPECT_EQ(w->state(), s.after) << s.button;
+        EXPECT_EQ(w->editArea()->isEnabled(), s.after != State::Browsing) << s.button;
+        if (s.after == State::Modify && s.message.isEmpty()) {
+            // 修改 loads the selected record; its key is shown but cannot be changed.
+            EXPECT_EQ(number->text(), QStringLiteral("18"));
+            EXPECT_EQ(name->text(), QStringLiteral("总部"));
+            EXPECT_TRUE(number->isReadOnly());
+            EXPECT_TRUE(name->hasFocus());
+        }
+        if (s.after == State::New && s.message.isEmpty()) {
+            EXPECT_FALSE(number->isReadOnly());
+            EXPECT_TRUE(number->hasFocus());
+        }
+    }
+    EXPECT_TRUE(number->text().isEmpty()) << "取消 clears the edit area";
+    EXPECT_EQ(count(QStringLiteral("Bas_机构信息表")), 1);
+    EXPECT_EQ(count(QStringLiteral("Sys_操作流水表")), 0);
+}
+
+TEST_P(RecordEditFormTest, ARefusedRightLeavesTheStateAsItWas)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    click(w, "ToolButton2");
+    ASSERT_EQ(w->state(), State::Modify);
+    withdrawRight(QStringLiteral("机构信息设置"), QStringLiteral("新建"));
+    click(w, "ToolButton6");
+    click(w, "ToolButton1");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_FALSE(w->editArea()->isEnabled());
+}
+
+TEST_P(RecordEditFormTest, RequiredBoxesAreCheckedInOrderAndNothingIsWritten)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    click(w, "ToolButton1");
+    edit(w, "Edit3")->setText(QStringLiteral("0755-1234"));
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().lastText(), w->messages().required);
+    EXPECT_TRUE(edit(w, "Edit1")->hasFocus());
+
+    edit(w, "Edit1")->setText(QStringLiteral("19"));
+    edit(w, "Edit2")->setText(QStringLiteral("   "));
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().lastText(), w->messages().required);
+    EXPECT_TRUE(edit(w, "Edit2")->hasFocus());
+    EXPECT_EQ(w->state(), State::New);
+    EXPECT_EQ(edit(w, "Edit3")->text(), QStringLiteral("0755-1234"));
+    EXPECT_EQ(count(QStringLiteral("Bas_机构信息表")), 1);
+}
+
+TEST_P(RecordEditFormTest, AFailedSaveRollsBackKeepsTheInputAndASecondSaveSucceeds)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    click(w, "ToolButton1");
+    edit(w, "Edit1")->setText(QStringLiteral("19"));
+    edit(w, "Edit2")->setText(QStringLiteral("分部"));
+    {
+        // The organisation row goes in first; the failure comes with its starting rows.
+        test::FailingWrites failing(conn(), QStringLiteral("INSERT"), QStringLiteral("Sys_业务流程控制表"));
+        click(w, "ToolButton4");
+        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        EXPECT_EQ(count(QStringLiteral("Bas_机构信息表 Where 机构编号='19'")), 0);
+        EXPECT_EQ(count(QStringLiteral("Bas_数据字典表 Where 机构编号='19'")), 0);
+        EXPECT_EQ(count(QStringLiteral("Sys_操作流水表")), 0);
+        EXPECT_EQ(w->state(), State::New);
+        EXPECT_EQ(edit(w, "Edit1")->text(), QStringLiteral("19"));
+        EXPECT_EQ(edit(w, "Edit2")->text(), QStringLiteral("分部"));
+    }
+    click(w, "ToolButton4");
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(count(QStringLiteral("Bas_机构信息表 Where 机构编号='19'")), 1);
+    EXPECT_EQ(count(QStringLiteral("Sys_业务流程控制表 Where 机构编号='19'")), 1);
+
+    click(w, "ToolButton2");
+    edit(w, "Edit2")->setText(QStringLiteral("总公司"));
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("UPDATE"), QStringLiteral("Bas_机构信息表"));
+        click(w, "ToolButton4");
+        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        EXPECT_EQ(w->state(), State::Modify);
+        EXPECT_EQ(edit(w, "Edit2")->text(), QStringLiteral("总公司"));
+    }
+    click(w, "ToolButton4");
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("总公司"));
+}
+
+TEST_P(RecordEditFormTest, DuplicateChecksRunOnLeavingAndAgainAtSaveExcludingTheRecordItself)
+{
+    conn().insert(QStringLiteral("Bas_机构信息表"),
+                  {{QStringLiteral("机构编号"), "20"}, {QStringLiteral("机构名称"), QStringLiteral("三厂")}});
+    const QString taken = QStringLiteral("该机构在系统中已经被定义过，不能存在相同机构名称的记录！");
+    auto* w = open<Bas_InitOrganInfoForm>();
+    QLineEdit* name = edit(w, "Edit2");
+    click(w, "ToolButton1");
+    edit(w, "Edit1")->setText(QStringLiteral("19"));
+
+    type(name, QStringLiteral("三厂"));
+    leave(name);
+    EXPECT_EQ(messages().lastText(), taken);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(name->hasFocus());
+
+    // Saved without leaving the box: the save makes the same check.
+    messages().clear();
+    name->setText(QStringLiteral("三厂"));
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages().lastText(), taken);
+    EXPECT_EQ(w->state(), State::New);
+    EXPECT_EQ(count(QStringLiteral("Bas_机构信息表")), 2);
+    click(w, "ToolButton6");
+
+    // A modified record keeps its own name, but may not take another's.
+    click(w, "ToolButton2");
+    edit(w, "Edit3")->setText(QStringLiteral("0755-8888"));
+    click(w, "ToolButton4");
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(value(QStringLiteral("Select 联系电话 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("0755-8888"));
+    click(w, "ToolButton2");
+    name->setText(QStringLiteral("三厂"));
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().lastText(), taken);
+    EXPECT_EQ(w->state(), State::Modify);
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("总部"));
+}
+
+TEST_P(RecordEditFormTest, DeleteAsksFirstAndLogsOnlyWhatWasDeleted)
+{
+    auto* w = open<Bas_InitLibBoxInfoForm>();
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().texts(), QStringList{w->messages().nothingToDelete});
+
+    addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
+    w->reloadList();
+    messages().clear();
+    messages().answer(false);
+    click(w, "ToolButton3");
+    ASSERT_EQ(messages().entries().size(), 1);
+    EXPECT_EQ(messages().entries().front().kind, core::MessageService::Kind::Question);
+    EXPECT_EQ(messages().entries().front().title, QStringLiteral("系统提示"));
+    EXPECT_EQ(messages().entries().front().text, QStringLiteral("真的要删除选中的记录吗？"));
+    EXPECT_EQ(count(QStringLiteral("Bas_仓库信息表")), 1);
+
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("DELETE"), QStringLiteral("Bas_仓库信息表"));
+        messages().clear();
+        click(w, "ToolButton3");
+        EXPECT_EQ(messages().entries().back().kind, core::MessageService::Kind::Error);
+        EXPECT_EQ(count(QStringLiteral("Bas_仓库信息表")), 1);
+    }
+    EXPECT_TRUE(logTexts().isEmpty());
+
+    // Delete in the grid is 删除.
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
+    EXPECT_EQ(count(QStringLiteral("Bas_仓库信息表")), 0);
+    EXPECT_EQ(logTexts(), QStringList{QStringLiteral("删除仓库信息设置 信息 编号: 1801 名称: 原料仓")});
+    EXPECT_EQ(w->listModel()->rowCount(), 0);
+}
+
+TEST_P(RecordEditFormTest, DoubleClickShowsTheRecordInTheLockedArea)
+{
+    addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
+    addWarehouse(QStringLiteral("1802"), QStringLiteral("成品仓"));
+    auto* w = open<Bas_InitLibBoxInfoForm>();
+    const QModelIndex second = w->listModel()->index(1, 1);
+    w->grid()->setCurrentIndex(second);
+    const QRect cell = w->grid()->visualRect(second);
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("NumberLabel"))->text(), QStringLiteral("1802"));
+    EXPECT_EQ(edit(w, "Edit1")->text(), QStringLiteral("成品仓"));
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_FALSE(w->editArea()->isEnabled());
+}
+
+TEST_P(RecordEditFormTest, HintsFollowTheMouse)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    const std::pair<QWidget*, QString> hints[] = {
+        {w->toolButton(QStringLiteral("ToolButton1")), QStringLiteral("按下本按钮将会新增一条记录！")},
+        {w->toolButton(QStringLiteral("ToolButton2")), QStringLiteral("按下本钮将会修改选中的记录！")},
+        {w->toolButton(QStringLiteral("ToolButton3")), QStringLiteral("按下本钮将会删除选中的记录！")},
+        {w->toolButton(QStringLiteral("ToolButton4")), QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！")},
+        {w->toolButton(QStringLiteral("ToolButton6")), QStringLiteral("按下本钮将会取消所有输入返回原始状态！")},
+        {w->toolButton(QStringLiteral("ToolButton7")), QStringLiteral("按下本钮将会关闭本窗口！")},
+        {w->grid()->viewport(), QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！")},
+    };
+    for (const auto& [widget, hint] : hints) {
+        ASSERT_NE(widget, nullptr);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(widget, &enter);
+        EXPECT_EQ(w->hintText(), hint);
+    }
+}
+
+TEST_P(RecordEditFormTest, KeysOfTheWindow)
+{
+    addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
+    addWarehouse(QStringLiteral("1802"), QStringLiteral("成品仓"));
+    addWarehouse(QStringLiteral("1803"), QStringLiteral("辅料仓"));
+    auto* w = open<Bas_InitLibBoxInfoForm>();
+    QTableView* grid = w->grid();
+
+    // Enter in the grid walks the columns and comes back to the first of the same row.
+    grid->setFocus();
+    grid->setCurrentIndex(w->listModel()->index(1, 0));
+    for (int column : {1, 2, 3, 0}) {
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->currentIndex().column(), column);
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+    }
+
+    // Ctrl+F in the grid opens the find dialog, which finds a row by any column.
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    core::GridFindDialog* find = w->findDialog();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isVisible());
+    find->textBox()->setText(QStringLiteral("辅料"));
+    EXPECT_TRUE(find->findNext());
+    EXPECT_EQ(w->selectedKey(), QStringLiteral("1803"));
+    find->textBox()->setText(QStringLiteral("没有的仓库"));
+    EXPECT_FALSE(find->findNext());
+    EXPECT_EQ(messages().lastText(), QStringLiteral("没有找到符合条件的记录!"));
+    find->close();
+
+    // Ctrl+N is 新建; Enter in a box moves on to the next box.
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w->state(), State::New);
+    QLineEdit* name = edit(w, "Edit1");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(edit(w, "Edit2")->hasFocus());
+}
+
+TEST_P(RecordEditFormTest, ClosingWithPendingInputDropsItWithoutAQuestion)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    QPointer<QWidget> alive(w);
+    click(w, "ToolButton1");
+    edit(w, "Edit1")->setText(QStringLiteral("19"));
+    edit(w, "Edit2")->setText(QStringLiteral("分部"));
+    click(w, "ToolButton7");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(messages().entries().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Bas_机构信息表")), 1);
+}
+
+TEST(NoticePopup, IsTitledAndGoesWhenClicked)
+{
+    core::DialogMessageService dialogs;
+    dialogs.notice(QStringLiteral("提示信息"), QStringLiteral("新建的信息保存成功!"));
+    QWidget* popup = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"NoticePopup" && top->isVisible())
+            popup = top;
+    ASSERT_NE(popup, nullptr);
+    QStringList texts;
+    for (const QLabel* label : popup->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("提示信息"), QStringLiteral("新建的信息保存成功!")}));
+    QPointer<QWidget> alive(popup);
+    QTest::mouseClick(popup, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+ERP_ON_EVERY_BACKEND(RecordEditFormTest);
+
+} // namespace
