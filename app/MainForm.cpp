@@ -266,7 +266,7 @@ void MainForm::buildMemoList()
     connect(m_memoList, &QTableView::doubleClicked, this, &MainForm::openMemo);
     dock->setWidget(m_memoList);
     addDockWidget(Qt::RightDockWidgetArea, dock);
-    resizeDocks({dock}, {260}, Qt::Horizontal);
+    resizeDocks({dock}, {230}, Qt::Horizontal);
 }
 
 void MainForm::updateStatusBar()

@@ -14,7 +14,6 @@ PlaceholderWindow::PlaceholderWindow(QWidget* parent) : core::FunctionWindow(par
     m_label->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
-    resize(420, 200);
     updateText();
 }
 

@@ -15,6 +15,7 @@ public:
     explicit PlaceholderWindow(QWidget* parent = nullptr);
 
     QString text() const;
+    QSize sizeHint() const override { return {420, 200}; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -121,11 +121,12 @@ void Sys_LoginForm::Edit1Exit()
     if (m_checkingNumber)
         return;
     const QString number = m_edit1->text().trimmed();
-    if (number.isEmpty())
+    db::Connection* connection = db::Connection::main();
+    if (number.isEmpty() || !connection)
         return;
     m_checkingNumber = true;
     try {
-        const db::RowSet rows = db::Connection::main()->query(
+        const db::RowSet rows = connection->query(
             QStringLiteral("Select 用户编号,用户姓名 From Sys_用户信息表 Where 用户编号=") + db::quote(number));
         if (!rows.isEmpty()) {
             m_edit2->setText(rows.field(0, QStringLiteral("用户姓名")).asString());
@@ -150,9 +151,12 @@ void Sys_LoginForm::ToolButton4Click()
     // The number is matched as typed; the password scrambled as typed, blanks and all.
     const QString number = m_edit1->text();
     const QByteArray scrambled = core::scramblePassword(m_edit3->text());
+    db::Connection* connection = db::Connection::main();
+    if (!connection)
+        return;
     db::RowSet rows;
     try {
-        rows = db::Connection::main()->query(
+        rows = connection->query(
             QStringLiteral("Select TOP 1 * From Sys_用户信息表 where (用户编号=?) And (用户密码=?)"), {number, scrambled});
     } catch (const db::Error& e) {
         core::showError(QString(), e.text());
