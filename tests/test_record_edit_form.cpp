@@ -146,6 +146,20 @@ TEST_P(RecordEditFormTest, AFailedSaveRollsBackKeepsTheInputAndASecondSaveSuccee
     EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("总公司"));
 }
 
+TEST_P(RecordEditFormTest, AModificationOfARecordDeletedMeanwhileIsNotReportedAsSaved)
+{
+    addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
+    auto* w = open<Bas_InitLibBoxInfoForm>();
+    click(w, "ToolButton2");
+    edit(w, "Edit1")->setText(QStringLiteral("辅料仓"));
+    secondConnection()->exec(QStringLiteral("Delete From Bas_仓库信息表"));
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().lastText(), w->messages().recordGone);
+    EXPECT_EQ(w->state(), State::Modify);
+    EXPECT_EQ(count(QStringLiteral("Bas_仓库信息表")), 0);
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
 TEST_P(RecordEditFormTest, DuplicateChecksRunOnLeavingAndAgainAtSaveExcludingTheRecordItself)
 {
     conn().insert(QStringLiteral("Bas_机构信息表"),
