@@ -204,8 +204,9 @@ TEST_P(LoginWindowTest, controlsAreLabelledLimitedAndTheNumberIsUpperCase)
         for (QLabel* label : w->findChildren<QLabel*>())
             labelled |= label->buddy() == edit && label->text() == QString::fromUtf8(c.label);
         EXPECT_TRUE(labelled) << c.name;
-        if (c.maxLength > 0)
+        if (c.maxLength > 0) {
             EXPECT_EQ(edit->maxLength(), c.maxLength) << c.name;
+        }
     }
     EXPECT_TRUE(w->userNameEdit()->isReadOnly());
     EXPECT_EQ(w->passwordEdit()->echoMode(), QLineEdit::Password);

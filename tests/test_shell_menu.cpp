@@ -128,8 +128,9 @@ TEST_P(MainWindowTest, titleMenuOrderPopupAndToolbar)
         const app::MenuEntry& e = app::mainMenu()[i];
         EXPECT_EQ(items[i]->text(), e.caption);
         EXPECT_EQ(items[i]->isVisible(), !e.hidden) << e.caption.toStdString();
-        if (e.disabled)
+        if (e.disabled) {
             EXPECT_FALSE(items[i]->isEnabled()) << e.caption.toStdString();
+        }
     }
     QStringList hidden;
     for (const app::MenuEntry& e : app::mainMenu())
