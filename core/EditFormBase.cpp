@@ -93,8 +93,6 @@ QToolButton* EditFormBase::toolButton(const QString& objectName) const
 
 void EditFormBase::setHint(QWidget* widget, const QString& hint)
 {
-    if (!m_hints.contains(widget))
-        widget->installEventFilter(this);
     m_hints.insert(widget, hint);
 }
 

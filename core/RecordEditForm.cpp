@@ -116,10 +116,9 @@ void RecordEditForm::addUniqueCheck(QLineEdit* box, const QString& column, bool 
 
 void RecordEditForm::watchBox(QWidget* box)
 {
-    if (m_watched.contains(box))
-        return;
-    m_watched.append(box);
-    box->installEventFilter(this);
+    // The window's filter sees every event of the program already (EditFormBase).
+    if (!m_watched.contains(box))
+        m_watched.append(box);
 }
 
 void RecordEditForm::addGridColumn(const QString& column, const QString& title, bool flag)

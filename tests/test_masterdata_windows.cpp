@@ -50,7 +50,7 @@ TEST_P(MasterdataWindowTest, OrganisationNumberMustBeTwoCharactersAndUnused)
 
     type(number, QStringLiteral("1"));
     leave(number);
-    EXPECT_EQ(messages().lastText(), QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"));
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！")});
     EXPECT_EQ(number->text(), QStringLiteral("1")) << "a wrong length is kept for correcting";
     EXPECT_TRUE(number->hasFocus());
     // Saved at once, the wrong number is refused all the same.
