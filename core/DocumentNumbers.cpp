@@ -31,16 +31,6 @@ bool numberTaken(db::Connection& connection, const QString& table, const QString
                 .isEmpty();
 }
 
-// SQLite lets a transaction that has read take the write lock only while nobody else has
-// written since, and fails it otherwise. Taking the lock before the number is drawn makes
-// the draw and the insert one unit there: a second workstation waits for the first to
-// commit and then draws past its number. Servers lock rows instead and need nothing here.
-void holdWriteLock(db::Connection& connection, const QString& table, const QString& column)
-{
-    if (connection.backend() == db::Backend::SQLite)
-        connection.execNative(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(table, column));
-}
-
 } // namespace
 
 NumberingError::NumberingError(const QString& message)
@@ -101,8 +91,9 @@ QString newMasterNumber(db::Connection& connection, const QString& table, const 
 QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,
                             const NumberDraw& draw, const NumberedWrite& write)
 {
+    // On SQLite the transaction holds the write lock from its start, so the draw and the
+    // insert are one unit there too.
     db::Transaction transaction(connection);
-    holdWriteLock(connection, table, column);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const QString number = draw();
         try {

@@ -352,8 +352,14 @@ qint64 Connection::lastInsertId()
 void Connection::begin()
 {
     if (m_depth == 0) {
-        if (!m_db.transaction())
+        if (backend() == Backend::SQLite) {
+            // Take the write lock at once: a transaction that reads before it writes (a number
+            // drawn, then the row inserted) would otherwise be refused its write when another
+            // workstation wrote in between; this way the second one waits its turn.
+            execNative(QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (!m_db.transaction()) {
             fail(m_db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
+        }
     } else {
         execNative(QStringLiteral("SAVEPOINT erp_sp%1").arg(m_depth));
     }
@@ -366,7 +372,14 @@ void Connection::commit()
         return;
     --m_depth;
     if (m_depth == 0) {
-        if (!m_db.commit()) {
+        if (backend() == Backend::SQLite) {
+            try {
+                execNative(QStringLiteral("COMMIT"));
+            } catch (const Error&) {
+                rollbackOutermost();
+                throw;
+            }
+        } else if (!m_db.commit()) {
             const QSqlError e = m_db.lastError();
             m_db.rollback();
             fail(e, QStringLiteral("COMMIT"));
@@ -382,7 +395,7 @@ void Connection::rollback()
         return;
     --m_depth;
     if (m_depth == 0) {
-        m_db.rollback();
+        rollbackOutermost();
     } else {
         try {
             execNative(QStringLiteral("ROLLBACK TO SAVEPOINT erp_sp%1").arg(m_depth));
@@ -390,6 +403,19 @@ void Connection::rollback()
         } catch (const Error&) {
             // the outer transaction is beyond saving; its own rollback follows
         }
+    }
+}
+
+void Connection::rollbackOutermost()
+{
+    if (backend() != Backend::SQLite) {
+        m_db.rollback();
+        return;
+    }
+    try {
+        execNative(QStringLiteral("ROLLBACK"));
+    } catch (const Error&) {
+        // SQLite has already rolled back by itself after some failures
     }
 }
 

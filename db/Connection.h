@@ -73,6 +73,7 @@ private:
     QVariant bindable(const QVariant& v) const;
     RowSet collect(QSqlQuery& q);
     int runMaintenance(const MaintenanceStatement& m, const QString& statement);
+    void rollbackOutermost();
     [[noreturn]] void fail(const QSqlError& error, const QString& statement) const;
 
     ConnectionSettings m_settings;
