@@ -91,6 +91,7 @@ MainForm::MainForm(const QString& programDirectory, QWidget* parent)
       m_imeName(ConfigFile::defaultImeName())
 {
     setObjectName(QStringLiteral("MainForm"));
+    core::MainWindowServices::install(this);
     setWindowTitle(QStringLiteral("澄舟ERP生产管理系统 2009 V3.28  广告行业版"));
 
     m_mdi = new PictureMdiArea(this);
@@ -112,6 +113,8 @@ MainForm::MainForm(const QString& programDirectory, QWidget* parent)
 
 MainForm::~MainForm()
 {
+    if (core::MainWindowServices::instance() == this)
+        core::MainWindowServices::install(nullptr);
     m_timer->stop();
     // The windows go before the connection they read from.
     const QList<QMdiSubWindow*> frames = m_mdi->subWindowList();
@@ -142,7 +145,6 @@ void MainForm::applyConfig(const ConfigFile& config)
     m_imeName = config.imeName;
     m_helpAddress = config.helpAddress.trimmed();
     // Data-entry windows give this input method to their Chinese text boxes.
-    qApp->setProperty("imeName", m_imeName);
 }
 
 void MainForm::setBackgroundPicture(const QString& path)

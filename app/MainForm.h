@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuTable.h"
+#include "core/MainWindowServices.h"
 #include "db/RowSet.h"
 
 #include <QMainWindow>
@@ -30,12 +31,8 @@ class ConfigFile;
 // The program's main window: an MDI frame with the whole main menu, the favourite buttons,
 // the signed-in user in the status bar, the open memos and the delivery-reminder timer. It
 // owns the connection for the life of the program and keeps each function window once, by
-// component name.
-//
-// Other windows reach its operations by name through the meta-object system (the main window
-// is the top-level widget named "MainForm"): LoadFavouriteButtons(), RefreshMemoList(),
-// ClickMenuItemByCaption(QString).
-class MainForm : public QMainWindow
+// component name. Function windows reach its operations through core::MainWindowServices.
+class MainForm : public QMainWindow, public core::MainWindowServices
 {
     Q_OBJECT
 public:
@@ -55,7 +52,10 @@ public:
     void setBackgroundPicture(const QString& path);
     bool hasBackgroundPicture() const;
 
-    const QString& imeName() const { return m_imeName; }
+    QString imeName() const override { return m_imeName; }
+    void loadFavouriteButtons() override { LoadFavouriteButtons(); }
+    void refreshMemoList() override { RefreshMemoList(); }
+    void clickMenuItemByCaption(const QString& caption) override { ClickMenuItemByCaption(caption); }
     const QString& programDirectory() const { return m_directory; }
 
     // Status bar panel 0..6.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// What the main window offers the function windows. The main window puts itself here when
+// it is made; windows call through it and never reach for the main window itself.
+class MainWindowServices
+{
+public:
+    virtual ~MainWindowServices() = default;
+
+    virtual void loadFavouriteButtons() = 0;
+    virtual void refreshMemoList() = 0;
+    virtual void clickMenuItemByCaption(const QString& caption) = 0;
+    // The input method that Chinese text boxes ask for.
+    virtual QString imeName() const = 0;
+
+    // Null while no main window exists (tests of a single window).
+    static MainWindowServices* instance();
+    static void install(MainWindowServices* services);
+};
+
+} // namespace core
