@@ -276,7 +276,7 @@ void MainForm::updateStatusBar()
     const core::Session& s = core::Session::current();
     m_panels[1]->setText(s.userNumber);
     m_panels[3]->setText(s.userName);
-    m_panels[5]->setText(s.signedIn() ? QLocale::system().toString(s.loginDate, QLocale::ShortFormat) : QString());
+    m_panels[5]->setText(s.signedIn() ? QLocale().toString(s.loginDate, QLocale::ShortFormat) : QString());
 }
 
 QString MainForm::panelText(int panel) const
@@ -562,7 +562,7 @@ void MainForm::RefreshMemoList()
     m_memoModel->removeRows(0, m_memoModel->rowCount());
     for (int r = 0; r < m_memos.rowCount(); ++r) {
         auto* date = new QStandardItem(
-            QLocale::system().toString(m_memos.field(r, QStringLiteral("日期")).asDate(), QLocale::ShortFormat));
+            QLocale().toString(m_memos.field(r, QStringLiteral("日期")).asDate(), QLocale::ShortFormat));
         date->setData(m_memos.field(r, QStringLiteral("序号")).asInteger(), Qt::UserRole);
         auto* subject = new QStandardItem(m_memos.field(r, QStringLiteral("主题")).asString());
         subject->setToolTip(m_memos.field(r, QStringLiteral("内容")).asString());

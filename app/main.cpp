@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("erp"));
     QApplication::setApplicationDisplayName(QStringLiteral("澄舟ERP生产管理系统 2009 V3.28  广告行业版"));
     QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_DesktopIcon));
+    // A workstation without a configured language (the C locale) writes dates the Chinese way.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     app::registerModules();
 
     app::MainForm mainForm;

@@ -62,7 +62,7 @@ TEST_P(LoginTest, signInSetsTheStatusBarAndTakesTheOrganisationFromTheUserNumber
                                 form().panelText(4), form().panelText(5)};
     EXPECT_EQ(panels, (QStringList{QStringLiteral("用户编号"), QStringLiteral("190001"), QStringLiteral("用户姓名"),
                                    QStringLiteral("李四"), QStringLiteral("日期"),
-                                   QLocale::system().toString(core::Clock::today(), QLocale::ShortFormat)}));
+                                   QLocale().toString(core::Clock::today(), QLocale::ShortFormat)}));
     // The login window is gone once the user is in.
     EXPECT_EQ(form().findWindow(QStringLiteral("Sys_LoginForm")), nullptr);
 
