@@ -70,10 +70,12 @@ void DialogMessageService::show(Kind kind, const QString& title, const QString& 
     }
 }
 
-bool DialogMessageService::ask(const QString& title, const QString& text)
+bool DialogMessageService::ask(const QString& title, const QString& text, Icon icon)
 {
-    return QMessageBox::question(QApplication::activeWindow(), titleOr(title), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question, titleOr(title), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void DialogMessageService::notice(const QString& title, const QString& text)

@@ -9,7 +9,7 @@ class DialogMessageService : public MessageService
 {
 public:
     void show(Kind kind, const QString& title, const QString& text) override;
-    bool ask(const QString& title, const QString& text) override;
+    bool ask(const QString& title, const QString& text, Icon icon) override;
     void notice(const QString& title, const QString& text) override;
     QString openFile(const QString& caption, const QString& directory, const QString& filter,
                      const QString& fileName) override;

@@ -39,9 +39,9 @@ void showError(const QString& title, const QString& text)
     MessageService::instance().show(MessageService::Kind::Error, title, text);
 }
 
-bool askQuestion(const QString& title, const QString& text)
+bool askQuestion(const QString& title, const QString& text, MessageService::Icon icon)
 {
-    return MessageService::instance().ask(title, text);
+    return MessageService::instance().ask(title, text, icon);
 }
 
 void showNotice(const QString& title, const QString& text)

@@ -10,13 +10,15 @@ class MessageService
 {
 public:
     enum class Kind { Message, Information, Warning, Error, Question, Notice, OpenFile, SaveFile };
+    // The picture beside a question.
+    enum class Icon { Question, Exclamation };
 
     virtual ~MessageService() = default;
 
     // A message box; an empty title means the program's own title (a plain message).
     virtual void show(Kind kind, const QString& title, const QString& text) = 0;
     // A yes/no question; true for yes.
-    virtual bool ask(const QString& title, const QString& text) = 0;
+    virtual bool ask(const QString& title, const QString& text, Icon icon) = 0;
     // The small notice window that slides up for three seconds after a save.
     virtual void notice(const QString& title, const QString& text) = 0;
     // File dialogs; an empty result means cancelled.
@@ -35,7 +37,8 @@ void showMessage(const QString& text);
 void showInformation(const QString& title, const QString& text);
 void showWarning(const QString& title, const QString& text);
 void showError(const QString& title, const QString& text);
-bool askQuestion(const QString& title, const QString& text);
+bool askQuestion(const QString& title, const QString& text,
+                 MessageService::Icon icon = MessageService::Icon::Question);
 void showNotice(const QString& title, const QString& text);
 
 } // namespace core

@@ -409,7 +409,7 @@ void RecordEditForm::deleteRecord()
         showMessage(m_messages.nothingToDelete);
         return;
     }
-    if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion))
+    if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
         return;
     const int row = m_listGrid->currentIndex().row();
     const QString name = m_listModel->columnCount() > 1 ? m_listModel->index(row, 1).data().toString() : QString();

@@ -7,9 +7,9 @@ void MessageRecorder::show(Kind kind, const QString& title, const QString& text)
     m_entries.append({kind, title, text});
 }
 
-bool MessageRecorder::ask(const QString& title, const QString& text)
+bool MessageRecorder::ask(const QString& title, const QString& text, Icon icon)
 {
-    m_entries.append({Kind::Question, title, text});
+    m_entries.append({Kind::Question, title, text, icon});
     return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
 }
 

@@ -214,6 +214,7 @@ TEST_P(RecordEditFormTest, DeleteAsksFirstAndLogsOnlyWhatWasDeleted)
     EXPECT_EQ(messages().entries().front().kind, core::MessageService::Kind::Question);
     EXPECT_EQ(messages().entries().front().title, QStringLiteral("系统提示"));
     EXPECT_EQ(messages().entries().front().text, QStringLiteral("真的要删除选中的记录吗？"));
+    EXPECT_EQ(messages().entries().front().icon, core::MessageService::Icon::Exclamation);
     EXPECT_EQ(count(QStringLiteral("Bas_仓库信息表")), 1);
 
     {
