@@ -357,8 +357,12 @@ QWidget* MainForm::createWindow(const QString& componentName)
 
 QMdiSubWindow* MainForm::addFrame(QWidget* window)
 {
+    // A window that chose its own size keeps it; the frame only adds its border.
+    const QSize chosen = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize();
     QMdiSubWindow* frame = m_mdi->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (chosen.isValid())
+        frame->resize(frame->sizeHint().expandedTo(chosen + (frame->size() - frame->contentsRect().size())));
     // A window that closes itself takes its frame along.
     connect(window, &QObject::destroyed, frame, [frame] { frame->deleteLater(); });
     return frame;
