@@ -25,10 +25,12 @@ namespace {
 // in two menus (生产单查询, 交货提醒) is one right.
 QStringList grantableFunctions(db::Connection& connection)
 {
-    const db::RowSet rows = connection.query(QStringLiteral("Select 功能编号, 父功能号, 功能名称 From Sys_系统功能表 Order By 功能编号"));
+    const db::RowSet rows = connection.query(
+        QStringLiteral("Select 功能编号, 父功能号, 功能名称 From Sys_系统功能表 Order By 功能编号"));
     QSet<QString> parents;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.field(r, QStringLiteral("功能编号")).asString() != rows.field(r, QStringLiteral("父功能号")).asString())
+        if (rows.field(r, QStringLiteral("功能编号")).asString() !=
+            rows.field(r, QStringLiteral("父功能号")).asString())
             parents.insert(rows.field(r, QStringLiteral("父功能号")).asString());
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -46,9 +48,11 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
 {
     const QStringList existing = connection.tables();
     if (!existing.isEmpty())
-        throw SetupRefused(QStringLiteral("数据库中已经有 %1 个数据表(例如 %2), 不能在它上面安装新数据库; 数据库没有任何改动.")
-                               .arg(existing.size())
-                               .arg(existing.first()));
+        throw SetupRefused(
+            QStringLiteral(
+                "数据库中已经有 %1 个数据表(例如 %2), 不能在它上面安装新数据库; 数据库没有任何改动.")
+                .arg(existing.size())
+                .arg(existing.first()));
 
     const QString organisation = QString::fromLatin1(kOrganisation);
     const QString administrator = QString::fromLatin1(kAdministrator);
@@ -57,10 +61,11 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
     db::Transaction transaction(connection);
     schema.createTables(connection);
     schema.installData(connection);
-    connection.insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), organisation},
-                                                       {QStringLiteral("机构名称"), options.organisationName},
-                                                       {QStringLiteral("联系电话"), QString()},
-                                                       {QStringLiteral("投诉电话"), QString()}});
+    connection.insert(QStringLiteral("Bas_机构信息表"),
+                      {{QStringLiteral("机构编号"), organisation},
+                       {QStringLiteral("机构名称"), options.organisationName},
+                       {QStringLiteral("联系电话"), QString()},
+                       {QStringLiteral("投诉电话"), QString()}});
     schema.addOrganisation(connection, organisation);
     connection.insert(QStringLiteral("Sys_用户信息表"),
                       {{QStringLiteral("用户编号"), administrator},
@@ -69,15 +74,14 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
                        {QStringLiteral("用户密码"), core::scramblePassword(options.password)},
                        {QStringLiteral("生效标志"), 1}});
     for (const QString& function : grantableFunctions(connection))
-        connection.insert(QStringLiteral("Sys_用户权限表"),
-                          {{QStringLiteral("用户编号"), administrator},
-                           {QStringLiteral("功能名称"), function},
-                           {QStringLiteral("新建"), 1},
-                           {QStringLiteral("修改"), 1},
-                           {QStringLiteral("删除"), 1},
-                           {QStringLiteral("打印"), 1},
-                           {QStringLiteral("导出"), 1},
-                           {QStringLiteral("全查"), 1}});
+        connection.insert(QStringLiteral("Sys_用户权限表"), {{QStringLiteral("用户编号"), administrator},
+                                                             {QStringLiteral("功能名称"), function},
+                                                             {QStringLiteral("新建"), 1},
+                                                             {QStringLiteral("修改"), 1},
+                                                             {QStringLiteral("删除"), 1},
+                                                             {QStringLiteral("打印"), 1},
+                                                             {QStringLiteral("导出"), 1},
+                                                             {QStringLiteral("全查"), 1}});
     transaction.commit();
 }
 
@@ -136,7 +140,8 @@ bool DatabaseSetup::createEmbeddedIfMissing(const db::ConnectionSettings& settin
 
 QString DatabaseSetup::defaultBackupPath()
 {
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString base =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir(base).filePath(QStringLiteral("Data/Data.BAK"));
 }
 

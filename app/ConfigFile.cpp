@@ -199,7 +199,8 @@ bool ConfigFile::lookUp(const QString& text, const QString& section, const QStri
     return false;
 }
 
-QString ConfigFile::withValue(const QString& text, const QString& section, const QString& key, const QString& value)
+QString ConfigFile::withValue(const QString& text, const QString& section, const QString& key,
+                              const QString& value)
 {
     const QString lineEnd = lineEndOf(text);
     QStringList lines = splitLines(text);

@@ -34,12 +34,12 @@ public:
     const QString& path() const { return m_path; }
     bool exists() const;
 
-    QString imeName = defaultImeName(); // [DefaultIME] IMEName
+    QString imeName = defaultImeName();           // [DefaultIME] IMEName
     QString imageFolder = QStringLiteral("View"); // [Image] PathName
-    QString server = QStringLiteral("(local)"); // [Server] Server
-    QString user = QStringLiteral("sa"); // [User] User
-    QString password; // [Password] PWD, plain text
-    QString databaseName; // [DBName] DBName
+    QString server = QStringLiteral("(local)");   // [Server] Server
+    QString user = QStringLiteral("sa");          // [User] User
+    QString password;                             // [Password] PWD, plain text
+    QString databaseName;                         // [DBName] DBName
     // [Backend] Backend: absent means SQL Server, what every existing site runs. A name we do
     // not know is kept in backendText and also taken as SQL Server.
     db::Backend backend = db::Backend::SqlServer;
@@ -51,7 +51,8 @@ public:
     // The value of a key in INI text, as the Windows profile functions return it.
     static bool lookUp(const QString& text, const QString& section, const QString& key, QString* value);
     // The INI text with the key set to the value.
-    static QString withValue(const QString& text, const QString& section, const QString& key, const QString& value);
+    static QString withValue(const QString& text, const QString& section, const QString& key,
+                             const QString& value);
 
 private:
     QString readText(bool* ok);

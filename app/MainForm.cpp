@@ -234,8 +234,9 @@ void MainForm::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    const QStringList fixed = {QStringLiteral("用户编号"), QString(), QStringLiteral("用户姓名"), QString(),
-                               QStringLiteral("日期"), QString(), QStringLiteral("澄舟ERP生产管理系统")};
+    const QStringList fixed = {
+        QStringLiteral("用户编号"), QString(), QStringLiteral("用户姓名"),           QString(),
+        QStringLiteral("日期"),     QString(), QStringLiteral("澄舟ERP生产管理系统")};
     const int widths[] = {70, 110, 70, 130, 50, 110, 0};
     for (int i = 0; i < fixed.size(); ++i) {
         auto* panel = new QLabel(fixed[i], bar);
@@ -255,7 +256,8 @@ void MainForm::buildMemoList()
     dock->setObjectName(QStringLiteral("MemoDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_memoModel = new QStandardItemModel(0, 3, this);
-    m_memoModel->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("主题"), QStringLiteral("创建人")});
+    m_memoModel->setHorizontalHeaderLabels(
+        {QStringLiteral("日期"), QStringLiteral("主题"), QStringLiteral("创建人")});
     m_memoList = new QTableView(dock);
     m_memoList->setObjectName(QStringLiteral("MemoList"));
     m_memoList->setModel(m_memoModel);
@@ -368,8 +370,9 @@ QMdiSubWindow* MainForm::addFrame(QWidget* window)
     return frame;
 }
 
-QWidget* MainForm::openWindow(const QString& componentName, const QString& caption, bool captionOnEveryOpening,
-                              const QVariantMap& extrasOnCreation, const QVariantMap& extras, bool show)
+QWidget* MainForm::openWindow(const QString& componentName, const QString& caption,
+                              bool captionOnEveryOpening, const QVariantMap& extrasOnCreation,
+                              const QVariantMap& extras, bool show)
 {
     try {
         QMdiSubWindow* frame = findFrame(componentName);
@@ -408,7 +411,8 @@ void MainForm::setShellOpen(ShellOpen open)
 void MainForm::openOnlineHelp()
 {
     if (m_helpAddress.isEmpty()) {
-        core::showMessage(QStringLiteral("没有设置在线帮助的网址, 请在 Database.bin 的 [Help] WebAddress 中填写!"));
+        core::showMessage(
+            QStringLiteral("没有设置在线帮助的网址, 请在 Database.bin 的 [Help] WebAddress 中填写!"));
         return;
     }
     // Only a web page: the address comes from a file anyone at the workstation can edit, and
@@ -464,7 +468,8 @@ void MainForm::MenuItem1Click()
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->resize(login->sizeHint().expandedTo(QSize(380, 260)));
         const QSize area = m_mdi->viewport()->size();
-        frame->move(qMax(0, (area.width() - frame->width()) / 2), qMax(0, (area.height() - frame->height()) / 3));
+        frame->move(qMax(0, (area.width() - frame->width()) / 2),
+                    qMax(0, (area.height() - frame->height()) / 3));
     }
     frame->show();
     frame->widget()->show();
@@ -499,8 +504,8 @@ void MainForm::signIn(const QString& userNumber, const QString& userName)
 
 void MainForm::openReminder(bool showWhenEmpty)
 {
-    QWidget* window = openWindow(QStringLiteral("Pro_AlterSendGoodForm"), QStringLiteral("交货提醒"), true, {}, {},
-                                 false);
+    QWidget* window =
+        openWindow(QStringLiteral("Pro_AlterSendGoodForm"), QStringLiteral("交货提醒"), true, {}, {}, false);
     if (!window)
         return;
     QMdiSubWindow* frame = findFrame(QStringLiteral("Pro_AlterSendGoodForm"));
@@ -557,8 +562,10 @@ void MainForm::RefreshMemoList()
     if (!c)
         return;
     try {
-        m_memos = c->query(QStringLiteral("Select * From Sys_备忘录表 Where (机构编号=%1) AND (完成标志=0) Order By 序号 DESC")
-                               .arg(db::quote(core::Session::current().organisation)));
+        m_memos =
+            c->query(QStringLiteral(
+                         "Select * From Sys_备忘录表 Where (机构编号=%1) AND (完成标志=0) Order By 序号 DESC")
+                         .arg(db::quote(core::Session::current().organisation)));
     } catch (const db::Error& e) {
         core::showError(QString(), e.text());
         return;

@@ -132,7 +132,8 @@ QList<MenuEntry> buildMenu()
         {QStringLiteral("hide"), QStringList{QStringLiteral("生产单号Label"), QStringLiteral("生产单号")}}};
     add("生产情况表", "Rep_ProductNoteStatusFrom");
     add("生产领料情况表", "Rep_LibSortValueReportForm").extras = {
-        {QStringLiteral("hide"), QStringList{QStringLiteral("出入库类型Label"), QStringLiteral("出入库类型")}},
+        {QStringLiteral("hide"),
+         QStringList{QStringLiteral("出入库类型Label"), QStringLiteral("出入库类型")}},
         {QStringLiteral("set"), QVariantMap{{QStringLiteral("出入库类型"), QStringLiteral("201")}}}};
     add("送货汇总统计表", "Rep_SendGoodsReportForm").checksRight = false;
     add("应收对帐表", "Rep_MustGetMemoryFrom");

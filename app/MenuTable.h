@@ -11,7 +11,12 @@ namespace app {
 // favourites use.
 struct MenuEntry
 {
-    enum class Action { OpenWindow, OnlineHelp, HelpDocument };
+    enum class Action
+    {
+        OpenWindow,
+        OnlineHelp,
+        HelpDocument
+    };
 
     QString module;  // the top-level menu
     QString submenu; // a menu inside the module (员工管理), or empty

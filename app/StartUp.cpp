@@ -35,7 +35,8 @@ db::ConnectionSettings maintenanceSettings(db::Backend backend, const ConnectAns
 } // namespace
 
 StartUp::StartUp(QString programDirectory)
-    : m_directory(std::move(programDirectory)), m_config(QDir(m_directory).filePath(QStringLiteral("Database.bin")))
+    : m_directory(std::move(programDirectory)),
+      m_config(QDir(m_directory).filePath(QStringLiteral("Database.bin")))
 {
 }
 
@@ -46,7 +47,8 @@ void StartUp::setConnectDialog(ConnectDialogHook hook)
 
 QString StartUp::picturePath() const
 {
-    return QDir(m_directory).filePath(QStringLiteral("Images/") + m_config.imageFolder + QStringLiteral("/23.jpg"));
+    return QDir(m_directory)
+        .filePath(QStringLiteral("Images/") + m_config.imageFolder + QStringLiteral("/23.jpg"));
 }
 
 StartUp::Result StartUp::run(db::Connection& connection)
@@ -135,14 +137,16 @@ StartUp::Result StartUp::restore(const QString& backupFile, const ConnectAnswer&
             static const QRegularExpression plainName(QStringLiteral("^\\w+$"),
                                                       QRegularExpression::UseUnicodePropertiesOption);
             if (!plainName.match(name).hasMatch()) {
-                core::showError(QString(), QStringLiteral("Database.bin 中的数据库名称 \"%1\" 不能用来恢复数据库, "
-                                                          "请在 [DBName] DBName 中写好数据库名称!")
-                                               .arg(name));
+                core::showError(QString(),
+                                QStringLiteral("Database.bin 中的数据库名称 \"%1\" 不能用来恢复数据库, "
+                                               "请在 [DBName] DBName 中写好数据库名称!")
+                                    .arg(name));
                 return Result::RestoreFailed;
             }
             db::Connection master;
             master.open(maintenanceSettings(m_config.backend, login));
-            master.exec(QStringLiteral("RESTORE DATABASE ") + name + QStringLiteral("  FROM DISK = ") + db::quote(path));
+            master.exec(QStringLiteral("RESTORE DATABASE ") + name + QStringLiteral("  FROM DISK = ") +
+                        db::quote(path));
             master.close();
         }
     } catch (const db::Error& e) {

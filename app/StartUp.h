@@ -20,15 +20,16 @@ namespace app {
 class StartUp
 {
 public:
-    enum class Result {
-        Ready,             // connected, dates agree: go on to the login
-        DateDiffers,       // the workstation's date is not the server's (or none could be read)
-        ServerDateFailed,  // the date statement failed (for instance a database without tables)
-        ConnectCancelled,  // fallback: the connect dialog was cancelled
-        SettingsNotSaved,  // fallback: Database.bin could not be written
-        NoBackupChosen,    // fallback: settings written, no backup file chosen
-        Restored,          // fallback: backup restored, start again
-        RestoreFailed,     // fallback: the restore was refused or failed
+    enum class Result
+    {
+        Ready,            // connected, dates agree: go on to the login
+        DateDiffers,      // the workstation's date is not the server's (or none could be read)
+        ServerDateFailed, // the date statement failed (for instance a database without tables)
+        ConnectCancelled, // fallback: the connect dialog was cancelled
+        SettingsNotSaved, // fallback: Database.bin could not be written
+        NoBackupChosen,   // fallback: settings written, no backup file chosen
+        Restored,         // fallback: backup restored, start again
+        RestoreFailed,    // fallback: the restore was refused or failed
     };
 
     using ConnectDialogHook = std::function<std::optional<ConnectAnswer>(const ConnectAnswer& current)>;

@@ -37,8 +37,10 @@ Sys_LoginForm::Sys_LoginForm(QWidget* parent) : QWidget(parent)
         toolBar->addWidget(b);
         return b;
     };
-    m_toolButton4 = addButton(QStringLiteral("ToolButton4"), QStringLiteral("登录"), QStyle::SP_DialogApplyButton);
-    m_toolButton11 = addButton(QStringLiteral("ToolButton11"), QStringLiteral(" 关闭 "), QStyle::SP_DialogCloseButton);
+    m_toolButton4 =
+        addButton(QStringLiteral("ToolButton4"), QStringLiteral("登录"), QStyle::SP_DialogApplyButton);
+    m_toolButton11 =
+        addButton(QStringLiteral("ToolButton11"), QStringLiteral(" 关闭 "), QStyle::SP_DialogCloseButton);
 
     auto* grid = new QGridLayout;
     auto addRow = [&](int row, const QString& caption, const QString& name) {
@@ -126,8 +128,9 @@ void Sys_LoginForm::Edit1Exit()
         return;
     m_checkingNumber = true;
     try {
-        const db::RowSet rows = connection->query(
-            QStringLiteral("Select 用户编号,用户姓名 From Sys_用户信息表 Where 用户编号=") + db::quote(number));
+        const db::RowSet rows =
+            connection->query(QStringLiteral("Select 用户编号,用户姓名 From Sys_用户信息表 Where 用户编号=") +
+                              db::quote(number));
         if (!rows.isEmpty()) {
             m_edit2->setText(rows.field(0, QStringLiteral("用户姓名")).asString());
         } else {
@@ -157,7 +160,8 @@ void Sys_LoginForm::ToolButton4Click()
     db::RowSet rows;
     try {
         rows = connection->query(
-            QStringLiteral("Select TOP 1 * From Sys_用户信息表 where (用户编号=?) And (用户密码=?)"), {number, scrambled});
+            QStringLiteral("Select TOP 1 * From Sys_用户信息表 where (用户编号=?) And (用户密码=?)"),
+            {number, scrambled});
     } catch (const db::Error& e) {
         core::showError(QString(), e.text());
         return;

@@ -28,23 +28,42 @@ int main(int argc, char* argv[])
         "administrator 180001 with every right. A database that already holds tables is refused "
         "and left as it is.\n\n"
         "  erp-admin create --sqlite FILE          (or --backend SQLite --database FILE)\n"
-        "  erp-admin create --postgresql --host HOST [--port PORT] --user USER [--db-password PW] --database NAME\n"
+        "  erp-admin create --postgresql --host HOST [--port PORT] --user USER [--db-password PW] --database "
+        "NAME\n"
         "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create or blank-backup"));
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("file"));
-    const QCommandLineOption backendName(QStringLiteral("backend"), QStringLiteral("SQLite or PostgreSQL."), QStringLiteral("name"));
-    const QCommandLineOption postgresql(QStringLiteral("postgresql"), QStringLiteral("Create on a PostgreSQL server."));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."), QStringLiteral("host"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."), QStringLiteral("port"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL login."), QStringLiteral("user"));
-    const QCommandLineOption dbPassword(QStringLiteral("db-password"), QStringLiteral("PostgreSQL password."), QStringLiteral("password"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database (it must exist and be empty)."), QStringLiteral("name"));
-    const QCommandLineOption adminPassword(QStringLiteral("admin-password"), QStringLiteral("First password of user 180001 (default 180001)."), QStringLiteral("password"));
-    const QCommandLineOption orgName(QStringLiteral("organisation-name"), QStringLiteral("Name of organisation 18."), QStringLiteral("name"));
-    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Also write the blank backup to this file (default Data/Data.BAK beside the program)."), QStringLiteral("file"));
-    const QCommandLineOption noBackup(QStringLiteral("no-backup"), QStringLiteral("Do not write the blank backup."));
-    parser.addOptions({sqlite, backendName, postgresql, host, port, user, dbPassword, database, adminPassword, orgName, backup, noBackup});
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption backendName(QStringLiteral("backend"), QStringLiteral("SQLite or PostgreSQL."),
+                                         QStringLiteral("name"));
+    const QCommandLineOption postgresql(QStringLiteral("postgresql"),
+                                        QStringLiteral("Create on a PostgreSQL server."));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder."),
+                                  QStringLiteral("host"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL login."),
+                                  QStringLiteral("user"));
+    const QCommandLineOption dbPassword(QStringLiteral("db-password"), QStringLiteral("PostgreSQL password."),
+                                        QStringLiteral("password"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("PostgreSQL database (it must exist and be empty)."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption adminPassword(QStringLiteral("admin-password"),
+                                           QStringLiteral("First password of user 180001 (default 180001)."),
+                                           QStringLiteral("password"));
+    const QCommandLineOption orgName(QStringLiteral("organisation-name"),
+                                     QStringLiteral("Name of organisation 18."), QStringLiteral("name"));
+    const QCommandLineOption backup(
+        QStringLiteral("backup"),
+        QStringLiteral(
+            "Also write the blank backup to this file (default Data/Data.BAK beside the program)."),
+        QStringLiteral("file"));
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("Do not write the blank backup."));
+    parser.addOptions({sqlite, backendName, postgresql, host, port, user, dbPassword, database, adminPassword,
+                       orgName, backup, noBackup});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -79,7 +98,8 @@ int main(int argc, char* argv[])
         if (parser.isSet(backendName)) {
             db::Backend named;
             if (!db::backendFromName(parser.value(backendName), &named) || named == db::Backend::SqlServer)
-                return fail(QStringLiteral("--backend is SQLite or PostgreSQL (a SQL Server site runs db/schema/*.sql)"));
+                return fail(QStringLiteral(
+                    "--backend is SQLite or PostgreSQL (a SQL Server site runs db/schema/*.sql)"));
             (named == db::Backend::SQLite ? useSqlite : usePostgres) = true;
         }
         if (useSqlite == usePostgres)
@@ -88,7 +108,8 @@ int main(int argc, char* argv[])
             settings.backend = db::Backend::SQLite;
             settings.database = parser.isSet(sqlite) ? parser.value(sqlite) : parser.value(database);
             if (settings.database.isEmpty())
-                return fail(QStringLiteral("the embedded database needs a file (--sqlite FILE or --database FILE)"));
+                return fail(
+                    QStringLiteral("the embedded database needs a file (--sqlite FILE or --database FILE)"));
         } else {
             if (!parser.isSet(database))
                 return fail(QStringLiteral("--postgresql needs --database"));
@@ -105,7 +126,8 @@ int main(int argc, char* argv[])
                             << (parser.isSet(adminPassword) ? QStringLiteral("(as given)") : options.password)
                             << "; change it after the first login." << Qt::endl;
         if (!parser.isSet(noBackup))
-            writeBackup(parser.isSet(backup) ? parser.value(backup) : admin::DatabaseSetup::defaultBackupPath());
+            writeBackup(parser.isSet(backup) ? parser.value(backup)
+                                             : admin::DatabaseSetup::defaultBackupPath());
         return 0;
     } catch (const admin::SetupRefused& e) {
         return fail(e.message());

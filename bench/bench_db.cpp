@@ -10,12 +10,14 @@
 
 namespace {
 
-const QString kLookup = QStringLiteral("Select TOP 1 * From dbo.Bas_物料信息表 Where (机构编号=%1) And (物料编号=%2)");
+const QString kLookup =
+    QStringLiteral("Select TOP 1 * From dbo.Bas_物料信息表 Where (机构编号=%1) And (物料编号=%2)");
 
 QString prepare(const db::Dialect& dialect, int i)
 {
     return dialect.translate(
-        kLookup.arg(db::quote(QStringLiteral("18")), db::quote(QStringLiteral("M%1").arg(i % 10000, 6, 10, QLatin1Char('0')))));
+        kLookup.arg(db::quote(QStringLiteral("18")),
+                    db::quote(QStringLiteral("M%1").arg(i % 10000, 6, 10, QLatin1Char('0')))));
 }
 
 struct Database

@@ -26,9 +26,10 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFrameShape(QFrame::Box);
-        setStyleSheet(QStringLiteral("#NoticePopup{background:#fffbe6;border:1px solid #5b7fb5;}"
-                                     "#NoticeTitle{background:#5b7fb5;color:white;font-weight:bold;padding:3px 6px;}"
-                                     "#NoticeText{padding:10px 12px;}"));
+        setStyleSheet(
+            QStringLiteral("#NoticePopup{background:#fffbe6;border:1px solid #5b7fb5;}"
+                           "#NoticeTitle{background:#5b7fb5;color:white;font-weight:bold;padding:3px 6px;}"
+                           "#NoticeText{padding:10px 12px;}"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);
         layout->setSpacing(0);
@@ -72,8 +73,8 @@ void DialogMessageService::show(Kind kind, const QString& title, const QString& 
 
 bool DialogMessageService::ask(const QString& title, const QString& text, Icon icon)
 {
-    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question, titleOr(title), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::Question, titleOr(title),
+                    text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -95,15 +96,15 @@ void DialogMessageService::notice(const QString& title, const QString& text)
     QTimer::singleShot(150 + 3000, popup, &QWidget::close);
 }
 
-QString DialogMessageService::openFile(const QString& caption, const QString& directory, const QString& filter,
-                                       const QString& fileName)
+QString DialogMessageService::openFile(const QString& caption, const QString& directory,
+                                       const QString& filter, const QString& fileName)
 {
     const QString start = fileName.isEmpty() ? directory : directory + QLatin1Char('/') + fileName;
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
-QString DialogMessageService::saveFile(const QString& caption, const QString& directory, const QString& filter,
-                                       const QString& fileName)
+QString DialogMessageService::saveFile(const QString& caption, const QString& directory,
+                                       const QString& filter, const QString& fileName)
 {
     const QString start = fileName.isEmpty() ? directory : directory + QLatin1Char('/') + fileName;
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);

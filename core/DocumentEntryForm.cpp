@@ -50,7 +50,8 @@ void DocumentEntryForm::addHeaderBox(QWidget* box)
         m_headerBoxes.append(box);
 }
 
-QLabel* DocumentEntryForm::placeHeaderBox(int row, int column, const QString& caption, QWidget* box, int columnSpan)
+QLabel* DocumentEntryForm::placeHeaderBox(int row, int column, const QString& caption, QWidget* box,
+                                          int columnSpan)
 {
     addHeaderBox(box);
     return placeCaptioned(m_headerLayout, row, column, caption, box, columnSpan);
@@ -64,18 +65,21 @@ void DocumentEntryForm::setLineColumns(const QStringList& titles)
 
 void DocumentEntryForm::addStandardToolButtons()
 {
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"), QStringLiteral("按下本按钮将会新建一张单据！"),
-                  QStyle::SP_FileIcon, [this] { newDocument(); });
-    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("删除"), QStringLiteral("按下本钮将会删除选中的明细记录！"),
-                  QStyle::SP_TrashIcon, [this] { deleteLine(); });
+    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"),
+                  QStringLiteral("按下本按钮将会新建一张单据！"), QStyle::SP_FileIcon,
+                  [this] { newDocument(); });
+    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("删除"),
+                  QStringLiteral("按下本钮将会删除选中的明细记录！"), QStyle::SP_TrashIcon,
+                  [this] { deleteLine(); });
     addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("保存"),
                   QStringLiteral("按下本钮将会保存单据，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
                   [this] { saveDocument(); });
     addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("重做"),
                   QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
                   [this] { redo(); });
-    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"), QStringLiteral("按下本钮将会关闭本窗口！"),
-                  QStyle::SP_DialogCloseButton, [this] { closeWindow(); });
+    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
+                  QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
+                  [this] { closeWindow(); });
 }
 
 void DocumentEntryForm::finishSetup()
@@ -166,7 +170,8 @@ void DocumentEntryForm::newDocument()
         setBoxText(m_clerkBox, Session::current().userName);
     setEntering(true);
     for (QWidget* box : std::as_const(m_headerBoxes)) {
-        if (box != m_numberBox && box != m_clerkBox && box->isEnabled() && box->focusPolicy() != Qt::NoFocus) {
+        if (box != m_numberBox && box != m_clerkBox && box->isEnabled() &&
+            box->focusPolicy() != Qt::NoFocus) {
             box->setFocus();
             break;
         }
@@ -187,7 +192,8 @@ void DocumentEntryForm::saveDocument()
     if (!m_entering)
         return;
     // A cell still being edited is committed first.
-    if (QWidget* focus = focusWidget(); focus && m_lineGrid->isAncestorOf(focus) && focus != m_lineGrid->viewport())
+    if (QWidget* focus = focusWidget();
+        focus && m_lineGrid->isAncestorOf(focus) && focus != m_lineGrid->viewport())
         m_lineGrid->setFocus();
     if (!validateHeader() || !validateLines())
         return;

@@ -35,7 +35,8 @@ public:
         QString newWhileEntering =
             QStringLiteral("您已经新建一项新的单据，但还没有保存，若不想保存请按“重做”后再按新建！");
         QString noLines = QStringLiteral("单据中还没有明细记录，请先录入明细再进行保存！");
-        QString saveFailed = QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
+        QString saveFailed =
+            QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
         QString noticeTitle = QStringLiteral("提示信息");
         QString saved = QStringLiteral("新建的单据保存成功!");
     };

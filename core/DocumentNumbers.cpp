@@ -24,10 +24,12 @@ int sequenceOf(const QString& digits)
     return digits.toInt();
 }
 
-bool numberTaken(db::Connection& connection, const QString& table, const QString& column, const QString& number)
+bool numberTaken(db::Connection& connection, const QString& table, const QString& column,
+                 const QString& number)
 {
     return !connection
-                .query(QStringLiteral("Select %1 From %2 Where (%1=%3)").arg(column, table, db::quote(number)))
+                .query(
+                    QStringLiteral("Select %1 From %2 Where (%1=%3)").arg(column, table, db::quote(number)))
                 .isEmpty();
 }
 
@@ -45,8 +47,9 @@ QString newDocumentNumber(db::Connection& connection, const QString& prefix, con
     // Only numbers of this prefix and day, of exactly 13 characters: a table may also hold
     // numbers of another form (production notes generated from an order carry the order
     // number and a line suffix).
-    const db::RowSet rows = connection.query(QStringLiteral("Select Max(%1) As 最大编号 From %2 Where (%1 Like %3)")
-                                                 .arg(column, table, db::quote(stem + QStringLiteral("___"))));
+    const db::RowSet rows =
+        connection.query(QStringLiteral("Select Max(%1) As 最大编号 From %2 Where (%1 Like %3)")
+                             .arg(column, table, db::quote(stem + QStringLiteral("___"))));
     int last = 0;
     if (!rows.isEmpty() && !rows.field(0, QStringLiteral("最大编号")).isNull()) {
         const QString highest = rows.field(0, QStringLiteral("最大编号")).asString();
@@ -56,7 +59,8 @@ QString newDocumentNumber(db::Connection& connection, const QString& prefix, con
                                      .arg(table, highest));
     }
     if (last >= 999)
-        throw NumberingError(QStringLiteral("今天的单据编号已经用到") + stem + QStringLiteral("999, 同类单据一天最多999张, 不能再新建!"));
+        throw NumberingError(QStringLiteral("今天的单据编号已经用到") + stem +
+                             QStringLiteral("999, 同类单据一天最多999张, 不能再新建!"));
     return stem + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
 }
 
@@ -83,8 +87,8 @@ QString newMasterNumber(db::Connection& connection, const QString& table, const 
                 QStringLiteral("%1中的编号%2不是正确的编号格式, 无法生成新的编号!").arg(table, highest));
     }
     if (last >= 99)
-        throw NumberingError(
-            QStringLiteral("本机构的编号已经用到") + organisation + QStringLiteral("99, 编号只有两位序号, 不能再新建!"));
+        throw NumberingError(QStringLiteral("本机构的编号已经用到") + organisation +
+                             QStringLiteral("99, 编号只有两位序号, 不能再新建!"));
     return organisation + QStringLiteral("%1").arg(last + 1, 2, 10, QLatin1Char('0'));
 }
 
@@ -109,15 +113,17 @@ QString saveWithDrawnNumber(db::Connection& connection, const QString& table, co
                 throw;
         }
     }
-    throw NumberingError(QStringLiteral("其他工作站同时在保存同类记录, 连续%1次没有取得可用的编号, 请稍后再保存!")
-                             .arg(kAttempts));
+    throw NumberingError(
+        QStringLiteral("其他工作站同时在保存同类记录, 连续%1次没有取得可用的编号, 请稍后再保存!")
+            .arg(kAttempts));
 }
 
 QString saveWithNewNumber(db::Connection& connection, const QString& prefix, const QString& table,
                           const QString& column, const NumberedWrite& write)
 {
     return saveWithDrawnNumber(
-        connection, table, column, [&] { return newDocumentNumber(connection, prefix, table, column); }, write);
+        connection, table, column, [&] { return newDocumentNumber(connection, prefix, table, column); },
+        write);
 }
 
 QString saveWithNewNumber(const QString& prefix, const QString& table, const QString& column,

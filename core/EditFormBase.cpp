@@ -6,12 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -21,8 +21,8 @@
 namespace core {
 
 EditFormBase::EditFormBase(QWidget* parent)
-    : FunctionWindow(parent), m_toolBar(new QToolBar(this)), m_body(new QVBoxLayout), m_statusBar(new QStatusBar(this)),
-      m_hint(new QLabel(this))
+    : FunctionWindow(parent), m_toolBar(new QToolBar(this)), m_body(new QVBoxLayout),
+      m_statusBar(new QStatusBar(this)), m_hint(new QLabel(this))
 {
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -59,9 +59,9 @@ EditFormBase::~EditFormBase()
     qApp->removeEventFilter(this);
 }
 
-QToolButton* EditFormBase::addToolButton(const QString& objectName, const QString& caption, const QString& hint,
-                                         QStyle::StandardPixmap icon, std::function<void()> action,
-                                         const QString& before)
+QToolButton* EditFormBase::addToolButton(const QString& objectName, const QString& caption,
+                                         const QString& hint, QStyle::StandardPixmap icon,
+                                         std::function<void()> action, const QString& before)
 {
     auto* button = new QToolButton(m_toolBar);
     button->setObjectName(objectName);
@@ -106,8 +106,8 @@ QString EditFormBase::hintText() const
     return m_hint->text();
 }
 
-QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
-                                     int columnSpan)
+QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption,
+                                     QWidget* box, int columnSpan)
 {
     QWidget* area = layout->parentWidget();
     auto* label = new QLabel(caption, area);

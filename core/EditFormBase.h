@@ -56,8 +56,8 @@ protected:
     void showHint(const QString& text);
     // Puts a box with its caption in a grid layout (row, pair of columns); the caption is the
     // box's buddy and names it for accessibility.
-    static QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
-                                  int columnSpan = 1);
+    static QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption,
+                                  QWidget* box, int columnSpan = 1);
     // The area between the toolbar and the status bar.
     QVBoxLayout* body() const { return m_body; }
 

@@ -84,7 +84,8 @@ bool GridFindDialog::findNext()
                 continue;
             const QModelIndex hit = model->index(row, only >= 0 ? only : 0);
             m_grid->setCurrentIndex(hit);
-            m_grid->selectionModel()->select(hit, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_grid->selectionModel()->select(hit,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_grid->scrollTo(hit);
             return true;
         }

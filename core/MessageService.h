@@ -9,9 +9,23 @@ namespace core {
 class MessageService
 {
 public:
-    enum class Kind { Message, Information, Warning, Error, Question, Notice, OpenFile, SaveFile };
+    enum class Kind
+    {
+        Message,
+        Information,
+        Warning,
+        Error,
+        Question,
+        Notice,
+        OpenFile,
+        SaveFile
+    };
     // The picture beside a question.
-    enum class Icon { Question, Exclamation };
+    enum class Icon
+    {
+        Question,
+        Exclamation
+    };
 
     virtual ~MessageService() = default;
 

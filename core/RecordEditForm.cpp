@@ -36,20 +36,24 @@ RecordEditForm::RecordEditForm(QWidget* parent)
     : EditFormBase(parent), m_editArea(new QFrame(this)), m_editLayout(new QGridLayout(m_editArea)),
       m_listGrid(new QTableView(this)), m_listModel(new QStandardItemModel(this))
 {
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"), QStringLiteral("按下本按钮将会新增一条记录！"),
-                  QStyle::SP_FileIcon, [this] { newRecord(); });
-    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("修改"), QStringLiteral("按下本钮将会修改选中的记录！"),
-                  QStyle::SP_FileDialogDetailedView, [this] { modifyRecord(); });
-    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("删除"), QStringLiteral("按下本钮将会删除选中的记录！"),
-                  QStyle::SP_TrashIcon, [this] { deleteRecord(); });
+    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"),
+                  QStringLiteral("按下本按钮将会新增一条记录！"), QStyle::SP_FileIcon,
+                  [this] { newRecord(); });
+    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("修改"),
+                  QStringLiteral("按下本钮将会修改选中的记录！"), QStyle::SP_FileDialogDetailedView,
+                  [this] { modifyRecord(); });
+    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("删除"),
+                  QStringLiteral("按下本钮将会删除选中的记录！"), QStyle::SP_TrashIcon,
+                  [this] { deleteRecord(); });
     addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("保存"),
                   QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
                   [this] { saveRecord(); });
     addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("取消"),
                   QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
                   [this] { cancelEdit(); });
-    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"), QStringLiteral("按下本钮将会关闭本窗口！"),
-                  QStyle::SP_DialogCloseButton, [this] { closeWindow(); });
+    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
+                  QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
+                  [this] { closeWindow(); });
 
     m_editArea->setObjectName(QStringLiteral("EditArea"));
     m_editArea->setFrameShape(QFrame::StyledPanel);
@@ -412,7 +416,8 @@ void RecordEditForm::deleteRecord()
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
         return;
     const int row = m_listGrid->currentIndex().row();
-    const QString name = m_listModel->columnCount() > 1 ? m_listModel->index(row, 1).data().toString() : QString();
+    const QString name =
+        m_listModel->columnCount() > 1 ? m_listModel->index(row, 1).data().toString() : QString();
     int removed = 0;
     try {
         removed = connection().remove(m_table, keyValues(key));
@@ -447,11 +452,12 @@ void RecordEditForm::saveRecord()
         db::Connection& c = connection();
         db::Transaction transaction(c);
         if (isNew && m_keyGenerator) {
-            key = saveWithDrawnNumber(c, m_table, m_keyColumn, [&] { return m_keyGenerator(c); },
-                                      [&](const QString& number) {
-                                          setBoxText(m_keyBox, number);
-                                          writeNew(c);
-                                      });
+            key = saveWithDrawnNumber(
+                c, m_table, m_keyColumn, [&] { return m_keyGenerator(c); },
+                [&](const QString& number) {
+                    setBoxText(m_keyBox, number);
+                    writeNew(c);
+                });
         } else if (isNew) {
             writeNew(c);
         } else if (writeModified(c) == 0) {

@@ -34,23 +34,35 @@ class RecordEditForm : public EditFormBase
 {
     Q_OBJECT
 public:
-    enum class State { Browsing, New, Modify };
+    enum class State
+    {
+        Browsing,
+        New,
+        Modify
+    };
     // When a box's checks run: on leaving it in the new state, and again at save.
-    enum class Moment { Leaving, Saving };
+    enum class Moment
+    {
+        Leaving,
+        Saving
+    };
 
     // The standard texts; a window words some of them its own way.
     struct Messages
     {
         QString newWhileNew = QStringLiteral("您已经新建了一条记录，还没有保存，请先保存该录入再进行新建！");
         QString newWhileModify = QStringLiteral("您正在修改一条记录，请先保存修改或取消修改后再进行新建！");
-        QString modifyWhileNew = QStringLiteral("您已经新建了一条记录，还没有保存，请先保存该录入再进行修改！");
-        QString modifyWhileModify = QStringLiteral("您正在修改一条记录，请先保存修改或取消修改后再进行修改！");
+        QString modifyWhileNew =
+            QStringLiteral("您已经新建了一条记录，还没有保存，请先保存该录入再进行修改！");
+        QString modifyWhileModify =
+            QStringLiteral("您正在修改一条记录，请先保存修改或取消修改后再进行修改！");
         QString nothingToModify = QStringLiteral("没有可以修改的记录, 请重新选择!");
         QString nothingToDelete = QStringLiteral("没有可以删除的记录, 请重新选择!");
         QString deleteTitle = QStringLiteral("系统提示");
         QString deleteQuestion = QStringLiteral("真的要删除选中的记录吗？");
         QString required = QStringLiteral("该项为必填项，请填入相关内容再进行保存！");
-        QString saveFailed = QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
+        QString saveFailed =
+            QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
         QString recordGone = QStringLiteral("要修改的记录已经不存在(可能已被其他工作站删除), 修改没有保存!");
         QString noticeTitle = QStringLiteral("提示信息");
         QString newSaved = QStringLiteral("新建的信息保存成功!");
@@ -88,8 +100,9 @@ protected:
     void setOrganisationScoped(bool scoped) { m_organisationScoped = scoped; }
 
     // Options of a box.
-    enum FieldOption {
-        KeepOnNew = 0x1,     // 新建 leaves its value as it was
+    enum FieldOption
+    {
+        KeepOnNew = 0x1,        // 新建 leaves its value as it was
         WrittenOnNewOnly = 0x2, // a modification does not change the column
     };
     // A box of the edit area bound to a column: QLineEdit, QLabel, QCheckBox (a flag),
@@ -105,14 +118,18 @@ protected:
     // The typed text may stand in the column only once (in the organisation when asked).
     // Checked on leaving the box in the new state, and at save excluding the record itself.
     // A hit shows the message, clears the box and gives it the focus back.
-    void addUniqueCheck(QLineEdit* box, const QString& column, bool withinOrganisation, const QString& message);
+    void addUniqueCheck(QLineEdit* box, const QString& column, bool withinOrganisation,
+                        const QString& message);
     // checkBox() runs for the box on leaving it in the new state and at save.
     void watchBox(QWidget* box);
     // The box that 新建 focuses (else the first field).
     void setFirstBox(QWidget* box) { m_firstBox = box; }
     // A generated key: drawn at 新建 and drawn again at save, where a number another
     // workstation saved meanwhile gives way to the next one.
-    void setKeyGenerator(std::function<QString(db::Connection&)> generator) { m_keyGenerator = std::move(generator); }
+    void setKeyGenerator(std::function<QString(db::Connection&)> generator)
+    {
+        m_keyGenerator = std::move(generator);
+    }
     // A grid column; flags show as a check mark.
     void addGridColumn(const QString& column, const QString& title, bool flag = false);
     // Locks the edit area and opens the list. The last call of the window's constructor.

@@ -10,6 +10,7 @@ namespace core {
 bool checkRight(const QString& functionName, const QString& rightColumn = QString());
 
 // The same test without a message.
-bool holdsRight(const QString& userNumber, const QString& functionName, const QString& rightColumn = QString());
+bool holdsRight(const QString& userNumber, const QString& functionName,
+                const QString& rightColumn = QString());
 
 } // namespace core

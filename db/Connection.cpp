@@ -51,8 +51,8 @@ bool looksLikeDateTime(const QString& s)
     if (s.size() != 19)
         return false;
     const QChar* c = s.constData();
-    return c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':' && c[0].isDigit() &&
-           c[18].isDigit();
+    return c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':' &&
+           c[0].isDigit() && c[18].isDigit();
 }
 
 Error::Kind classify(const QSqlError& e)
@@ -342,7 +342,7 @@ int Connection::remove(const QString& table, const Values& keys)
 
 qint64 Connection::lastInsertId()
 {
-    const QString sql = backend() == Backend::SQLite     ? QStringLiteral("SELECT last_insert_rowid()")
+    const QString sql = backend() == Backend::SQLite       ? QStringLiteral("SELECT last_insert_rowid()")
                         : backend() == Backend::PostgreSQL ? QStringLiteral("SELECT lastval()")
                                                            : QStringLiteral("SELECT SCOPE_IDENTITY()");
     QSqlQuery q = run(sql, {}, sql);
@@ -430,15 +430,17 @@ void Connection::restoreSqliteFile(const QString& backupPath, const QString& dat
     if (!QFileInfo::exists(backupPath))
         throw Error(Error::Kind::Statement, statement, QStringLiteral("备份文件不存在: %1").arg(backupPath));
     if (QFileInfo::exists(databaseFile))
-        throw Error(Error::Kind::Statement, statement,
-                    QStringLiteral("数据库已经存在, 不能覆盖: %1").arg(QDir::toNativeSeparators(databaseFile)));
+        throw Error(
+            Error::Kind::Statement, statement,
+            QStringLiteral("数据库已经存在, 不能覆盖: %1").arg(QDir::toNativeSeparators(databaseFile)));
     QDir().mkpath(QFileInfo(databaseFile).absolutePath());
     // Copy beside the target first, so a half-written file never stands as the database.
     const QString part = databaseFile + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(backupPath, part) || !QFile::rename(part, databaseFile)) {
         QFile::remove(part);
-        throw Error(Error::Kind::Statement, statement, QStringLiteral("恢复数据库文件失败: %1").arg(databaseFile));
+        throw Error(Error::Kind::Statement, statement,
+                    QStringLiteral("恢复数据库文件失败: %1").arg(databaseFile));
     }
 }
 
@@ -460,7 +462,8 @@ int Connection::runMaintenance(const MaintenanceStatement& m, const QString& sta
             execNative(QStringLiteral("VACUUM INTO ") + quote(part));
             QFile::remove(m.path);
             if (!QFile::rename(part, m.path))
-                throw Error(Error::Kind::Statement, statement, QStringLiteral("备份文件不能写入: %1").arg(m.path));
+                throw Error(Error::Kind::Statement, statement,
+                            QStringLiteral("备份文件不能写入: %1").arg(m.path));
             return 0;
         }
         case MaintenanceStatement::BackupLog:

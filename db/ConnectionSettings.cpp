@@ -13,7 +13,8 @@ QString ConnectionSettings::sqliteFile() const
         name = QStringLiteral("Lumra_EAP_DB");
     if (QFileInfo(name).isAbsolute())
         return name;
-    const QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString base =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     if (!name.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         name += QStringLiteral(".db");
     if (name.contains(QLatin1Char('/')))

@@ -11,7 +11,7 @@ namespace db {
 struct ConnectionSettings
 {
     Backend backend = Backend::SqlServer;
-    QString server;   // SQL Server instance; PostgreSQL host[:port] or socket folder
+    QString server; // SQL Server instance; PostgreSQL host[:port] or socket folder
     QString login;
     QString password;
     QString database; // database name; on SQLite the file (see sqliteFile)

@@ -74,8 +74,8 @@ QString lowered(QStringView v)
 bool isClauseWord(const SqlToken& t)
 {
     return t.isAnyWord({u"where", u"group", u"order", u"having", u"union", u"on", u"join", u"inner", u"left",
-                        u"right", u"full", u"cross", u"outer", u"set", u"values", u"select", u"from", u"natural",
-                        u"limit"});
+                        u"right", u"full", u"cross", u"outer", u"set", u"values", u"select", u"from",
+                        u"natural", u"limit"});
 }
 
 // The FROM clause walker that puts parentheses around a join nested inside another join's
@@ -116,7 +116,8 @@ private:
         if (tok.isPunct(u")") || tok.isPunct(u";") || tok.isPunct(u","))
             return true;
         if (tok.kind == SqlToken::Word)
-            return tok.isAnyWord({u"where", u"group", u"order", u"having", u"union", u"on", u"set", u"limit"}) ||
+            return tok.isAnyWord(
+                       {u"where", u"group", u"order", u"having", u"union", u"on", u"set", u"limit"}) ||
                    isJoinStart(i);
         return false;
     }
@@ -150,8 +151,7 @@ private:
             m_last = pos;
             return nextSig(m_t, pos);
         }
-        if (pos < qsizetype(m_t.size()) && m_t[pos].kind == SqlToken::Word &&
-            !isClauseWord(m_t[pos])) {
+        if (pos < qsizetype(m_t.size()) && m_t[pos].kind == SqlToken::Word && !isClauseWord(m_t[pos])) {
             m_last = pos;
             pos = nextSig(m_t, pos);
         }
@@ -504,9 +504,9 @@ void Dialect::rewriteDateLiterals(Tokens& t, SqlArena& arena) const
         }
         if (dated)
             t[i].setText(arena.keep(QStringLiteral("'%1-%2-%3 00:00:00'")
-                            .arg(m.captured(1))
-                            .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
-                            .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
+                                        .arg(m.captured(1))
+                                        .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
+                                        .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
     }
 }
 
@@ -532,11 +532,13 @@ void Dialect::parenthesizeNestedJoins(Tokens& t) const
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
         if (auto it = before.find(i); it != before.end())
             for (QChar c : it->second)
-                out.push_back(SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
+                out.push_back(
+                    SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
         out.push_back(t[i]);
         if (auto it = after.find(i); it != after.end())
             for (QChar c : it->second)
-                out.push_back(SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
+                out.push_back(
+                    SqlToken::make(SqlToken::Punct, c == u'(' ? QStringView(u"(") : QStringView(u")")));
     }
     t.swap(out);
 }
@@ -611,7 +613,8 @@ MaintenanceStatement Dialect::maintenance(const QString& statement)
         m.kind = MaintenanceStatement::BackupDatabase;
         m.database = t[2].text().toString();
         m.path = findDisk(3);
-    } else if (t.size() >= 3 && t[0].isWord(u"backup") && (t[1].isWord(u"log") || t[1].isWord(u"transaction"))) {
+    } else if (t.size() >= 3 && t[0].isWord(u"backup") &&
+               (t[1].isWord(u"log") || t[1].isWord(u"transaction"))) {
         m.kind = MaintenanceStatement::BackupLog;
         m.database = t[2].text().toString();
     } else if (t.size() >= 3 && t[0].isWord(u"restore") && t[1].isWord(u"database")) {

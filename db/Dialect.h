@@ -21,7 +21,14 @@ struct SchemaHints
 // Statements that are not queries but maintenance orders for the server.
 struct MaintenanceStatement
 {
-    enum Kind { None, BackupDatabase, BackupLog, RestoreDatabase, ShrinkDatabase };
+    enum Kind
+    {
+        None,
+        BackupDatabase,
+        BackupLog,
+        RestoreDatabase,
+        ShrinkDatabase
+    };
     Kind kind = None;
     QString database;
     QString path;

@@ -10,7 +10,13 @@ namespace db {
 class Error : public std::runtime_error
 {
 public:
-    enum class Kind { Statement, UniqueViolation, Connection, Unsupported };
+    enum class Kind
+    {
+        Statement,
+        UniqueViolation,
+        Connection,
+        Unsupported
+    };
 
     Error(Kind kind, const QString& statement, const QString& serverText);
 

@@ -179,24 +179,38 @@ QString typeFor(const SchemaColumn& c, Backend backend)
         return c.sqlServerType;
     case Backend::SQLite:
         switch (c.kind) {
-        case ColumnKind::Text: return QStringLiteral("VARCHAR(%1)").arg(c.width);
-        case ColumnKind::Flag: return QStringLiteral("SMALLINT");
-        case ColumnKind::Identity: return QStringLiteral("INTEGER");
-        case ColumnKind::Single: return QStringLiteral("REAL");
-        case ColumnKind::Double: return QStringLiteral("DOUBLE");
-        case ColumnKind::DateTime: return QStringLiteral("DATETIME");
-        case ColumnKind::Binary: return QStringLiteral("BLOB");
+        case ColumnKind::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(c.width);
+        case ColumnKind::Flag:
+            return QStringLiteral("SMALLINT");
+        case ColumnKind::Identity:
+            return QStringLiteral("INTEGER");
+        case ColumnKind::Single:
+            return QStringLiteral("REAL");
+        case ColumnKind::Double:
+            return QStringLiteral("DOUBLE");
+        case ColumnKind::DateTime:
+            return QStringLiteral("DATETIME");
+        case ColumnKind::Binary:
+            return QStringLiteral("BLOB");
         }
         break;
     case Backend::PostgreSQL:
         switch (c.kind) {
-        case ColumnKind::Text: return QStringLiteral("varchar(%1)").arg(c.width);
-        case ColumnKind::Flag: return QStringLiteral("smallint");
-        case ColumnKind::Identity: return QStringLiteral("integer");
-        case ColumnKind::Single: return QStringLiteral("real");
-        case ColumnKind::Double: return QStringLiteral("double precision");
-        case ColumnKind::DateTime: return QStringLiteral("timestamp");
-        case ColumnKind::Binary: return QStringLiteral("bytea");
+        case ColumnKind::Text:
+            return QStringLiteral("varchar(%1)").arg(c.width);
+        case ColumnKind::Flag:
+            return QStringLiteral("smallint");
+        case ColumnKind::Identity:
+            return QStringLiteral("integer");
+        case ColumnKind::Single:
+            return QStringLiteral("real");
+        case ColumnKind::Double:
+            return QStringLiteral("double precision");
+        case ColumnKind::DateTime:
+            return QStringLiteral("timestamp");
+        case ColumnKind::Binary:
+            return QStringLiteral("bytea");
         }
         break;
     }
@@ -258,13 +272,13 @@ const Schema& Schema::standard()
     return schema;
 }
 
-Schema Schema::parse(const QString& tablesScript, const QString& viewsScript,
-                     const QString& installScript, const QString& organisationScript)
+Schema Schema::parse(const QString& tablesScript, const QString& viewsScript, const QString& installScript,
+                     const QString& organisationScript)
 {
     Schema s;
-    static const QRegularExpression createTable(
-        QStringLiteral(R"(^CREATE\s+TABLE\s+(\S+)\s*\((.*)\)$)"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTable(QStringLiteral(R"(^CREATE\s+TABLE\s+(\S+)\s*\((.*)\)$)"),
+                                                QRegularExpression::DotMatchesEverythingOption |
+                                                    QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createIndex(
         QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(\S+)\s+ON\s+(\S+)\s*\(([^)]*)\)$)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
@@ -343,7 +357,8 @@ QStringList Schema::tableStatements(Backend backend) const
             if (c.kind == ColumnKind::Single)
                 singles << c.name;
         }
-        out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(t.name, columns.join(QStringLiteral(",\n    ")));
+        out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+                   .arg(t.name, columns.join(QStringLiteral(",\n    ")));
 
         // SQLite keeps whatever double it is given; the rest store real at single precision,
         // and reports and reread documents must see the same figures on every backend.

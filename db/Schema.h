@@ -12,14 +12,15 @@ namespace db {
 class Connection;
 
 // What a column holds, whatever the backend calls it.
-enum class ColumnKind {
+enum class ColumnKind
+{
     Text,     // varchar(n)
     Flag,     // 0/1, compared with 1 by the statements; never a boolean
     Identity, // 序号, numbered by the database on insert
     Single,   // quantities, prices, stock figures: single precision
     Double,   // money: double precision
     DateTime,
-    Binary,   // the employee photo, the scrambled password bytes
+    Binary, // the employee photo, the scrambled password bytes
 };
 
 struct SchemaColumn

@@ -17,7 +17,13 @@ bool SqlToken::isAnyWord(std::initializer_list<QStringView> lower) const
 
 namespace {
 
-enum CharClass : unsigned char { Other, Blank, Letter, Digit };
+enum CharClass : unsigned char
+{
+    Other,
+    Blank,
+    Letter,
+    Digit
+};
 
 // Character classes of the ASCII range, looked up instead of tested one by one.
 struct AsciiClasses

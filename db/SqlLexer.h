@@ -27,7 +27,15 @@ inline bool sameWord(QStringView text, QStringView lower)
 // values, which keeps the rewrite cheap next to the statement it prepares.
 struct SqlToken
 {
-    enum Kind : unsigned char { Space, Word, Number, String, Punct, Comment };
+    enum Kind : unsigned char
+    {
+        Space,
+        Word,
+        Number,
+        String,
+        Punct,
+        Comment
+    };
     Kind kind;
     QStringView view;
 

@@ -14,16 +14,17 @@
 namespace masterdata {
 
 Bas_InitDeptInfoFrom::Bas_InitDeptInfoFrom(QWidget* parent)
-    : core::RecordEditForm(parent), m_organisation(new QComboBox), m_number(new QLineEdit), m_name(new QLineEdit),
-      m_head(new QLineEdit)
+    : core::RecordEditForm(parent), m_organisation(new QComboBox), m_number(new QLineEdit),
+      m_name(new QLineEdit), m_head(new QLineEdit)
 {
     setObjectName(QStringLiteral("Bas_InitDeptInfoFrom"));
     setWindowTitle(QStringLiteral("部门信息设置"));
     setTable(QStringLiteral("Bas_部门信息表"), QStringLiteral("部门编号"));
 
     // The department window's own toolbar: 导出 between 保存 and 重做, and its own hints.
-    addToolButton(QStringLiteral("ToolButton5"), QStringLiteral("导出"), QString(), QStyle::SP_DialogYesButton,
-                  [this] { exportList(); }, QStringLiteral("ToolButton6"));
+    addToolButton(
+        QStringLiteral("ToolButton5"), QStringLiteral("导出"), QString(), QStyle::SP_DialogYesButton,
+        [this] { exportList(); }, QStringLiteral("ToolButton6"));
     toolButton(QStringLiteral("ToolButton6"))->setText(QStringLiteral("重做"));
     toolButton(QStringLiteral("ToolButton7"))->setText(QStringLiteral(" 退 出 "));
     const std::pair<const char*, QString> hints[] = {
@@ -101,12 +102,14 @@ bool Bas_InitDeptInfoFrom::checkBox(QWidget* box, Moment moment)
 
 QString Bas_InitDeptInfoFrom::newLogText() const
 {
-    return QStringLiteral("新建部门信息；部门编号：") + m_number->text() + QStringLiteral(" 部门名称：") + m_name->text();
+    return QStringLiteral("新建部门信息；部门编号：") + m_number->text() + QStringLiteral(" 部门名称：") +
+           m_name->text();
 }
 
 QString Bas_InitDeptInfoFrom::modifyLogText() const
 {
-    return QStringLiteral("修改部门信息；部门编号：") + m_number->text() + QStringLiteral(" 部门名称：") + m_name->text();
+    return QStringLiteral("修改部门信息；部门编号：") + m_number->text() + QStringLiteral(" 部门名称：") +
+           m_name->text();
 }
 
 void Bas_InitDeptInfoFrom::reportSaveFailure(const db::Error& error)

@@ -12,8 +12,9 @@
 namespace masterdata {
 
 Bas_InitLibBoxInfoForm::Bas_InitLibBoxInfoForm(QWidget* parent)
-    : core::RecordEditForm(parent), m_organisation(new QComboBox), m_number(new QLabel), m_name(new QLineEdit),
-      m_purpose(new QLineEdit), m_finishedGoods(new QCheckBox(QStringLiteral("成品仓")))
+    : core::RecordEditForm(parent), m_organisation(new QComboBox), m_number(new QLabel),
+      m_name(new QLineEdit), m_purpose(new QLineEdit),
+      m_finishedGoods(new QCheckBox(QStringLiteral("成品仓")))
 {
     setObjectName(QStringLiteral("Bas_InitLibBoxInfoForm"));
     setWindowTitle(QStringLiteral("仓库信息设置"));
@@ -70,7 +71,8 @@ bool Bas_InitLibBoxInfoForm::checkBox(QWidget* box, Moment moment)
 
 QString Bas_InitLibBoxInfoForm::newLogText() const
 {
-    return QStringLiteral("新建仓库信息，仓库编号：") + m_number->text() + QStringLiteral(" 仓库名称：") + m_name->text();
+    return QStringLiteral("新建仓库信息，仓库编号：") + m_number->text() + QStringLiteral(" 仓库名称：") +
+           m_name->text();
 }
 
 QString Bas_InitLibBoxInfoForm::modifyLogText() const

@@ -87,7 +87,8 @@ void Bas_InitOrganInfoForm::writeNew(db::Connection& connection)
 
 QString Bas_InitOrganInfoForm::newLogText() const
 {
-    return QStringLiteral("新建机构信息，机构编号：") + m_number->text() + QStringLiteral("机构名称：") + m_name->text();
+    return QStringLiteral("新建机构信息，机构编号：") + m_number->text() + QStringLiteral("机构名称：") +
+           m_name->text();
 }
 
 QString Bas_InitOrganInfoForm::modifyLogText() const

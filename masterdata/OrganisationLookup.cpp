@@ -16,8 +16,9 @@ void fillOrganisationBox(QComboBox* box)
     QString name;
     if (db::Connection* c = db::Connection::main()) {
         try {
-            const db::RowSet rows = c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where (机构编号=%1)")
-                                                 .arg(db::quote(organisation)));
+            const db::RowSet rows =
+                c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where (机构编号=%1)")
+                             .arg(db::quote(organisation)));
             if (!rows.isEmpty())
                 name = rows.field(0, QStringLiteral("机构名称")).asString();
         } catch (const db::Error& e) {

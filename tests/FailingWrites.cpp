@@ -16,17 +16,20 @@ FailingWrites::FailingWrites(db::Connection& connection, const QString& operatio
     : m_connection(connection), m_name(QStringLiteral("erp_fail_%1").arg(g_serial.fetchAndAddRelaxed(1))),
       m_table(table)
 {
-    const QString row = operation.compare(QStringLiteral("DELETE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("OLD")
-                                                                                               : QStringLiteral("NEW");
+    const QString row = operation.compare(QStringLiteral("DELETE"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("OLD")
+                            : QStringLiteral("NEW");
     const QString condition =
         column.isEmpty() ? QString() : QStringLiteral("%1.%2 = %3").arg(row, column, db::quote(value));
     if (connection.backend() == db::Backend::PostgreSQL) {
         const QString test = condition.isEmpty() ? QStringLiteral("TRUE") : condition;
-        connection.execNative(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                             "IF %2 THEN RAISE EXCEPTION '通讯中断'; END IF; RETURN %3; END $$")
-                                  .arg(m_name, test, row));
-        connection.execNative(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                                  .arg(m_name, operation, table));
+        connection.execNative(
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF %2 THEN RAISE EXCEPTION '通讯中断'; END IF; RETURN %3; END $$")
+                .arg(m_name, test, row));
+        connection.execNative(
+            QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(m_name, operation, table));
     } else {
         const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition;
         connection.execNative(

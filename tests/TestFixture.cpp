@@ -65,7 +65,8 @@ QString installedTemplate(db::Backend backend, const QString& scratchDir)
         c.open(s);
     } else {
         name = uniqueName("erp_tpl");
-        postgresAdmin().execNative(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+        postgresAdmin().execNative(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
         c.open(postgresSettings(name));
     }
     installDatabase(c);
@@ -122,7 +123,8 @@ TestDatabase::TestDatabase(db::Backend backend, Content content)
         const QString name = uniqueName("erp_t");
         const QString templ = content == Content::Installed ? installedTemplate(backend, QString())
                                                             : QStringLiteral("template0");
-        postgresAdmin().execNative(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'").arg(name, templ));
+        postgresAdmin().execNative(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8'").arg(name, templ));
         m_settings = postgresSettings(name);
     }
 }
@@ -131,7 +133,8 @@ TestDatabase::~TestDatabase()
 {
     if (m_settings.backend == db::Backend::PostgreSQL) {
         try {
-            postgresAdmin().execNative(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
+            postgresAdmin().execNative(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
         } catch (const db::Error&) {
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "tests/Printers.h"
 #include "tests/MessageRecorder.h"
+#include "tests/Printers.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,7 +24,11 @@ db::ConnectionSettings postgresSettings(const QString& database);
 class TestDatabase
 {
 public:
-    enum class Content { Empty, Installed };
+    enum class Content
+    {
+        Empty,
+        Installed
+    };
 
     TestDatabase(db::Backend backend, Content content);
     ~TestDatabase();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EditFormBase.h"
 #include "core/Clock.h"
+#include "core/EditFormBase.h"
 #include "core/Session.h"
 #include "tests/TestFixture.h"
 
@@ -18,8 +18,7 @@ namespace test {
 class WindowTest : public InstalledDatabaseTest
 {
 protected:
-    template <class W>
-    W* open()
+    template <class W> W* open()
     {
         auto* w = new W;
         w->resize(820, 560);
@@ -36,13 +35,17 @@ protected:
         InstalledDatabaseTest::TearDown();
     }
 
-    static QLineEdit* edit(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QLatin1String(name)); }
+    static QLineEdit* edit(QWidget* w, const char* name)
+    {
+        return w->findChild<QLineEdit*>(QLatin1String(name));
+    }
 
-    void addWarehouse(const QString& number, const QString& name, const QString& organisation = QStringLiteral("18"))
+    void addWarehouse(const QString& number, const QString& name,
+                      const QString& organisation = QStringLiteral("18"))
     {
         conn().insert(QStringLiteral("Bas_仓库信息表"), {{QStringLiteral("机构编号"), organisation},
-                                                        {QStringLiteral("仓库编号"), number},
-                                                        {QStringLiteral("仓库名称"), name}});
+                                                         {QStringLiteral("仓库编号"), number},
+                                                         {QStringLiteral("仓库名称"), name}});
     }
 
     static void click(core::EditFormBase* w, const char* button)
@@ -90,7 +93,8 @@ protected:
     QStringList logTexts()
     {
         QStringList out;
-        const db::RowSet rows = conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表 Order By 序号"));
+        const db::RowSet rows =
+            conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表 Order By 序号"));
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.value(r, 0).toString();
         return out;
@@ -99,17 +103,20 @@ protected:
     // Organisation 19 with a user 190001 holding the administrator's rights, signed in.
     void signInOrganisation19()
     {
-        conn().insert(QStringLiteral("Bas_机构信息表"),
-                      {{QStringLiteral("机构编号"), "19"}, {QStringLiteral("机构名称"), QStringLiteral("分部")}});
-        conn().exec(QStringLiteral("Insert Into Sys_用户权限表 (用户编号, 功能名称, 新建, 修改, 删除, 打印, 导出, 全查) "
-                                   "Select '190001', 功能名称, 新建, 修改, 删除, 打印, 导出, 全查 From Sys_用户权限表 "
-                                   "Where 用户编号='180001'"));
+        conn().insert(
+            QStringLiteral("Bas_机构信息表"),
+            {{QStringLiteral("机构编号"), "19"}, {QStringLiteral("机构名称"), QStringLiteral("分部")}});
+        conn().exec(QStringLiteral(
+            "Insert Into Sys_用户权限表 (用户编号, 功能名称, 新建, 修改, 删除, 打印, 导出, 全查) "
+            "Select '190001', 功能名称, 新建, 修改, 删除, 打印, 导出, 全查 From Sys_用户权限表 "
+            "Where 用户编号='180001'"));
         core::Session::signIn(QStringLiteral("190001"), QStringLiteral("分部管理员"), core::Clock::today());
     }
 
     void withdrawRight(const QString& function, const QString& column)
     {
-        conn().exec(QStringLiteral("Update Sys_用户权限表 Set %1=0 Where 功能名称=?").arg(column), {function});
+        conn().exec(QStringLiteral("Update Sys_用户权限表 Set %1=0 Where 功能名称=?").arg(column),
+                    {function});
     }
 
 private:

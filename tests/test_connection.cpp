@@ -21,25 +21,32 @@ void createFixtureTables(db::Connection& c)
     const QString dt = pg ? QStringLiteral("timestamp") : QStringLiteral("DATETIME");
     const QString dbl = QStringLiteral("double precision");
     const QStringList ddl = {
-        QStringLiteral("CREATE TABLE Bas_机构信息表 (%1, 机构编号 varchar(2), 机构名称 varchar(50), 备注 varchar(200))")
+        QStringLiteral(
+            "CREATE TABLE Bas_机构信息表 (%1, 机构编号 varchar(2), 机构名称 varchar(50), 备注 varchar(200))")
             .arg(id),
         QStringLiteral("CREATE UNIQUE INDEX UX_机构编号 ON Bas_机构信息表 (机构编号)"),
-        QStringLiteral("CREATE TABLE Bas_客户信息表 (%1, 机构编号 varchar(2), 客户编号 varchar(60), 客户名称 varchar(100))")
+        QStringLiteral("CREATE TABLE Bas_客户信息表 (%1, 机构编号 varchar(2), 客户编号 varchar(60), 客户名称 "
+                       "varchar(100))")
             .arg(id),
         QStringLiteral("CREATE TABLE Bas_移动类型表 (类型编号 varchar(3), 类型名称 varchar(20))"),
-        QStringLiteral("CREATE TABLE Cas_应收款信息表 (%1, 机构编号 varchar(2), 单据编号 varchar(20), 客户编号 varchar(20), "
+        QStringLiteral("CREATE TABLE Cas_应收款信息表 (%1, 机构编号 varchar(2), 单据编号 varchar(20), "
+                       "客户编号 varchar(20), "
                        "单据金额 %2, 已收金额 %2, 单据日期 %3, 完成标志 smallint DEFAULT 0)")
             .arg(id, dbl, dt),
-        QStringLiteral("CREATE TABLE Lib_库存信息表 (%1, 机构编号 varchar(2), 物料编号 varchar(20), 实有库存 real)").arg(id),
+        QStringLiteral(
+            "CREATE TABLE Lib_库存信息表 (%1, 机构编号 varchar(2), 物料编号 varchar(20), 实有库存 real)")
+            .arg(id),
     };
     for (const QString& s : ddl)
         c.execNative(s);
     if (!pg)
-        c.execNative(QStringLiteral("CREATE TRIGGER Lib_库存信息表_f32u AFTER UPDATE OF 实有库存 ON Lib_库存信息表 BEGIN "
-                                    "UPDATE Lib_库存信息表 SET 实有库存=erp_f32(实有库存) WHERE rowid=NEW.rowid; END"));
+        c.execNative(QStringLiteral(
+            "CREATE TRIGGER Lib_库存信息表_f32u AFTER UPDATE OF 实有库存 ON Lib_库存信息表 BEGIN "
+            "UPDATE Lib_库存信息表 SET 实有库存=erp_f32(实有库存) WHERE rowid=NEW.rowid; END"));
     if (!pg)
-        c.execNative(QStringLiteral("CREATE TRIGGER Lib_库存信息表_f32i AFTER INSERT ON Lib_库存信息表 BEGIN "
-                                    "UPDATE Lib_库存信息表 SET 实有库存=erp_f32(实有库存) WHERE rowid=NEW.rowid; END"));
+        c.execNative(QStringLiteral(
+            "CREATE TRIGGER Lib_库存信息表_f32i AFTER INSERT ON Lib_库存信息表 BEGIN "
+            "UPDATE Lib_库存信息表 SET 实有库存=erp_f32(实有库存) WHERE rowid=NEW.rowid; END"));
     db::SchemaHints hints;
     hints.dateTimeColumns = {QStringLiteral("单据日期")};
     hints.identityTables = {QStringLiteral("bas_机构信息表"), QStringLiteral("bas_客户信息表"),
@@ -119,46 +126,60 @@ struct StatementCase
 const StatementCase kStatements[] = {
     {"top", "Select TOP 1 * From Bas_机构信息表", "1|18|总公司|"},
     {"topOrderDesc", "Select TOP 2 机构编号 From Bas_机构信息表 Order By 机构编号 DESC", "20\n19"},
-    {"left", "Select 类型名称 From Bas_移动类型表 Where (Left(类型编号,1)='1') Order By 类型编号", "采购入库\n生产入库"},
-    {"dboAndCase", "SELECT dbo.BAS_机构信息表.机构名称 FROM dbo.bas_机构信息表 wHERE 机构编号='19' OrDer By 机构编号",
+    {"left", "Select 类型名称 From Bas_移动类型表 Where (Left(类型编号,1)='1') Order By 类型编号",
+     "采购入库\n生产入库"},
+    {"dboAndCase",
+     "SELECT dbo.BAS_机构信息表.机构名称 FROM dbo.bas_机构信息表 wHERE 机构编号='19' OrDer By 机构编号",
      "分公司"},
     {"flags", "Select 单据编号 From Cas_应收款信息表 Where 完成标志=1", "YS002"},
-    {"flagsZero", "Select 单据编号 From Cas_应收款信息表 Where (完成标志=0) Order By 单据编号", "YS001\nYS003\nYS004"},
+    {"flagsZero", "Select 单据编号 From Cas_应收款信息表 Where (完成标志=0) Order By 单据编号",
+     "YS001\nYS003\nYS004"},
     {"likeIgnoresCase", "Select 客户名称 From Bas_客户信息表 Where 客户名称 Like '%aBc%' Order By 客户编号",
      "ABC广告\nabc标牌"},
     {"leftOuterJoin",
-     "SELECT Cas_应收款信息表.单据编号, Bas_客户信息表.客户名称 FROM Cas_应收款信息表 LEFT OUTER JOIN Bas_客户信息表 ON "
+     "SELECT Cas_应收款信息表.单据编号, Bas_客户信息表.客户名称 FROM Cas_应收款信息表 LEFT OUTER JOIN "
+     "Bas_客户信息表 ON "
      "Cas_应收款信息表.客户编号 = Bas_客户信息表.客户编号 Order By Cas_应收款信息表.单据编号",
      "YS001|ABC广告\nYS002|ABC广告\nYS003|东方印刷\nYS004|"},
     {"rightOuterJoin",
-     "SELECT Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Cas_应收款信息表 RIGHT OUTER JOIN Bas_客户信息表 ON "
+     "SELECT Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Cas_应收款信息表 RIGHT OUTER JOIN "
+     "Bas_客户信息表 ON "
      "Cas_应收款信息表.客户编号 = Bas_客户信息表.客户编号 Where Bas_客户信息表.客户编号 <> 'C1' Order By "
      "Bas_客户信息表.客户编号",
      "C2|YS003\nC3|"},
     {"fullOuterJoin",
-     "SELECT Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Cas_应收款信息表 FULL OUTER JOIN Bas_客户信息表 ON "
+     "SELECT Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Cas_应收款信息表 FULL OUTER JOIN "
+     "Bas_客户信息表 ON "
      "Cas_应收款信息表.客户编号 = Bas_客户信息表.客户编号 Where (Bas_客户信息表.客户编号 Is Null) Or "
      "(Cas_应收款信息表.单据编号 Is Null)",
      "|YS004\nC3|"},
     {"nestedJoins",
-     "SELECT Bas_机构信息表.机构编号, Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Bas_机构信息表 LEFT OUTER "
-     "JOIN Bas_客户信息表 LEFT OUTER JOIN Cas_应收款信息表 ON Bas_客户信息表.客户编号 = Cas_应收款信息表.客户编号 ON "
-     "Bas_机构信息表.机构编号 = Bas_客户信息表.机构编号 Where Bas_机构信息表.机构编号 <> '20' Order By 1, 2, 3",
+     "SELECT Bas_机构信息表.机构编号, Bas_客户信息表.客户编号, Cas_应收款信息表.单据编号 FROM Bas_机构信息表 "
+     "LEFT OUTER "
+     "JOIN Bas_客户信息表 LEFT OUTER JOIN Cas_应收款信息表 ON Bas_客户信息表.客户编号 = "
+     "Cas_应收款信息表.客户编号 ON "
+     "Bas_机构信息表.机构编号 = Bas_客户信息表.机构编号 Where Bas_机构信息表.机构编号 <> '20' Order By 1, 2, "
+     "3",
      "18|C1|YS001\n18|C1|YS002\n18|C2|YS003\n18|C3|\n19||"},
     {"distinctStarOrderBy",
-     "SELECT DISTINCT Bas_客户信息表.* FROM Bas_客户信息表 LEFT OUTER JOIN Cas_应收款信息表 ON Bas_客户信息表.客户编号 = "
+     "SELECT DISTINCT Bas_客户信息表.* FROM Bas_客户信息表 LEFT OUTER JOIN Cas_应收款信息表 ON "
+     "Bas_客户信息表.客户编号 = "
      "Cas_应收款信息表.客户编号 Where Cas_应收款信息表.单据金额 > 50 ORDER BY Bas_客户信息表.客户编号 DESC",
      "2|18|C2|东方印刷\n1|18|C1|ABC广告"},
     {"sumGroupByChineseAlias",
-     "SELECT Cas_应收款信息表.客户编号, SUM(Cas_应收款信息表.单据金额) AS 应收总额, SUM(Cas_应收款信息表.单据金额 - "
-     "Cas_应收款信息表.已收金额) AS 应收差额 FROM Cas_应收款信息表 GROUP BY Cas_应收款信息表.客户编号 Order By "
+     "SELECT Cas_应收款信息表.客户编号, SUM(Cas_应收款信息表.单据金额) AS 应收总额, "
+     "SUM(Cas_应收款信息表.单据金额 - "
+     "Cas_应收款信息表.已收金额) AS 应收差额 FROM Cas_应收款信息表 GROUP BY Cas_应收款信息表.客户编号 Order "
+     "By "
      "Cas_应收款信息表.客户编号",
      "C1|1250.5|1000\nC2|80|60\nC9|5|5"},
     {"dateTextAgainstDateTime",
-     "Select 单据编号 From Cas_应收款信息表 Where (单据日期>='2026-12-01') And (单据日期<='2026-12-12') Order By 单据编号",
+     "Select 单据编号 From Cas_应收款信息表 Where (单据日期>='2026-12-01') And (单据日期<='2026-12-12') "
+     "Order By 单据编号",
      "YS001\nYS002"},
     {"dateBetween",
-     "Select 单据编号 From Cas_应收款信息表 Where 单据日期 Between '2026-11-30' And '2026-12-1' Order By 单据编号",
+     "Select 单据编号 From Cas_应收款信息表 Where 单据日期 Between '2026-11-30' And '2026-12-1' Order By "
+     "单据编号",
      "YS001\nYS004"},
     {"insertionOrderWithoutOrderBy", "Select 机构编号 From Bas_机构信息表", "18\n19\n20"},
 };
@@ -174,7 +195,8 @@ TEST_P(ConnectionTest, EveryStatementFormGivesTheSameRowsOnEveryBackend)
     conn().exec(QStringLiteral("Update Bas_机构信息表 Set 备注='' Where 机构编号='18'"));
     for (const StatementCase& c : kStatements) {
         try {
-            EXPECT_EQ(render(conn().query(QString::fromUtf8(c.statement))).toStdString(), std::string(c.expected))
+            EXPECT_EQ(render(conn().query(QString::fromUtf8(c.statement))).toStdString(),
+                      std::string(c.expected))
                 << c.form;
         } catch (const db::Error& e) {
             ADD_FAILURE() << c.form << ": " << e.what();
@@ -192,12 +214,15 @@ TEST_P(ConnectionTest, ServerDateComesBackAsADateTime)
 
 TEST_P(ConnectionTest, NumberWrittenAgainstAKeywordStillUpdates)
 {
-    EXPECT_EQ(conn().exec(QStringLiteral("UPdate Cas_应收款信息表 Set 已收金额 = 已收金额 + 100.0000Where (单据编号='YS001')")), 1);
-    EXPECT_DOUBLE_EQ(conn()
-                         .query(QStringLiteral("Select 已收金额 From Cas_应收款信息表 Where 单据编号='YS001'"))
-                         .field(0, QStringLiteral("已收金额"))
-                         .asFloat(),
-                     100.0);
+    EXPECT_EQ(conn().exec(QStringLiteral(
+                  "UPdate Cas_应收款信息表 Set 已收金额 = 已收金额 + 100.0000Where (单据编号='YS001')")),
+              1);
+    EXPECT_DOUBLE_EQ(
+        conn()
+            .query(QStringLiteral("Select 已收金额 From Cas_应收款信息表 Where 单据编号='YS001'"))
+            .field(0, QStringLiteral("已收金额"))
+            .asFloat(),
+        100.0);
 }
 
 TEST_P(ConnectionTest, HostileTextIsStoredReadUpdatedAndSearchedAsTyped)
@@ -205,14 +230,16 @@ TEST_P(ConnectionTest, HostileTextIsStoredReadUpdatedAndSearchedAsTyped)
     const QString hostile = QStringLiteral("O'Neil'); Delete From Bas_机构信息表;--");
     const QString again = QStringLiteral("x' OR '1'='1");
     // through a quoted statement
-    conn().exec(QStringLiteral("Insert Into Bas_客户信息表 (机构编号, 客户编号, 客户名称) Values ('18', 'C8', %1)")
-                    .arg(db::quote(hostile)));
+    conn().exec(
+        QStringLiteral("Insert Into Bas_客户信息表 (机构编号, 客户编号, 客户名称) Values ('18', 'C8', %1)")
+            .arg(db::quote(hostile)));
     // through a bound append
     conn().insert(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
                                                      {QStringLiteral("客户编号"), hostile},
                                                      {QStringLiteral("客户名称"), hostile}});
-    db::RowSet rs = conn().query(QStringLiteral("Select 客户名称 From Bas_客户信息表 Where 客户名称 Like %1 Order By 序号")
-                                     .arg(db::quote(QStringLiteral("%") + hostile + QStringLiteral("%"))));
+    db::RowSet rs = conn().query(
+        QStringLiteral("Select 客户名称 From Bas_客户信息表 Where 客户名称 Like %1 Order By 序号")
+            .arg(db::quote(QStringLiteral("%") + hostile + QStringLiteral("%"))));
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.field(0, QStringLiteral("客户名称")).asString(), hostile);
     EXPECT_EQ(rs.field(1, QStringLiteral("客户名称")).asString(), hostile);
@@ -223,8 +250,10 @@ TEST_P(ConnectionTest, HostileTextIsStoredReadUpdatedAndSearchedAsTyped)
     EXPECT_EQ(conn().update(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("客户名称"), again + hostile}},
                             {{QStringLiteral("客户编号"), QStringLiteral("C8")}}),
               1);
-    rs = conn().query(QStringLiteral("Select 客户编号, 客户名称 From Bas_客户信息表 Where 客户名称 Like %1 Order By 客户编号")
-                          .arg(db::quote(QStringLiteral("%'%"))));
+    rs = conn().query(
+        QStringLiteral(
+            "Select 客户编号, 客户名称 From Bas_客户信息表 Where 客户名称 Like %1 Order By 客户编号")
+            .arg(db::quote(QStringLiteral("%'%"))));
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.field(0, QStringLiteral("客户名称")).asString(), again + hostile);
     EXPECT_EQ(rs.field(1, QStringLiteral("客户编号")).asString(), hostile);
@@ -243,7 +272,8 @@ TEST_P(ConnectionTest, FailedStatementInsideATransactionLeavesNothingWritten)
         db::Transaction t(conn());
         conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("21")}});
         conn().exec(QStringLiteral("Update Cas_应收款信息表 Set 已收金额=1 Where 单据编号='YS001'"));
-        conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")}}); // taken
+        conn().insert(QStringLiteral("Bas_机构信息表"),
+                      {{QStringLiteral("机构编号"), QStringLiteral("18")}}); // taken
         t.commit();
         FAIL() << "a duplicate organisation number was accepted";
     } catch (const db::Error& e) {
@@ -266,7 +296,8 @@ TEST_P(ConnectionTest, SavepointUndoesOnlyItsOwnPart)
         conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("21")}});
         try {
             db::Transaction inner(conn());
-            conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("19")}});
+            conn().insert(QStringLiteral("Bas_机构信息表"),
+                          {{QStringLiteral("机构编号"), QStringLiteral("19")}});
             inner.commit();
         } catch (const db::Error& e) {
             EXPECT_TRUE(e.isUniqueViolation());
@@ -295,8 +326,10 @@ TEST_P(ConnectionTest, SinglePrecisionColumnsHoldSinglePrecisionValues)
                                                      {QStringLiteral("物料编号"), QStringLiteral("M1")},
                                                      {QStringLiteral("实有库存"), 0.1}});
     conn().exec(QStringLiteral("Update Lib_库存信息表 Set 实有库存=实有库存+0.2 Where 物料编号='M1'"));
-    const double stored =
-        conn().query(QStringLiteral("Select 实有库存 From Lib_库存信息表")).field(0, QStringLiteral("实有库存")).asFloat();
+    const double stored = conn()
+                              .query(QStringLiteral("Select 实有库存 From Lib_库存信息表"))
+                              .field(0, QStringLiteral("实有库存"))
+                              .asFloat();
     EXPECT_EQ(stored, double(float(double(float(0.1)) + 0.2)));
     // money stays double
     conn().exec(QStringLiteral("Update Cas_应收款信息表 Set 单据金额=0.1 Where 单据编号='YS001'"));
@@ -309,7 +342,8 @@ TEST_P(ConnectionTest, SinglePrecisionColumnsHoldSinglePrecisionValues)
 
 TEST_P(ConnectionTest, FieldsAreFoundWhateverTheCaseOfTheirAsciiPart)
 {
-    const db::RowSet rs = conn().query(QStringLiteral("Select 机构编号 AS OrgNo, 机构名称 From Bas_机构信息表 Where 机构编号='18'"));
+    const db::RowSet rs = conn().query(
+        QStringLiteral("Select 机构编号 AS OrgNo, 机构名称 From Bas_机构信息表 Where 机构编号='18'"));
     EXPECT_EQ(rs.field(0, QStringLiteral("ORGNO")).asString(), QStringLiteral("18"));
     EXPECT_EQ(rs.field(0, QStringLiteral("Bas_机构信息表.机构名称")).asString(), QStringLiteral("总公司"));
     EXPECT_THROW(rs.field(0, QStringLiteral("不存在")), db::Error);
@@ -369,8 +403,9 @@ TEST_P(MaintenanceTest, BackupRestoreAndShrinkGoTheBackendsOwnWay)
     db::Connection c;
     c.open(s);
     EXPECT_EQ(c.query(QStringLiteral("Select * From Cas_应收款信息表")).rowCount(), 4);
-    EXPECT_THROW(conn().exec(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = %1").arg(db::quote(backup))),
-                 db::Error);
+    EXPECT_THROW(
+        conn().exec(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = %1").arg(db::quote(backup))),
+        db::Error);
 }
 
 ERP_ON_EVERY_BACKEND(MaintenanceTest);

@@ -37,8 +37,8 @@ const Case kCases[] = {
     {"leftNested", "Select Left(Left(a,3),2) From t", "Select substr(substr(a,1,3),1,2) From t", nullptr},
     {"leftJoinIsNotAFunction", "Select * From a LEFT JOIN b ON a.x=b.x",
      "Select * From a LEFT JOIN b ON a.x=b.x", nullptr},
-    {"dbo", "SELECT dbo.Lib_库存信息表.* FROM dbo.Lib_库存信息表", "SELECT Lib_库存信息表.* FROM Lib_库存信息表",
-     nullptr},
+    {"dbo", "SELECT dbo.Lib_库存信息表.* FROM dbo.Lib_库存信息表",
+     "SELECT Lib_库存信息表.* FROM Lib_库存信息表", nullptr},
     {"bracketsAndDatabase", "Select * From Lumra_EAP_DB.dbo.[Bas_机构信息表]", "Select * From Bas_机构信息表",
      nullptr},
     {"numberAgainstKeyword", "UPdate Cas_应收款信息表 Set 已收金额=已收金额 + 100.0000Where (单据编号='A')",
@@ -64,10 +64,12 @@ class DialectRewrite : public ::testing::TestWithParam<Case>
 TEST_P(DialectRewrite, GivesEachBackendItsForm)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(Dialect(Backend::SQLite).translate(QString::fromUtf8(c.in)).toStdString(), std::string(c.sqlite));
+    EXPECT_EQ(Dialect(Backend::SQLite).translate(QString::fromUtf8(c.in)).toStdString(),
+              std::string(c.sqlite));
     EXPECT_EQ(Dialect(Backend::PostgreSQL).translate(QString::fromUtf8(c.in)).toStdString(),
               std::string(c.postgres ? c.postgres : c.sqlite));
-    EXPECT_EQ(Dialect(Backend::SqlServer).translate(QString::fromUtf8(c.in)).toStdString(), std::string(c.in));
+    EXPECT_EQ(Dialect(Backend::SqlServer).translate(QString::fromUtf8(c.in)).toStdString(),
+              std::string(c.in));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DialectRewrite, ::testing::ValuesIn(kCases),
@@ -77,12 +79,15 @@ TEST(Dialect, DateTextNextToADateTimeColumnMeansMidnightOnSqlite)
 {
     Dialect d(Backend::SQLite);
     d.setHints({{QStringLiteral("单据日期")}, {}});
-    EXPECT_EQ(d.translate(QStringLiteral("Select * From t Where (t.单据日期>='2026-1-5') And (单据日期<='2026-12-12') "
-                                         "And 备注='2026-12-12'")),
+    EXPECT_EQ(d.translate(QStringLiteral(
+                  "Select * From t Where (t.单据日期>='2026-1-5') And (单据日期<='2026-12-12') "
+                  "And 备注='2026-12-12'")),
               QStringLiteral("Select * From t Where (t.单据日期>='2026-01-05 00:00:00') And "
                              "(单据日期<='2026-12-12 00:00:00') And 备注='2026-12-12'"));
-    EXPECT_EQ(d.translate(QStringLiteral("Select * From t Where 单据日期 Between '2026-12-01' And '2026-12-31'")),
-              QStringLiteral("Select * From t Where 单据日期 Between '2026-12-01 00:00:00' And '2026-12-31 00:00:00'"));
+    EXPECT_EQ(
+        d.translate(QStringLiteral("Select * From t Where 单据日期 Between '2026-12-01' And '2026-12-31'")),
+        QStringLiteral(
+            "Select * From t Where 单据日期 Between '2026-12-01 00:00:00' And '2026-12-31 00:00:00'"));
 }
 
 TEST(Dialect, PlainSelectOfAnIdentityTableKeepsInsertionOrder)
@@ -99,8 +104,8 @@ TEST(Dialect, PlainSelectOfAnIdentityTableKeepsInsertionOrder)
 
 TEST(Dialect, RefusesWhatItCannotRunAndNamesTheStatement)
 {
-    for (const char* s : {"Select TOP 10 PERCENT * From t", "Select TOP n * From t", "Update TOP (5) t Set a=1",
-                          "Select Left(a) From t"}) {
+    for (const char* s : {"Select TOP 10 PERCENT * From t", "Select TOP n * From t",
+                          "Update TOP (5) t Set a=1", "Select Left(a) From t"}) {
         try {
             Dialect(Backend::SQLite).translate(QString::fromUtf8(s));
             ADD_FAILURE() << "accepted: " << s;
@@ -119,10 +124,12 @@ TEST(Dialect, RecognisesMaintenanceStatements)
     EXPECT_EQ(backup.kind, M::BackupDatabase);
     EXPECT_EQ(backup.database, QStringLiteral("Lumra_EAP_DB"));
     EXPECT_EQ(backup.path, QStringLiteral("D:\\Backup\\it's.BAK"));
-    const M restore = Dialect::maintenance(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = '/x/Data.BAK'"));
+    const M restore =
+        Dialect::maintenance(QStringLiteral("RESTORE DATABASE Lumra_EAP_DB  FROM DISK = '/x/Data.BAK'"));
     EXPECT_EQ(restore.kind, M::RestoreDatabase);
     EXPECT_EQ(restore.path, QStringLiteral("/x/Data.BAK"));
-    EXPECT_EQ(Dialect::maintenance(QStringLiteral("dbcc shrinkdatabase(Lumra_EAP_DB)")).kind, M::ShrinkDatabase);
+    EXPECT_EQ(Dialect::maintenance(QStringLiteral("dbcc shrinkdatabase(Lumra_EAP_DB)")).kind,
+              M::ShrinkDatabase);
     EXPECT_EQ(Dialect::maintenance(QStringLiteral("backup log Lumra_EAP_DB with no_log")).kind, M::BackupLog);
     EXPECT_EQ(Dialect::maintenance(QStringLiteral("Select * From backup")).kind, M::None);
 }

@@ -60,10 +60,10 @@ protected:
     void writeDocument(db::Connection& c, const QString& n) override
     {
         c.insert(QStringLiteral("Lib_盘点单主表"), {{QStringLiteral("盘点单号"), n},
-                                                   {QStringLiteral("日期"), date->date()},
-                                                   {QStringLiteral("机构编号"), QStringLiteral("18")},
-                                                   {QStringLiteral("盘点员"), counter->text()},
-                                                   {QStringLiteral("仓管员"), clerk->text()}});
+                                                    {QStringLiteral("日期"), date->date()},
+                                                    {QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                    {QStringLiteral("盘点员"), counter->text()},
+                                                    {QStringLiteral("仓管员"), clerk->text()}});
         for (int r = 0; r < lines()->rowCount(); ++r)
             c.insert(QStringLiteral("Lib_盘点单子表"),
                      {{QStringLiteral("盘点单号"), n},
@@ -90,11 +90,17 @@ protected:
         InstalledDatabaseTest::TearDown();
     }
 
-    void click(const char* button) { QTest::mouseClick(window->toolButton(QLatin1String(button)), Qt::LeftButton); }
+    void click(const char* button)
+    {
+        QTest::mouseClick(window->toolButton(QLatin1String(button)), Qt::LeftButton);
+    }
 
     int count(const QString& sql)
     {
-        return conn().query(QStringLiteral("Select Count(*) As n From ") + sql).field(0, QStringLiteral("n")).asInteger();
+        return conn()
+            .query(QStringLiteral("Select Count(*) As n From ") + sql)
+            .field(0, QStringLiteral("n"))
+            .asInteger();
     }
 
     std::unique_ptr<StockTakeNoteEntry> window;
@@ -150,7 +156,10 @@ TEST_P(DocumentEntryFormTest, SaveDrawsTheNumberAgainAndWritesHeaderLinesAndLog)
                   .field(0, QStringLiteral("盘点员"))
                   .asString(),
               QStringLiteral("O'Brien"));
-    EXPECT_EQ(conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表")).field(0, QStringLiteral("操作内容")).asString(),
+    EXPECT_EQ(conn()
+                  .query(QStringLiteral("Select 操作内容 From Sys_操作流水表"))
+                  .field(0, QStringLiteral("操作内容"))
+                  .asString(),
               QStringLiteral("新建盘点单, 单号: CL20261212002"));
     ASSERT_FALSE(messages().entries().isEmpty());
     EXPECT_EQ(messages().entries().back().kind, core::MessageService::Kind::Notice);

@@ -24,7 +24,8 @@ const QString kOrderLines = QStringLiteral("Pro_订货单子表");
 class DocumentNumberTest : public test::InstalledDatabaseTest
 {
 protected:
-    static void addOrder(db::Connection& c, const QString& number, const QString& organisation = QStringLiteral("18"))
+    static void addOrder(db::Connection& c, const QString& number,
+                         const QString& organisation = QStringLiteral("18"))
     {
         c.insert(kOrders, {{kOrderNumber, number}, {QStringLiteral("机构编号"), organisation}});
     }
@@ -41,7 +42,8 @@ protected:
     QStringList orderNumbers()
     {
         QStringList out;
-        const db::RowSet rows = conn().query(QStringLiteral("Select 订单编号 From Pro_订货单主表 Order By 订单编号"));
+        const db::RowSet rows =
+            conn().query(QStringLiteral("Select 订单编号 From Pro_订货单主表 Order By 订单编号"));
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.field(r, kOrderNumber).asString();
         return out;
@@ -69,7 +71,9 @@ TEST_P(DocumentNumberTest, NextNumberFollowsTheHighestOfTheDayInTheWholeTable)
         {"009 is followed by 010", {"PA20261212008", "PA20261212009"}, "PA20261212010"},
         {"099 is followed by 100", {"PA20261212099", "PA20261212007"}, "PA20261212100"},
         {"another organisation's number of the same day counts", {"19:PA20261212001"}, "PA20261212002"},
-        {"a later day's number (another workstation's clock) does not count", {"PA20261213005"}, "PA20261212001"},
+        {"a later day's number (another workstation's clock) does not count",
+         {"PA20261213005"},
+         "PA20261212001"},
     };
     for (const Case& c : cases) {
         conn().exec(QStringLiteral("Delete From Pro_订货单主表"));
@@ -79,7 +83,8 @@ TEST_P(DocumentNumberTest, NextNumberFollowsTheHighestOfTheDayInTheWholeTable)
             else
                 addOrder(conn(), e);
         }
-        EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PA"), kOrders, kOrderNumber), QString::fromUtf8(c.expected))
+        EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PA"), kOrders, kOrderNumber),
+                  QString::fromUtf8(c.expected))
             << c.what;
     }
 }
@@ -89,9 +94,11 @@ TEST_P(DocumentNumberTest, NumbersOfAnotherFormInTheTableAreLeftOut)
     // Production notes generated from an order carry the order number and a line suffix;
     // notes entered directly are numbered PP in the same table.
     for (const char* number : {"PA20261212005-01", "PA20261212005-02", "PP20261212002"})
-        conn().insert(QStringLiteral("Pro_生产单主表"),
-                      {{QStringLiteral("生产单号"), QString::fromUtf8(number)}, {QStringLiteral("机构编号"), "18"}});
-    EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PP"), QStringLiteral("Pro_生产单主表"), QStringLiteral("生产单号")),
+        conn().insert(
+            QStringLiteral("Pro_生产单主表"),
+            {{QStringLiteral("生产单号"), QString::fromUtf8(number)}, {QStringLiteral("机构编号"), "18"}});
+    EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PP"), QStringLiteral("Pro_生产单主表"),
+                                      QStringLiteral("生产单号")),
               QStringLiteral("PP20261212003"));
 }
 
@@ -155,8 +162,9 @@ TEST_P(DocumentNumberTest, ANumberSavedByAnotherWorkstationMeanwhileGivesWayToTh
                 other = std::thread([&] {
                     try {
                         auto b = database().connect();
-                        otherNumber = core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
-                                                              [&](const QString& m) { writeOrder(*b, m, "18"); });
+                        otherNumber =
+                            core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
+                                                    [&](const QString& m) { writeOrder(*b, m, "18"); });
                     } catch (const std::exception& e) {
                         otherError = QString::fromUtf8(e.what());
                     }
@@ -208,7 +216,8 @@ TEST_P(DocumentNumberTest, TwoWorkstationsSavingAtOnceNeverShareANumber)
         EXPECT_EQ(saved[i], QStringLiteral("PA20261212%1").arg(i + 1, 3, 10, QLatin1Char('0')));
         EXPECT_EQ(lineCount(saved[i]), 2) << saved[i].toStdString();
     }
-    EXPECT_EQ(QSet<QString>(numbers[0].begin(), numbers[0].end()) + QSet<QString>(numbers[1].begin(), numbers[1].end()),
+    EXPECT_EQ(QSet<QString>(numbers[0].begin(), numbers[0].end()) +
+                  QSet<QString>(numbers[1].begin(), numbers[1].end()),
               QSet<QString>(saved.begin(), saved.end()));
 }
 
@@ -253,7 +262,8 @@ TEST_P(DocumentNumberTest, OperationLogRowCarriesTimeOrganisationAndUserName)
     const db::RowSet rows = conn().query(QStringLiteral("Select * From Sys_操作流水表 Order By 序号"));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.field(0, QStringLiteral("操作内容")).asString(), text);
-    EXPECT_EQ(rows.field(0, QStringLiteral("发生时间")).asDateTime(), QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    EXPECT_EQ(rows.field(0, QStringLiteral("发生时间")).asDateTime(),
+              QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
     EXPECT_EQ(rows.field(0, QStringLiteral("机构编号")).asString(), QStringLiteral("18"));
     EXPECT_EQ(rows.field(0, QStringLiteral("操作员")).asString(), QStringLiteral("系统管理员"));
 }

@@ -28,7 +28,10 @@ using State = core::RecordEditForm::State;
 class MasterdataWindowTest : public test::WindowTest
 {
 protected:
-    static QString numberLabel(QWidget* w) { return w->findChild<QLabel*>(QStringLiteral("NumberLabel"))->text(); }
+    static QString numberLabel(QWidget* w)
+    {
+        return w->findChild<QLabel*>(QStringLiteral("NumberLabel"))->text();
+    }
 
     QString lastNotice()
     {
@@ -50,7 +53,8 @@ TEST_P(MasterdataWindowTest, OrganisationNumberMustBeTwoCharactersAndUnused)
 
     type(number, QStringLiteral("1"));
     leave(number);
-    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！")});
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！")});
     EXPECT_EQ(number->text(), QStringLiteral("1")) << "a wrong length is kept for correcting";
     EXPECT_TRUE(number->hasFocus());
     // Saved at once, the wrong number is refused all the same.
@@ -103,8 +107,10 @@ TEST_P(MasterdataWindowTest, AModifiedOrganisationLogsItsNewName)
     edit(w, "Edit2")->setText(QStringLiteral("澄舟广告"));
     edit(w, "Edit4")->setText(QStringLiteral("12315"));
     click(w, "ToolButton4");
-    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("澄舟广告"));
-    EXPECT_EQ(value(QStringLiteral("Select 投诉电话 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("12315"));
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")),
+              QStringLiteral("澄舟广告"));
+    EXPECT_EQ(value(QStringLiteral("Select 投诉电话 From Bas_机构信息表 Where 机构编号='18'")),
+              QStringLiteral("12315"));
     EXPECT_EQ(logTexts(), QStringList{QStringLiteral("修改机构信息，机构编号：18 改机构名称为：澄舟广告")});
     EXPECT_EQ(lastNotice(), QStringLiteral("提示信息|修改的信息保存成功!"));
     EXPECT_EQ(w->listModel()->index(0, 1).data().toString(), QStringLiteral("澄舟广告"));
@@ -138,13 +144,15 @@ TEST_P(MasterdataWindowTest, WarehouseNumbersFollowTheOrganisationsHighest)
     signInOrganisation19();
     addWarehouse(QStringLiteral("1805"), QStringLiteral("总部仓"));
     auto* w = open<Bas_InitLibBoxInfoForm>();
-    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"))->currentText(), QStringLiteral("分部"));
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"))->currentText(),
+              QStringLiteral("分部"));
 
     click(w, "ToolButton1");
     EXPECT_EQ(numberLabel(w), QStringLiteral("1901")) << "the number exists from 新建 on";
     edit(w, "Edit1")->setText(QStringLiteral("原料仓"));
     click(w, "ToolButton4");
-    EXPECT_EQ(value(QStringLiteral("Select 机构编号 From Bas_仓库信息表 Where 仓库编号='1901'")), QStringLiteral("19"));
+    EXPECT_EQ(value(QStringLiteral("Select 机构编号 From Bas_仓库信息表 Where 仓库编号='1901'")),
+              QStringLiteral("19"));
 
     addWarehouse(QStringLiteral("1903"), QStringLiteral("辅料仓"), QStringLiteral("19"));
     click(w, "ToolButton1");
@@ -188,7 +196,8 @@ TEST_P(MasterdataWindowTest, WarehouseIsSavedAndModifiedWithItsLogTexts)
     edit(w, "Edit1")->setText(QStringLiteral("原料仓"));
     finishedGoods->setChecked(false);
     click(w, "ToolButton4");
-    EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1801'")), QStringLiteral("原料仓"));
+    EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1801'")),
+              QStringLiteral("原料仓"));
     EXPECT_FALSE(conn()
                      .query(QStringLiteral("Select 默认标志 From Bas_仓库信息表 Where 仓库编号='1801'"))
                      .field(0, QStringLiteral("默认标志"))
@@ -221,14 +230,16 @@ TEST_P(MasterdataWindowTest, ANumberAnotherWorkstationTookBeforeTheSaveGivesWayT
     click(w, "ToolButton1");
     ASSERT_EQ(numberLabel(w), QStringLiteral("1801"));
     auto other = secondConnection();
-    other->insert(QStringLiteral("Bas_仓库信息表"), {{QStringLiteral("机构编号"), "18"},
-                                                    {QStringLiteral("仓库编号"), "1801"},
-                                                    {QStringLiteral("仓库名称"), QStringLiteral("别的工作站的仓库")}});
+    other->insert(QStringLiteral("Bas_仓库信息表"),
+                  {{QStringLiteral("机构编号"), "18"},
+                   {QStringLiteral("仓库编号"), "1801"},
+                   {QStringLiteral("仓库名称"), QStringLiteral("别的工作站的仓库")}});
     edit(w, "Edit1")->setText(QStringLiteral("原料仓"));
     click(w, "ToolButton4");
     EXPECT_EQ(w->state(), State::Browsing);
     EXPECT_EQ(numberLabel(w), QStringLiteral("1802"));
-    EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1802'")), QStringLiteral("原料仓"));
+    EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1802'")),
+              QStringLiteral("原料仓"));
     EXPECT_EQ(logTexts(), QStringList{QStringLiteral("新建仓库信息，仓库编号：1802 仓库名称：原料仓")});
 }
 
@@ -252,13 +263,15 @@ TEST_P(MasterdataWindowTest, DepartmentWindowHasItsOwnToolbarAndTexts)
     for (QAction* a : w->toolBar()->actions())
         if (auto* b = qobject_cast<QToolButton*>(w->toolBar()->widgetForAction(a)))
             captions << b->objectName() + QLatin1Char('=') + b->text();
-    EXPECT_EQ(captions, QStringList({"ToolButton1=新建", "ToolButton2=修改", "ToolButton3=删除", "ToolButton4=保存",
-                                     "ToolButton5=导出", "ToolButton6=重做", "ToolButton7= 退 出 "}));
+    EXPECT_EQ(captions,
+              QStringList({"ToolButton1=新建", "ToolButton2=修改", "ToolButton3=删除", "ToolButton4=保存",
+                           "ToolButton5=导出", "ToolButton6=重做", "ToolButton7= 退 出 "}));
     const std::pair<QWidget*, QString> hints[] = {
         {w->toolButton(QStringLiteral("ToolButton1")), QStringLiteral("按下本按钮将会新建一项新的记录！")},
         {w->toolButton(QStringLiteral("ToolButton5")), QStringLiteral("按下本按钮将会导出当前表中的记录！")},
         {w->toolButton(QStringLiteral("ToolButton6")), QStringLiteral("按下本按钮将会消取新建与修改操作！")},
-        {w->toolButton(QStringLiteral("ToolButton7")), QStringLiteral("按下本按钮将会关闭本窗口，若没有保存记录则为取消！")},
+        {w->toolButton(QStringLiteral("ToolButton7")),
+         QStringLiteral("按下本按钮将会关闭本窗口，若没有保存记录则为取消！")},
         {w->grid()->viewport(), QStringLiteral("在表中按下“CTRL+F”可以查询表中的所有记录！")},
     };
     for (const auto& [widget, hint] : hints) {
@@ -269,9 +282,11 @@ TEST_P(MasterdataWindowTest, DepartmentWindowHasItsOwnToolbarAndTexts)
 
     click(w, "ToolButton1");
     click(w, "ToolButton1");
-    EXPECT_EQ(messages().lastText(), QStringLiteral("您已经新建了条记录，目前还没有保存，请先完成该记录再进行新建！"));
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("您已经新建了条记录，目前还没有保存，请先完成该记录再进行新建！"));
     click(w, "ToolButton2");
-    EXPECT_EQ(messages().lastText(), QStringLiteral("您已经新建了一条记录，还没有保存，请先保存该录入再进行修改！"));
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("您已经新建了一条记录，还没有保存，请先保存该录入再进行修改！"));
     click(w, "ToolButton4");
     EXPECT_EQ(messages().lastText(), QStringLiteral("该项为必填项，请填入部门名称再进行保存！"));
     click(w, "ToolButton6");
@@ -296,11 +311,13 @@ TEST_P(MasterdataWindowTest, DepartmentIsSavedAndModifiedWithItsTexts)
 
     click(w, "ToolButton2");
     click(w, "ToolButton1");
-    EXPECT_EQ(messages().lastText(), QStringLiteral("您正在修改一条记录，目前还没有保存，请先保存后再进行新建！"));
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("您正在修改一条记录，目前还没有保存，请先保存后再进行新建！"));
     edit(w, "Edit2")->setText(QStringLiteral("制作部"));
     click(w, "ToolButton4");
     EXPECT_EQ(lastNotice(), QStringLiteral("提示信息|修改部门信息保存成功!"));
-    EXPECT_EQ(value(QStringLiteral("Select 部门名称 From Bas_部门信息表 Where 部门编号='1801'")), QStringLiteral("制作部"));
+    EXPECT_EQ(value(QStringLiteral("Select 部门名称 From Bas_部门信息表 Where 部门编号='1801'")),
+              QStringLiteral("制作部"));
     EXPECT_EQ(logTexts(), QStringList({QStringLiteral("新建部门信息；部门编号：1801 部门名称：生产部"),
                                        QStringLiteral("修改部门信息；部门编号：1801 部门名称：制作部")}));
 
@@ -350,11 +367,13 @@ TEST_P(MasterdataWindowTest, AQuoteTypedIntoAnyBoxIsStoredAsTyped)
         edit(w, "Edit3")->setText(QStringLiteral("0'1"));
         edit(w, "Edit4")->setText(QStringLiteral("'); Delete From 表; --"));
         click(w, "ToolButton4");
-        const db::RowSet row = conn().query(QStringLiteral("Select * From Bas_机构信息表 Where 机构编号=?"), {"'9"});
+        const db::RowSet row =
+            conn().query(QStringLiteral("Select * From Bas_机构信息表 Where 机构编号=?"), {"'9"});
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.field(0, QStringLiteral("机构名称")).asString(), QStringLiteral("O'Neil's 分部"));
         EXPECT_EQ(row.field(0, QStringLiteral("联系电话")).asString(), QStringLiteral("0'1"));
-        EXPECT_EQ(row.field(0, QStringLiteral("投诉电话")).asString(), QStringLiteral("'); Delete From 表; --"));
+        EXPECT_EQ(row.field(0, QStringLiteral("投诉电话")).asString(),
+                  QStringLiteral("'); Delete From 表; --"));
         EXPECT_EQ(logTexts().last(), QStringLiteral("新建机构信息，机构编号：'9机构名称：O'Neil's 分部"));
         w->close();
     }
@@ -365,8 +384,10 @@ TEST_P(MasterdataWindowTest, AQuoteTypedIntoAnyBoxIsStoredAsTyped)
         leave(edit(w, "Edit1"));
         edit(w, "Edit2")->setText(QStringLiteral("it's"));
         click(w, "ToolButton4");
-        EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1801'")), QStringLiteral("A'仓"));
-        EXPECT_EQ(value(QStringLiteral("Select 仓库用途 From Bas_仓库信息表 Where 仓库编号='1801'")), QStringLiteral("it's"));
+        EXPECT_EQ(value(QStringLiteral("Select 仓库名称 From Bas_仓库信息表 Where 仓库编号='1801'")),
+                  QStringLiteral("A'仓"));
+        EXPECT_EQ(value(QStringLiteral("Select 仓库用途 From Bas_仓库信息表 Where 仓库编号='1801'")),
+                  QStringLiteral("it's"));
         // The same name again is found as a duplicate.
         click(w, "ToolButton1");
         type(edit(w, "Edit1"), QStringLiteral("A'仓"));
@@ -381,8 +402,10 @@ TEST_P(MasterdataWindowTest, AQuoteTypedIntoAnyBoxIsStoredAsTyped)
         leave(edit(w, "Edit2"));
         edit(w, "Edit3")->setText(QStringLiteral("O'K"));
         click(w, "ToolButton4");
-        EXPECT_EQ(value(QStringLiteral("Select 部门名称 From Bas_部门信息表 Where 部门编号='1801'")), QStringLiteral("D'部"));
-        EXPECT_EQ(value(QStringLiteral("Select 部门主管 From Bas_部门信息表 Where 部门编号='1801'")), QStringLiteral("O'K"));
+        EXPECT_EQ(value(QStringLiteral("Select 部门名称 From Bas_部门信息表 Where 部门编号='1801'")),
+                  QStringLiteral("D'部"));
+        EXPECT_EQ(value(QStringLiteral("Select 部门主管 From Bas_部门信息表 Where 部门编号='1801'")),
+                  QStringLiteral("O'K"));
     }
     for (const auto& e : messages().entries())
         EXPECT_NE(e.kind, core::MessageService::Kind::Error) << e.text.toStdString();
@@ -397,11 +420,12 @@ TEST_P(MasterdataWindowTest, Screenshots)
         GTEST_SKIP() << "ERP_SCREENSHOT_DIR not set";
     addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
     addWarehouse(QStringLiteral("1802"), QStringLiteral("成品仓"));
-    conn().exec(QStringLiteral("Update Bas_仓库信息表 Set 默认标志=1, 仓库用途='存放成品' Where 仓库编号='1802'"));
+    conn().exec(
+        QStringLiteral("Update Bas_仓库信息表 Set 默认标志=1, 仓库用途='存放成品' Where 仓库编号='1802'"));
     conn().insert(QStringLiteral("Bas_部门信息表"), {{QStringLiteral("机构编号"), "18"},
-                                                    {QStringLiteral("部门编号"), "1801"},
-                                                    {QStringLiteral("部门名称"), QStringLiteral("生产部")},
-                                                    {QStringLiteral("部门主管"), QStringLiteral("李四")}});
+                                                     {QStringLiteral("部门编号"), "1801"},
+                                                     {QStringLiteral("部门名称"), QStringLiteral("生产部")},
+                                                     {QStringLiteral("部门主管"), QStringLiteral("李四")}});
     auto shoot = [&](core::RecordEditForm* w, const char* file) {
         w->resize(760, 460);
         const QPoint row = w->grid()->visualRect(w->listModel()->index(0, 0)).center();

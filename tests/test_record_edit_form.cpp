@@ -143,7 +143,8 @@ TEST_P(RecordEditFormTest, AFailedSaveRollsBackKeepsTheInputAndASecondSaveSuccee
         EXPECT_EQ(edit(w, "Edit2")->text(), QStringLiteral("总公司"));
     }
     click(w, "ToolButton4");
-    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("总公司"));
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")),
+              QStringLiteral("总公司"));
 }
 
 TEST_P(RecordEditFormTest, AModificationOfARecordDeletedMeanwhileIsNotReportedAsSaved)
@@ -190,13 +191,15 @@ TEST_P(RecordEditFormTest, DuplicateChecksRunOnLeavingAndAgainAtSaveExcludingThe
     edit(w, "Edit3")->setText(QStringLiteral("0755-8888"));
     click(w, "ToolButton4");
     EXPECT_EQ(w->state(), State::Browsing);
-    EXPECT_EQ(value(QStringLiteral("Select 联系电话 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("0755-8888"));
+    EXPECT_EQ(value(QStringLiteral("Select 联系电话 From Bas_机构信息表 Where 机构编号='18'")),
+              QStringLiteral("0755-8888"));
     click(w, "ToolButton2");
     name->setText(QStringLiteral("三厂"));
     click(w, "ToolButton4");
     EXPECT_EQ(messages().lastText(), taken);
     EXPECT_EQ(w->state(), State::Modify);
-    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")), QStringLiteral("总部"));
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")),
+              QStringLiteral("总部"));
 }
 
 TEST_P(RecordEditFormTest, DeleteAsksFirstAndLogsOnlyWhatWasDeleted)
@@ -257,8 +260,10 @@ TEST_P(RecordEditFormTest, HintsFollowTheMouse)
         {w->toolButton(QStringLiteral("ToolButton1")), QStringLiteral("按下本按钮将会新增一条记录！")},
         {w->toolButton(QStringLiteral("ToolButton2")), QStringLiteral("按下本钮将会修改选中的记录！")},
         {w->toolButton(QStringLiteral("ToolButton3")), QStringLiteral("按下本钮将会删除选中的记录！")},
-        {w->toolButton(QStringLiteral("ToolButton4")), QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！")},
-        {w->toolButton(QStringLiteral("ToolButton6")), QStringLiteral("按下本钮将会取消所有输入返回原始状态！")},
+        {w->toolButton(QStringLiteral("ToolButton4")),
+         QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！")},
+        {w->toolButton(QStringLiteral("ToolButton6")),
+         QStringLiteral("按下本钮将会取消所有输入返回原始状态！")},
         {w->toolButton(QStringLiteral("ToolButton7")), QStringLiteral("按下本钮将会关闭本窗口！")},
         {w->grid()->viewport(), QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！")},
     };

@@ -16,7 +16,8 @@ TEST(ScrambleText, xorsEveryByteWithTheLengthInGbkBytes)
     } cases[] = {
         {QStringLiteral("abc123"), QByteArray("abc123")},
         // Four characters, eight GBK bytes: the key is 8, not 4.
-        {QStringLiteral("密码ab"), QByteArray("\xC3\xDC\xC2\xEB" "ab")},
+        {QStringLiteral("密码ab"), QByteArray("\xC3\xDC\xC2\xEB"
+                                              "ab")},
         {QStringLiteral("口令"), QByteArray("\xBF\xDA\xC1\xEE")},
     };
     for (const auto& c : cases) {
@@ -24,7 +25,8 @@ TEST(ScrambleText, xorsEveryByteWithTheLengthInGbkBytes)
         const QByteArray scrambled = core::scramblePassword(c.password);
         ASSERT_EQ(scrambled.size(), c.gbk.size());
         for (qsizetype i = 0; i < scrambled.size(); ++i)
-            EXPECT_EQ(uchar(scrambled[i]), uchar(c.gbk[i]) ^ uchar(c.gbk.size())) << c.password.toStdString() << " byte " << i;
+            EXPECT_EQ(uchar(scrambled[i]), uchar(c.gbk[i]) ^ uchar(c.gbk.size()))
+                << c.password.toStdString() << " byte " << i;
         EXPECT_EQ(core::scrambleBytes(scrambled), c.gbk);
         EXPECT_EQ(core::unscramblePassword(scrambled), c.password);
     }
@@ -48,7 +50,9 @@ TEST(ScrambleText, theKeyIsTheLengthModulo256)
 TEST(Gbk, textGbkCannotHoldBecomesAQuestionMarkAndBadBytesAReplacement)
 {
     EXPECT_EQ(core::toGbk(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
-    EXPECT_EQ(core::fromGbk(QByteArray("a\xFF" "b")), QStringLiteral("a\uFFFDb"));
+    EXPECT_EQ(core::fromGbk(QByteArray("a\xFF"
+                                       "b")),
+              QStringLiteral("a\uFFFDb"));
 }
 
 } // namespace

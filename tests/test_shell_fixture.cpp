@@ -29,11 +29,12 @@ void ShellTest::TearDown()
 
 void ShellTest::addUser(const QString& number, const QString& name, const QString& password)
 {
-    conn().insert(QStringLiteral("Sys_用户信息表"), {{QStringLiteral("用户编号"), number},
-                                                     {QStringLiteral("机构编号"), number.left(2)},
-                                                     {QStringLiteral("用户姓名"), name},
-                                                     {QStringLiteral("用户密码"), core::scramblePassword(password)},
-                                                     {QStringLiteral("生效标志"), 1}});
+    conn().insert(QStringLiteral("Sys_用户信息表"),
+                  {{QStringLiteral("用户编号"), number},
+                   {QStringLiteral("机构编号"), number.left(2)},
+                   {QStringLiteral("用户姓名"), name},
+                   {QStringLiteral("用户密码"), core::scramblePassword(password)},
+                   {QStringLiteral("生效标志"), 1}});
 }
 
 void ShellTest::grant(const QString& user, const QString& function, bool allFlags)

@@ -58,17 +58,18 @@ TEST_P(LoginTest, signInSetsTheStatusBarAndTakesTheOrganisationFromTheUserNumber
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
     EXPECT_EQ(session(), u"190001/李四/19");
     EXPECT_EQ(core::Session::current().loginDate, core::Clock::today());
-    const QStringList panels = {form().panelText(0), form().panelText(1), form().panelText(2), form().panelText(3),
-                                form().panelText(4), form().panelText(5)};
-    EXPECT_EQ(panels, (QStringList{QStringLiteral("用户编号"), QStringLiteral("190001"), QStringLiteral("用户姓名"),
-                                   QStringLiteral("李四"), QStringLiteral("日期"),
+    const QStringList panels = {form().panelText(0), form().panelText(1), form().panelText(2),
+                                form().panelText(3), form().panelText(4), form().panelText(5)};
+    EXPECT_EQ(panels, (QStringList{QStringLiteral("用户编号"), QStringLiteral("190001"),
+                                   QStringLiteral("用户姓名"), QStringLiteral("李四"), QStringLiteral("日期"),
                                    QLocale().toString(core::Clock::today(), QLocale::ShortFormat)}));
     // The login window is gone once the user is in.
     EXPECT_EQ(form().findWindow(QStringLiteral("Sys_LoginForm")), nullptr);
 
     // 换名登录 replaces every value, favourites included.
     conn().insert(QStringLiteral("Sys_喜爱功能表"),
-                  {{QStringLiteral("用户编号"), QStringLiteral("180002")}, {QStringLiteral("功能名称"), QStringLiteral("采购单录入")}});
+                  {{QStringLiteral("用户编号"), QStringLiteral("180002")},
+                   {QStringLiteral("功能名称"), QStringLiteral("采购单录入")}});
     signIn(QStringLiteral("180002"), QStringLiteral("Pa55 "));
     EXPECT_EQ(session(), u"180002/王五/18");
     EXPECT_EQ(form().panelText(1), u"180002");
@@ -84,12 +85,12 @@ TEST_P(LoginTest, wrongNumberAndWrongPasswordGiveTheSameMessageAndKeepThePreviou
         const char* number;
         const char* password;
     } cases[] = {
-        {"190002", "secret"},   // no such user
-        {"190001", "Secret"},   // case counts
-        {"190001", "secret "},  // and trailing blanks
-        {"180002", "Pa55"},     // here too
-        {"190001", ""},         //
-        {"18'001", "x"},        // a quote is just a wrong number
+        {"190002", "secret"},    // no such user
+        {"190001", "Secret"},    // case counts
+        {"190001", "secret "},   // and trailing blanks
+        {"180002", "Pa55"},      // here too
+        {"190001", ""},          //
+        {"18'001", "x"},         // a quote is just a wrong number
         {"190001", "' OR ''='"}, // and a wrong password
         {"' OR 1", "' OR '1'='1"},
     };

@@ -43,7 +43,8 @@ TEST_P(RightsTest, aRowWithEveryFlagOffOpensTheWindowButRefusesItsActions)
     grant(QStringLiteral("180002"), QStringLiteral("采购单录入"));
     form().ClickMenuItemByCaption(QStringLiteral("采购单录入"));
     EXPECT_TRUE(messages().texts().isEmpty());
-    auto* window = qobject_cast<core::FunctionWindow*>(form().findWindow(QStringLiteral("Pur_EnterPurchasNoteForm")));
+    auto* window =
+        qobject_cast<core::FunctionWindow*>(form().findWindow(QStringLiteral("Pur_EnterPurchasNoteForm")));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->caption(), u"采购单录入");
 
@@ -63,15 +64,17 @@ TEST_P(RightsTest, someItemsOpenWithoutARightsRowAndTheRestAreRefused)
     for (const char* caption : free)
         form().ClickMenuItemByCaption(QString::fromUtf8(caption));
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
-    EXPECT_EQ(openWindows(), (QStringList{QStringLiteral("Bas_InitDataDictForm"), QStringLiteral("Rep_SendGoodsReportForm"),
-                                          QStringLiteral("Sys_ChangePasswordForm"),
-                                          QStringLiteral("Sys_SetFaverFunctionForm")}));
+    EXPECT_EQ(
+        openWindows(),
+        (QStringList{QStringLiteral("Bas_InitDataDictForm"), QStringLiteral("Rep_SendGoodsReportForm"),
+                     QStringLiteral("Sys_ChangePasswordForm"), QStringLiteral("Sys_SetFaverFunctionForm")}));
 
     // Every other window item checks; nobody signed in is refused everywhere.
     core::Session::signOut();
     QStringList checked;
     for (const app::MenuEntry& e : app::mainMenu())
-        if (e.action == app::MenuEntry::Action::OpenWindow && !e.disabled && e.checksRight && !checked.contains(e.caption))
+        if (e.action == app::MenuEntry::Action::OpenWindow && !e.disabled && e.checksRight &&
+            !checked.contains(e.caption))
             checked << e.caption;
     for (const QString& caption : checked) {
         messages().clear();
@@ -87,8 +90,8 @@ TEST_P(RightsTest, productionNoteQueryIsOnTheMenuTwiceAndOpensTwoWindows)
     grant(QStringLiteral("180002"), QStringLiteral("生产单查询"));
     form().ClickMenuItemByCaption(QStringLiteral("生产单查询"));
     EXPECT_TRUE(messages().texts().isEmpty());
-    EXPECT_EQ(openWindows(),
-              (QStringList{QStringLiteral("Pro_FindProductNote2Form"), QStringLiteral("Pro_FindrProductNoteForm")}));
+    EXPECT_EQ(openWindows(), (QStringList{QStringLiteral("Pro_FindProductNote2Form"),
+                                          QStringLiteral("Pro_FindrProductNoteForm")}));
     for (const QString& name : openWindows())
         EXPECT_EQ(form().findWindow(name)->windowTitle(), u"生产单查询");
 }
@@ -114,7 +117,8 @@ TEST_P(MainWindowTest, titleMenuOrderPopupAndToolbar)
     EXPECT_EQ(modules, (QStringList{QStringLiteral("采购管理模块"), QStringLiteral("仓库管理模块"),
                                     QStringLiteral("客服管理模块"), QStringLiteral("生产管理模块"),
                                     QStringLiteral("应收应付模块"), QStringLiteral("报表管理模块"),
-                                    QStringLiteral("基础数据模块"), QStringLiteral("系统功能模块"), QStringLiteral("帮助")}));
+                                    QStringLiteral("基础数据模块"), QStringLiteral("系统功能模块"),
+                                    QStringLiteral("帮助")}));
     // Every item of the table is on the menu, in its order, hidden and disabled as marked.
     QList<QAction*> items;
     std::function<void(QMenu*)> collect = [&](QMenu* menu) {
@@ -143,7 +147,8 @@ TEST_P(MainWindowTest, titleMenuOrderPopupAndToolbar)
     QStringList popup;
     for (QAction* a : form().popupMenu()->actions())
         popup << a->text();
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("换名登录"), QStringLiteral("刷新日志"), QStringLiteral("退出系统")}));
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("换名登录"), QStringLiteral("刷新日志"),
+                                  QStringLiteral("退出系统")}));
     for (int i = 1; i <= 9; ++i)
         EXPECT_EQ(form().favouriteButton(i)->text(), u"未设置");
     EXPECT_EQ(form().findChild<QToolButton*>(QStringLiteral("ToolButton10"))->text(), u"退出系统");
@@ -204,7 +209,8 @@ TEST_P(MainWindowTest, aDisabledItemDoesNothingAndAHiddenOneRuns)
 {
     form().ClickMenuItemByCaption(QStringLiteral("生产单录入"));
     conn().insert(QStringLiteral("Sys_喜爱功能表"),
-                  {{QStringLiteral("用户编号"), QStringLiteral("180001")}, {QStringLiteral("功能名称"), QStringLiteral("生产单录入")}});
+                  {{QStringLiteral("用户编号"), QStringLiteral("180001")},
+                   {QStringLiteral("功能名称"), QStringLiteral("生产单录入")}});
     form().LoadFavouriteButtons();
     form().favouriteButton(1)->click();
     form().menuItems(QStringLiteral("生产单录入")).front()->trigger();
@@ -234,11 +240,13 @@ TEST_P(MainWindowTest, favouriteButtonsFollowTheUsersRows)
     auto favourites = [&](int count) {
         conn().exec(QStringLiteral("Delete From Sys_喜爱功能表"));
         for (int i = 0; i < count; ++i)
-            conn().insert(QStringLiteral("Sys_喜爱功能表"), {{QStringLiteral("用户编号"), QStringLiteral("180001")},
-                                                            {QStringLiteral("功能名称"), QStringLiteral("功能%1").arg(i + 1)}});
+            conn().insert(QStringLiteral("Sys_喜爱功能表"),
+                          {{QStringLiteral("用户编号"), QStringLiteral("180001")},
+                           {QStringLiteral("功能名称"), QStringLiteral("功能%1").arg(i + 1)}});
         // Another user's favourites never show.
         conn().insert(QStringLiteral("Sys_喜爱功能表"),
-                      {{QStringLiteral("用户编号"), QStringLiteral("190001")}, {QStringLiteral("功能名称"), QStringLiteral("别人的")}});
+                      {{QStringLiteral("用户编号"), QStringLiteral("190001")},
+                       {QStringLiteral("功能名称"), QStringLiteral("别人的")}});
         form().LoadFavouriteButtons();
         QStringList captions;
         for (int i = 1; i <= 9; ++i)
@@ -254,11 +262,12 @@ TEST_P(MainWindowTest, aFavouriteRunsEveryItemOfItsCaption)
 {
     for (const char* name : {"生产单查询", "退出系统"})
         conn().insert(QStringLiteral("Sys_喜爱功能表"),
-                      {{QStringLiteral("用户编号"), QStringLiteral("180001")}, {QStringLiteral("功能名称"), QString::fromUtf8(name)}});
+                      {{QStringLiteral("用户编号"), QStringLiteral("180001")},
+                       {QStringLiteral("功能名称"), QString::fromUtf8(name)}});
     form().LoadFavouriteButtons();
     form().favouriteButton(1)->click();
-    EXPECT_EQ(openWindows(),
-              (QStringList{QStringLiteral("Pro_FindProductNote2Form"), QStringLiteral("Pro_FindrProductNoteForm")}));
+    EXPECT_EQ(openWindows(), (QStringList{QStringLiteral("Pro_FindProductNote2Form"),
+                                          QStringLiteral("Pro_FindrProductNoteForm")}));
     // 未定义 and 未设置 match no item.
     form().favouriteButton(3)->click();
     form().ClickMenuItemByCaption(QStringLiteral("未设置"));
@@ -278,12 +287,13 @@ TEST_P(MainWindowTest, aFavouriteRunsEveryItemOfItsCaption)
 TEST_P(MainWindowTest, theMemoListShowsTheOpenMemosOfTheOrganisationNewestFirst)
 {
     auto memo = [&](const char* subject, const char* organisation, int done) {
-        conn().insert(QStringLiteral("Sys_备忘录表"), {{QStringLiteral("主题"), QString::fromUtf8(subject)},
-                                                      {QStringLiteral("内容"), QStringLiteral("内容")},
-                                                      {QStringLiteral("日期"), QDateTime(QDate(2026, 12, 1), QTime())},
-                                                      {QStringLiteral("完成标志"), done},
-                                                      {QStringLiteral("机构编号"), QString::fromUtf8(organisation)},
-                                                      {QStringLiteral("创建人"), QStringLiteral("系统管理员")}});
+        conn().insert(QStringLiteral("Sys_备忘录表"),
+                      {{QStringLiteral("主题"), QString::fromUtf8(subject)},
+                       {QStringLiteral("内容"), QStringLiteral("内容")},
+                       {QStringLiteral("日期"), QDateTime(QDate(2026, 12, 1), QTime())},
+                       {QStringLiteral("完成标志"), done},
+                       {QStringLiteral("机构编号"), QString::fromUtf8(organisation)},
+                       {QStringLiteral("创建人"), QStringLiteral("系统管理员")}});
     };
     memo("第一条", "18", 0);
     memo("已完成", "18", 1);
@@ -361,8 +371,8 @@ TEST_P(MainWindowTest, theTimerShowsTheReminderOnlyWithRowsAndOnlyToHoldersOfIts
     // The tick refreshes the memos too.
     signInAs(QStringLiteral("180002"), QStringLiteral("王五"));
     conn().insert(QStringLiteral("Sys_备忘录表"), {{QStringLiteral("主题"), QStringLiteral("新的")},
-                                                  {QStringLiteral("完成标志"), 0},
-                                                  {QStringLiteral("机构编号"), QStringLiteral("18")}});
+                                                   {QStringLiteral("完成标志"), 0},
+                                                   {QStringLiteral("机构编号"), QStringLiteral("18")}});
     form().Timer1Timer();
     EXPECT_EQ(form().memos().rowCount(), 1);
     EXPECT_TRUE(messages().texts().isEmpty());
@@ -396,7 +406,8 @@ TEST_P(MainWindowTest, helpItemsOpenTheDocumentAndTheConfiguredPage)
     form().ClickMenuItemByCaption(QStringLiteral("在线帮助"));
     app::MainForm::setShellOpen({});
 
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(doc.fileName()), QUrl(QStringLiteral("https://help.example.com/erp"))}));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(doc.fileName()),
+                                   QUrl(QStringLiteral("https://help.example.com/erp"))}));
     EXPECT_EQ(messages().texts().size(), 3);
 }
 

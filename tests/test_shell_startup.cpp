@@ -125,8 +125,9 @@ TEST_F(StartUpTest, missingDatabaseFileLeadsThroughFallbackAndRestoresTheChosenB
 
     // The answer stands in its sections; nothing else of the file changed.
     const QString written = QString::fromUtf8(readAll(file(QStringLiteral("Database.bin"))));
-    EXPECT_TRUE(written.startsWith(QStringLiteral("; workstation settings\r\n[DefaultIME]\r\nIMEName=智能ABC\r\n"
-                                                  "[Image]\r\nPathName=Blue\r\n[Server]\r\nServer=SRV01\\SQLEXPRESS\r\n")))
+    EXPECT_TRUE(written.startsWith(
+        QStringLiteral("; workstation settings\r\n[DefaultIME]\r\nIMEName=智能ABC\r\n"
+                       "[Image]\r\nPathName=Blue\r\n[Server]\r\nServer=SRV01\\SQLEXPRESS\r\n")))
         << written.toStdString();
     app::ConfigFile config(file(QStringLiteral("Database.bin")));
     ASSERT_TRUE(config.load());
@@ -146,8 +147,8 @@ TEST_F(StartUpTest, missingDatabaseFileLeadsThroughFallbackAndRestoresTheChosenB
 
 TEST_F(StartUpTest, fallbackWithoutAChosenFileEndsWithTheSettingsWritten)
 {
-    writeAll(file(QStringLiteral("Database.bin")),
-             "[Backend]\nBackend=SQLite\n[DBName]\nDBName=" + file(QStringLiteral("none.db")).toUtf8() + "\n");
+    writeAll(file(QStringLiteral("Database.bin")), "[Backend]\nBackend=SQLite\n[DBName]\nDBName=" +
+                                                       file(QStringLiteral("none.db")).toUtf8() + "\n");
     m_dialog.answers << app::ConnectAnswer{QStringLiteral("srv"), QStringLiteral("u"), QStringLiteral("p")};
     app::StartUp start(m_dir.path());
     db::Connection connection;
@@ -179,14 +180,14 @@ TEST(ConfigFile, readsKeysAsTheWindowsProfileFunctionsDo)
         const char* value;
     } cases[] = {
         {"Server", "Server", true, "HOST\\INST"}, // names in any case, first occurrence, no escapes
-        {"Password", "PWD", true, "  blanks kept "},
-        {"User", "User", false, ""},
-        {"DBName", "DBName", true, "a,b;c"},
-        {"Image", "PathName", false, ""},
+        {"Password", "PWD", true, "  blanks kept "}, {"User", "User", false, ""},
+        {"DBName", "DBName", true, "a,b;c"},         {"Image", "PathName", false, ""},
     };
     for (const Case& c : cases) {
         QString value;
-        EXPECT_EQ(app::ConfigFile::lookUp(text, QString::fromUtf8(c.section), QString::fromUtf8(c.key), &value), c.found)
+        EXPECT_EQ(
+            app::ConfigFile::lookUp(text, QString::fromUtf8(c.section), QString::fromUtf8(c.key), &value),
+            c.found)
             << c.section;
         EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.section;
     }
@@ -201,14 +202,16 @@ TEST(ConfigFile, valuesWrittenBackReadTheSameAndCannotAddLines)
     for (const Case& c : cases) {
         const QString value = QString::fromUtf8(c.value);
         QString read;
-        const QString text = app::ConfigFile::withValue(QStringLiteral("[Password]\nPWD=old\n"), QStringLiteral("Password"),
-                                                        QStringLiteral("PWD"), value);
+        const QString text =
+            app::ConfigFile::withValue(QStringLiteral("[Password]\nPWD=old\n"), QStringLiteral("Password"),
+                                       QStringLiteral("PWD"), value);
         ASSERT_TRUE(app::ConfigFile::lookUp(text, QStringLiteral("Password"), QStringLiteral("PWD"), &read));
         EXPECT_EQ(read, value);
     }
     // A line break typed into the dialog must not smuggle in another key.
-    const QString text = app::ConfigFile::withValue(QString(), QStringLiteral("Password"), QStringLiteral("PWD"),
-                                                    QStringLiteral("x\r\n[DBName]\r\nDBName=master"));
+    const QString text =
+        app::ConfigFile::withValue(QString(), QStringLiteral("Password"), QStringLiteral("PWD"),
+                                   QStringLiteral("x\r\n[DBName]\r\nDBName=master"));
     QString read;
     EXPECT_FALSE(app::ConfigFile::lookUp(text, QStringLiteral("DBName"), QStringLiteral("DBName"), &read));
 }
@@ -217,7 +220,8 @@ TEST(ConfigFile, aFileInTheGbkCodePageIsReadAndWrittenBackInIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Database.bin"));
-    writeAll(path, core::toGbk(QStringLiteral("[DefaultIME]\r\nIMEName=极品五笔输入法5.0\r\n[Image]\r\nPathName=风景\r\n")));
+    writeAll(path, core::toGbk(QStringLiteral(
+                       "[DefaultIME]\r\nIMEName=极品五笔输入法5.0\r\n[Image]\r\nPathName=风景\r\n")));
     app::ConfigFile config(path);
     ASSERT_TRUE(config.load());
     EXPECT_EQ(config.imageFolder, u"风景");
@@ -234,9 +238,10 @@ protected:
     app::StartUp::Result start()
     {
         const db::ConnectionSettings& s = database().settings();
-        QByteArray ini = "[Backend]\nBackend=" + db::backendName(s.backend).toUtf8() + "\n[Server]\nServer=" +
-                         s.server.toUtf8() + "\n[User]\nUser=" + s.login.toUtf8() + "\n[Password]\nPWD=" +
-                         s.password.toUtf8() + "\n[DBName]\nDBName=" + s.database.toUtf8() + "\n";
+        QByteArray ini = "[Backend]\nBackend=" + db::backendName(s.backend).toUtf8() +
+                         "\n[Server]\nServer=" + s.server.toUtf8() + "\n[User]\nUser=" + s.login.toUtf8() +
+                         "\n[Password]\nPWD=" + s.password.toUtf8() +
+                         "\n[DBName]\nDBName=" + s.database.toUtf8() + "\n";
         writeAll(m_dir.filePath(QStringLiteral("Database.bin")), ini);
         app::StartUp startUp(m_dir.path());
         db::Connection connection;
@@ -296,8 +301,8 @@ TEST_P(StartUpServerFallbackTest, aLoginThatFailsIsReportedAndAskedAgain)
     const db::ConnectionSettings s = database().settings();
     const QString server = s.server;
     writeAll(dir.filePath(QStringLiteral("Database.bin")),
-             "[Backend]\nBackend=PostgreSQL\n[Server]\nServer=" + server.toUtf8() + "\n[User]\nUser=" +
-                 s.login.toUtf8() + "\n[DBName]\nDBName=no_such_database_here\n");
+             "[Backend]\nBackend=PostgreSQL\n[Server]\nServer=" + server.toUtf8() +
+                 "\n[User]\nUser=" + s.login.toUtf8() + "\n[DBName]\nDBName=no_such_database_here\n");
     ScriptedConnectDialog dialog;
     dialog.answers << app::ConnectAnswer{dir.filePath(QStringLiteral("no-server")), s.login, s.password}
                    << app::ConnectAnswer{server, s.login, s.password};
