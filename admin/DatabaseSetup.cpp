@@ -1,6 +1,7 @@
 #include "admin/DatabaseSetup.h"
 
-#include "core/ScrambleText.h"
+#include "core/services/Organisations.h"
+#include "core/services/ScrambleText.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
@@ -66,7 +67,7 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
                        {QStringLiteral("机构名称"), options.organisationName},
                        {QStringLiteral("联系电话"), QString()},
                        {QStringLiteral("投诉电话"), QString()}});
-    schema.addOrganisation(connection, organisation);
+    core::addOrganisationRows(connection, organisation);
     connection.insert(QStringLiteral("Sys_用户信息表"),
                       {{QStringLiteral("用户编号"), administrator},
                        {QStringLiteral("机构编号"), organisation},

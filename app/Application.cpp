@@ -1,11 +1,15 @@
 #include "app/Application.h"
 
 #include "core/MessageService.h"
+#include "core/Translations.h"
 #include "db/Error.h"
 
 namespace app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    core::installChineseTranslations(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -1,6 +1,6 @@
 #include "app/ConfigFile.h"
 
-#include "core/Gbk.h"
+#include "core/services/Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,12 +4,12 @@
 #include "app/PlaceholderWindow.h"
 #include "app/StartUp.h"
 #include "app/Sys_LoginForm.h"
-#include "core/Clock.h"
 #include "core/FunctionWindow.h"
 #include "core/MessageService.h"
-#include "core/Rights.h"
-#include "core/Session.h"
 #include "core/WindowRegistry.h"
+#include "core/WindowServices.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"
@@ -494,12 +494,8 @@ void MainForm::signIn(const QString& userNumber, const QString& userName)
     updateStatusBar();
     RefreshMemoList();
     LoadFavouriteButtons();
-    try {
-        if (core::holdsRight(userNumber, QStringLiteral("交货提醒")))
-            openReminder(true);
-    } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
-    }
+    if (core::signedInUserHolds(QStringLiteral("交货提醒")))
+        openReminder(true);
 }
 
 void MainForm::openReminder(bool showWhenEmpty)
@@ -523,12 +519,8 @@ void MainForm::openReminder(bool showWhenEmpty)
 
 void MainForm::Timer1Timer()
 {
-    try {
-        if (core::holdsRight(core::Session::current().userNumber, QStringLiteral("生产交货提醒")))
-            openReminder(false);
-    } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
-    }
+    if (core::signedInUserHolds(QStringLiteral("生产交货提醒")))
+        openReminder(false);
     RefreshMemoList();
 }
 

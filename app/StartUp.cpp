@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
 
-#include "core/Clock.h"
 #include "core/MessageService.h"
+#include "core/services/Clock.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"

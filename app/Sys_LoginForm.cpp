@@ -1,7 +1,7 @@
 #include "app/Sys_LoginForm.h"
 
 #include "core/MessageService.h"
-#include "core/ScrambleText.h"
+#include "core/services/ScrambleText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"

@@ -1,10 +1,10 @@
 #include "core/DocumentEntryForm.h"
 
-#include "core/Clock.h"
-#include "core/DocumentNumbers.h"
 #include "core/MessageService.h"
-#include "core/OperationLog.h"
-#include "core/Session.h"
+#include "core/WindowServices.h"
+#include "core/services/Clock.h"
+#include "core/services/DocumentNumbers.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 

@@ -1,6 +1,6 @@
 #include "core/FunctionWindow.h"
 
-#include "core/Rights.h"
+#include "core/WindowServices.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/RecordEditForm.h"
 
-#include "core/DocumentNumbers.h"
 #include "core/MessageService.h"
-#include "core/OperationLog.h"
-#include "core/Session.h"
+#include "core/WindowServices.h"
+#include "core/services/DocumentNumbers.h"
+#include "core/services/Session.h"
 #include "db/Error.h"
 #include "db/Quote.h"
 

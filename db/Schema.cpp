@@ -420,12 +420,4 @@ void Schema::installData(Connection& connection) const
     transaction.commit();
 }
 
-void Schema::addOrganisation(Connection& connection, const QString& organisation) const
-{
-    Transaction transaction(connection);
-    for (const QString& statement : organisationStatements(organisation))
-        connection.exec(statement);
-    transaction.commit();
-}
-
 } // namespace db

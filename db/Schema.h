@@ -90,8 +90,6 @@ public:
     void createTables(Connection& connection) const;
     // Writes the installation rows, in one transaction.
     void installData(Connection& connection) const;
-    // Writes the rows of a new organisation (called whenever an organisation is created).
-    void addOrganisation(Connection& connection, const QString& organisation) const;
 
 private:
     QList<SchemaTable> m_tables;

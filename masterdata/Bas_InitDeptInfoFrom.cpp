@@ -1,7 +1,7 @@
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 
-#include "core/DocumentNumbers.h"
 #include "core/MessageService.h"
+#include "core/services/DocumentNumbers.h"
 #include "db/Error.h"
 #include "masterdata/OrganisationLookup.h"
 

@@ -1,6 +1,6 @@
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 
-#include "core/DocumentNumbers.h"
+#include "core/services/DocumentNumbers.h"
 #include "masterdata/OrganisationLookup.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "masterdata/Bas_InitOrganInfoForm.h"
 
 #include "core/MessageService.h"
+#include "core/services/Organisations.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
-#include "db/Schema.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -82,7 +82,7 @@ void Bas_InitOrganInfoForm::writeNew(db::Connection& connection)
     RecordEditForm::writeNew(connection);
     // Every organisation needs its business-process control row and starting dictionary;
     // they are written with it or not at all.
-    db::Schema::standard().addOrganisation(connection, m_number->text());
+    core::addOrganisationRows(connection, m_number->text());
 }
 
 QString Bas_InitOrganInfoForm::newLogText() const

@@ -1,10 +1,10 @@
 #include "masterdata/OrganisationLookup.h"
 
 #include "core/MessageService.h"
-#include "core/Session.h"
+#include "core/services/Lookups.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "db/Quote.h"
 
 #include <QComboBox>
 
@@ -16,11 +16,7 @@ void fillOrganisationBox(QComboBox* box)
     QString name;
     if (db::Connection* c = db::Connection::main()) {
         try {
-            const db::RowSet rows =
-                c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where (机构编号=%1)")
-                             .arg(db::quote(organisation)));
-            if (!rows.isEmpty())
-                name = rows.field(0, QStringLiteral("机构名称")).asString();
+            name = core::organisationName(*c, organisation);
         } catch (const db::Error& e) {
             core::showError(QString(), e.text());
         }

@@ -1,5 +1,5 @@
 #include "admin/DatabaseSetup.h"
-#include "tests/TestFixture.h"
+#include "tests/TestDatabase.h"
 
 namespace test {
 

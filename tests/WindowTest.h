@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Clock.h"
 #include "core/EditFormBase.h"
-#include "core/Session.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
 #include "tests/TestFixture.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Document numbers and the operation log: the next number of the day, its limits, and
 // saves of two workstations at the same moment that must end with two numbers.
-#include "core/Clock.h"
-#include "core/DocumentNumbers.h"
-#include "core/OperationLog.h"
-#include "core/Session.h"
+#include "core/WindowServices.h"
+#include "core/services/Clock.h"
+#include "core/services/DocumentNumbers.h"
+#include "core/services/Session.h"
 #include "db/Error.h"
 #include "tests/FailingWrites.h"
 #include "tests/TestFixture.h"
@@ -83,7 +83,7 @@ TEST_P(DocumentNumberTest, NextNumberFollowsTheHighestOfTheDayInTheWholeTable)
             else
                 addOrder(conn(), e);
         }
-        EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PA"), kOrders, kOrderNumber),
+        EXPECT_EQ(core::newDocumentNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber),
                   QString::fromUtf8(c.expected))
             << c.what;
     }
@@ -97,7 +97,7 @@ TEST_P(DocumentNumberTest, NumbersOfAnotherFormInTheTableAreLeftOut)
         conn().insert(
             QStringLiteral("Pro_生产单主表"),
             {{QStringLiteral("生产单号"), QString::fromUtf8(number)}, {QStringLiteral("机构编号"), "18"}});
-    EXPECT_EQ(core::newDocumentNumber(QStringLiteral("PP"), QStringLiteral("Pro_生产单主表"),
+    EXPECT_EQ(core::newDocumentNumber(conn(), QStringLiteral("PP"), QStringLiteral("Pro_生产单主表"),
                                       QStringLiteral("生产单号")),
               QStringLiteral("PP20261212003"));
 }
@@ -116,7 +116,8 @@ TEST_P(DocumentNumberTest, ANumberThatCannotBeGivenIsRefusedClearly)
         conn().exec(QStringLiteral("Delete From Pro_订货单主表"));
         addOrder(conn(), QString::fromUtf8(c.highest));
         try {
-            const QString number = core::newDocumentNumber(QStringLiteral("PA"), kOrders, kOrderNumber);
+            const QString number =
+                core::newDocumentNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber);
             ADD_FAILURE() << c.what << ": got " << number.toStdString();
         } catch (const core::NumberingError& e) {
             EXPECT_FALSE(e.message().isEmpty()) << c.what;
@@ -124,7 +125,7 @@ TEST_P(DocumentNumberTest, ANumberThatCannotBeGivenIsRefusedClearly)
     }
     // The save draws the same way and writes nothing.
     bool wrote = false;
-    EXPECT_THROW(core::saveWithNewNumber(QStringLiteral("PA"), kOrders, kOrderNumber,
+    EXPECT_THROW(core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber,
                                          [&](const QString&) { wrote = true; }),
                  core::NumberingError);
     EXPECT_FALSE(wrote);
@@ -132,10 +133,10 @@ TEST_P(DocumentNumberTest, ANumberThatCannotBeGivenIsRefusedClearly)
 
 TEST_P(DocumentNumberTest, TwoOrganisationsSavingOnOneDayGetDifferentNumbers)
 {
-    const QString first = core::saveWithNewNumber(QStringLiteral("PA"), kOrders, kOrderNumber,
+    const QString first = core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber,
                                                   [&](const QString& n) { writeOrder(conn(), n, "18"); });
     core::Session::signIn(QStringLiteral("190001"), QStringLiteral("分部录入员"), core::Clock::today());
-    const QString second = core::saveWithNewNumber(QStringLiteral("PA"), kOrders, kOrderNumber,
+    const QString second = core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber,
                                                    [&](const QString& n) { writeOrder(conn(), n, "19"); });
     EXPECT_EQ(first, QStringLiteral("PA20261212001"));
     EXPECT_EQ(second, QStringLiteral("PA20261212002"));
@@ -157,24 +158,25 @@ TEST_P(DocumentNumberTest, ANumberSavedByAnotherWorkstationMeanwhileGivesWayToTh
     QString mine;
     QString myError;
     try {
-        mine = core::saveWithNewNumber(QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
-            if (++attempts == 1) {
-                other = std::thread([&] {
-                    try {
-                        auto b = database().connect();
-                        otherNumber =
-                            core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
-                                                    [&](const QString& m) { writeOrder(*b, m, "18"); });
-                    } catch (const std::exception& e) {
-                        otherError = QString::fromUtf8(e.what());
-                    }
-                    otherDone = true;
-                });
-                for (int i = 0; i < 50 && !otherDone; ++i)
-                    QThread::msleep(20);
-            }
-            writeOrder(conn(), n, "18");
-        });
+        mine = core::saveWithNewNumber(
+            conn(), QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
+                if (++attempts == 1) {
+                    other = std::thread([&] {
+                        try {
+                            auto b = database().connect();
+                            otherNumber =
+                                core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
+                                                        [&](const QString& m) { writeOrder(*b, m, "18"); });
+                        } catch (const std::exception& e) {
+                            otherError = QString::fromUtf8(e.what());
+                        }
+                        otherDone = true;
+                    });
+                    for (int i = 0; i < 50 && !otherDone; ++i)
+                        QThread::msleep(20);
+                }
+                writeOrder(conn(), n, "18");
+            });
     } catch (const std::exception& e) {
         myError = QString::fromUtf8(e.what());
     }
@@ -227,7 +229,7 @@ TEST_P(DocumentNumberTest, AFailureOtherThanTheNumberIsNotRetried)
     test::FailingWrites failing(conn(), QStringLiteral("INSERT"), kOrderLines, QStringLiteral("生产单号"),
                                 QStringLiteral("PA20261212001-02"));
     int attempts = 0;
-    EXPECT_THROW(core::saveWithNewNumber(QStringLiteral("PA"), kOrders, kOrderNumber,
+    EXPECT_THROW(core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber,
                                          [&](const QString& n) {
                                              ++attempts;
                                              writeOrder(conn(), n, "18");

@@ -1,7 +1,7 @@
 // The password scramble: each GBK byte XOR the length in bytes.
 
-#include "core/Gbk.h"
-#include "core/ScrambleText.h"
+#include "core/services/Gbk.h"
+#include "core/services/ScrambleText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that already holds tables.
 
 #include "admin/DatabaseSetup.h"
-#include "core/ScrambleText.h"
+#include "core/services/ScrambleText.h"
 #include "db/Error.h"
 #include "db/Schema.h"
 #include "tests/TestFixture.h"

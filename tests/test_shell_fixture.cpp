@@ -1,9 +1,9 @@
 #include "tests/test_shell.h"
 
 #include "app/AppModule.h"
-#include "core/Clock.h"
-#include "core/ScrambleText.h"
-#include "core/Session.h"
+#include "core/services/Clock.h"
+#include "core/services/ScrambleText.h"
+#include "core/services/Session.h"
 
 #include <QCoreApplication>
 #include <QEvent>

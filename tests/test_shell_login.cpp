@@ -1,8 +1,8 @@
 // The login window and the sign-in values.
 
 #include "app/Sys_LoginForm.h"
-#include "core/Clock.h"
-#include "core/Session.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
 #include "tests/test_shell.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "app/ConfigFile.h"
 #include "app/PlaceholderWindow.h"
 #include "core/FunctionWindow.h"
-#include "core/Session.h"
 #include "core/WindowRegistry.h"
+#include "core/services/Session.h"
 #include "tests/test_shell.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "core/DocumentNumbers.h"
+#include "core/services/DocumentNumbers.h"
 
-#include "core/Clock.h"
-#include "core/Session.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"
@@ -64,14 +64,6 @@ QString newDocumentNumber(db::Connection& connection, const QString& prefix, con
     return stem + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
 }
 
-QString newDocumentNumber(const QString& prefix, const QString& table, const QString& column)
-{
-    db::Connection* connection = db::Connection::main();
-    if (!connection)
-        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
-    return newDocumentNumber(*connection, prefix, table, column);
-}
-
 QString newMasterNumber(db::Connection& connection, const QString& table, const QString& column,
                         const QString& organisation)
 {
@@ -124,15 +116,6 @@ QString saveWithNewNumber(db::Connection& connection, const QString& prefix, con
     return saveWithDrawnNumber(
         connection, table, column, [&] { return newDocumentNumber(connection, prefix, table, column); },
         write);
-}
-
-QString saveWithNewNumber(const QString& prefix, const QString& table, const QString& column,
-                          const NumberedWrite& write)
-{
-    db::Connection* connection = db::Connection::main();
-    if (!connection)
-        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
-    return saveWithNewNumber(*connection, prefix, table, column, write);
 }
 
 } // namespace core

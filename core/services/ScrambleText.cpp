@@ -1,6 +1,6 @@
-#include "core/ScrambleText.h"
+#include "core/services/ScrambleText.h"
 
-#include "core/Gbk.h"
+#include "core/services/Gbk.h"
 
 namespace core {
 

@@ -1,10 +1,8 @@
-#include "core/OperationLog.h"
+#include "core/services/OperationLog.h"
 
-#include "core/Clock.h"
-#include "core/MessageService.h"
-#include "core/Session.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
-#include "db/Error.h"
 
 namespace core {
 
@@ -15,20 +13,6 @@ void appendOperationLog(db::Connection& connection, const QString& text)
                                                          {QStringLiteral("操作内容"), text},
                                                          {QStringLiteral("机构编号"), session.organisation},
                                                          {QStringLiteral("操作员"), session.userName}});
-}
-
-bool writeOperationLog(const QString& text)
-{
-    db::Connection* connection = db::Connection::main();
-    if (!connection)
-        return false;
-    try {
-        appendOperationLog(*connection, text);
-        return true;
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return false;
-    }
 }
 
 } // namespace core

@@ -1,4 +1,4 @@
-#include "core/Clock.h"
+#include "core/services/Clock.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/Gbk.h"
+#include "core/services/Gbk.h"
 
 #include <QList>
 

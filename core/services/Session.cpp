@@ -1,4 +1,4 @@
-#include "core/Session.h"
+#include "core/services/Session.h"
 
 namespace core {
 

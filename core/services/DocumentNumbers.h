@@ -30,8 +30,6 @@ private:
 // number of a day, db::Error when the database fails.
 QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
                           const QString& column);
-// On the program's connection.
-QString newDocumentNumber(const QString& prefix, const QString& table, const QString& column);
 
 // The next number of an organisation's warehouses or departments: the organisation number
 // and a two-digit sequence after its highest number in the table (1801, 1802, ...).
@@ -50,8 +48,6 @@ using NumberDraw = std::function<QString()>;
 // db::Error for any other failure of write (the caller's transaction decides what is undone).
 QString saveWithNewNumber(db::Connection& connection, const QString& prefix, const QString& table,
                           const QString& column, const NumberedWrite& write);
-QString saveWithNewNumber(const QString& prefix, const QString& table, const QString& column,
-                          const NumberedWrite& write);
 
 // The same for any number rule: draw gives the next free number of table.column.
 QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,

@@ -1,0 +1,51 @@
+// The widget-free services on the connection they are given.
+
+#include "core/services/Lookups.h"
+#include "core/services/Organisations.h"
+#include "core/services/Rights.h"
+#include "db/Error.h"
+#include "tests/TestDatabase.h"
+
+namespace {
+
+class ServicesTest : public test::InstalledServiceTest
+{
+};
+
+TEST_P(ServicesTest, organisationRowsGoWithTheCallersTransaction)
+{
+    const auto count = [this](const char* table) {
+        return conn()
+            .query(QStringLiteral("Select Count(*) AS n From %1 Where 机构编号='27'")
+                       .arg(QString::fromUtf8(table)))
+            .field(0, QStringLiteral("n"))
+            .asInteger();
+    };
+    {
+        db::Transaction t(conn());
+        conn().insert(QStringLiteral("Bas_机构信息表"),
+                      {{QStringLiteral("机构编号"), QStringLiteral("27")},
+                       {QStringLiteral("机构名称"), QStringLiteral("分厂")}});
+        core::addOrganisationRows(conn(), QStringLiteral("27"));
+        EXPECT_EQ(count("Sys_业务流程控制表"), 1);
+        EXPECT_EQ(core::organisationName(conn(), QStringLiteral("27")), QStringLiteral("分厂"));
+        // not committed: the organisation and its rows go together
+    }
+    EXPECT_EQ(count("Sys_业务流程控制表"), 0);
+    EXPECT_EQ(core::organisationName(conn(), QStringLiteral("27")), QString());
+}
+
+TEST_P(ServicesTest, rightsAreReadOnTheConnectionGivenAndUnknownColumnsAreNeverHeld)
+{
+    auto other = secondConnection();
+    const QString admin = QStringLiteral("180001");
+    EXPECT_TRUE(core::holdsRight(*other, admin, QStringLiteral("采购单录入")));
+    EXPECT_TRUE(core::holdsRight(*other, admin, QStringLiteral("采购单录入"), QStringLiteral("新建")));
+    EXPECT_FALSE(
+        core::holdsRight(*other, admin, QStringLiteral("采购单录入"), QStringLiteral("新建=1) OR (1")));
+    EXPECT_FALSE(core::holdsRight(*other, QStringLiteral("189999"), QStringLiteral("采购单录入")));
+}
+
+ERP_ON_EVERY_BACKEND(ServicesTest);
+
+} // namespace
