@@ -3,8 +3,11 @@
 #include "core/services/Lookups.h"
 #include "core/services/Organisations.h"
 #include "core/services/Rights.h"
+#include "core/services/Rounding.h"
 #include "db/Error.h"
 #include "tests/TestDatabase.h"
+
+#include <cmath>
 
 namespace {
 
@@ -47,5 +50,27 @@ TEST_P(ServicesTest, rightsAreReadOnTheConnectionGivenAndUnknownColumnsAreNeverH
 }
 
 ERP_ON_EVERY_BACKEND(ServicesTest);
+
+} // namespace
+
+namespace {
+
+TEST(Rounding, tiesGoToTheEvenIntegerAndSumsCompareEqual)
+{
+    const struct
+    {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {0.125, 2, 0.12}, {0.375, 2, 0.38}, {2.5, 0, 2.0},
+        {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {1.0, 2, 1.0},
+        {0.9999, 2, 1.0}, {-0.001, 2, 0},   {1234.5678, 3, 1234.568},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(core::roundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+    EXPECT_EQ(core::roundTo(300.02 + 300.03, 4), core::roundTo(600.05, 4));
+    EXPECT_FALSE(std::signbit(core::roundTo(-0.001, 2)));
+}
 
 } // namespace
