@@ -32,8 +32,16 @@ bool postgresConfigured()
 db::Connection& postgresAdmin()
 {
     static db::Connection admin;
-    if (!admin.isOpen())
+    if (!admin.isOpen()) {
         admin.open(postgresSettings(QStringLiteral("postgres")));
+        // Closed with the application, while Qt's list of connections still exists: left to
+        // the static's own destructor it would be closed after that list is gone.
+        static const bool closesWithApp = [] {
+            qAddPostRoutine([] { admin.close(); });
+            return true;
+        }();
+        Q_UNUSED(closesWithApp);
+    }
     return admin;
 }
 
