@@ -535,6 +535,42 @@ TEST_P(MoneyLedgerTest, workstationsPostingToOneAccountAtOnceAllCount)
         kThreads * kPostings * 1.25);
 }
 
+// Transfers between the same two bank accounts in opposite directions, from two workstations:
+// neither may wait for an account the other holds while holding the one it waits for.
+TEST_P(MoneyLedgerTest, opposingTransfersBetweenTwoAccountsDoNotDeadlock)
+{
+    addAccounts();
+    constexpr int kTransfers = 25;
+    std::vector<std::string> errors(2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                std::unique_ptr<db::Connection> c = database().connect();
+                const char* own = t == 0 ? "B1" : "B2";
+                const char* other = t == 0 ? "B2" : "B1";
+                for (int i = 0; i < kTransfers; ++i) {
+                    db::Transaction save(*c);
+                    money::post(*c, JournalWriter::ReceiptInternalTransfer,
+                                doc("GM", 10 + t, own, "", other, "内部往来"));
+                    save.commit();
+                }
+            } catch (const std::exception& e) {
+                errors[size_t(t)] = e.what();
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& e : errors)
+        EXPECT_TRUE(e.empty()) << e;
+    EXPECT_EQ(count(QStringLiteral("Cas_日记帐表")), 4 * kTransfers);
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("B1")), 2000 + kTransfers * (10 - 11));
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("B2")), 300 + kTransfers * (11 - 10));
+    expectJournalInvariant(conn(), QStringLiteral("B1"), 2000, 4);
+    expectJournalInvariant(conn(), QStringLiteral("B2"), 300, 4);
+}
+
 ERP_ON_EVERY_BACKEND(MoneyLedgerTest);
 
 } // namespace
