@@ -64,7 +64,7 @@ protected:
     }
 };
 
-// ---- R1 -----------------------------------------------------------------------------------
+// ---- raising receivables ----
 
 TEST_P(MoneyLedgerTest, receivablesCarryEachRaisersValues)
 {
@@ -127,7 +127,7 @@ TEST_P(MoneyLedgerTest, aNegativePrepaymentIsRefusedInsteadOfBookingNoReceivable
     }
 }
 
-// ---- R3 and which notes book anything -------------------------------------------------------
+// ---- raising payables, and which notes book anything ----
 
 TEST_P(MoneyLedgerTest, payablesComeFromPendingInboundNotesOnly)
 {
@@ -161,7 +161,7 @@ TEST_P(MoneyLedgerTest, payablesComeFromPendingInboundNotesOnly)
     EXPECT_FALSE(r.field(0, QStringLiteral("完成标志")).asBoolean());
 }
 
-// ---- R2 and R4 ------------------------------------------------------------------------------
+// ---- settling receivables and payables ----
 
 TEST_P(MoneyLedgerTest, settlementClosesExactlyPaidRowsAndLeavesOverAndUnderpaidOnesOpen)
 {
@@ -235,7 +235,7 @@ TEST_P(MoneyLedgerTest, settlementClosesExactlyPaidRowsAndLeavesOverAndUnderpaid
     }
 }
 
-// ---- R5 -----------------------------------------------------------------------------------
+// ---- posting to the journal ----
 
 struct ExpectedRow
 {

@@ -73,7 +73,7 @@ Receivable orderApprovalReceivable(const QString& client, const QString& order, 
 Receivable salesOutboundReceivable(const QString& client, const QString& note, const QString& source,
                                    double noteTotal);
 
-// R1: appends the row; returns its 序号.
+// Raises a receivable: appends the row; returns its 序号.
 qint64 raiseReceivable(db::Connection& connection, const Receivable& receivable);
 
 // One line of a receipt or payment: the ledger row's 序号 and the amount applied to it.
@@ -89,9 +89,9 @@ struct SettlementResult
     QList<qint64> closed;  // rows of the organisation closed by this settlement
 };
 
-// R2: raises 已收金额 of each row by its amount (rounded to four decimals), then closes every
-// row of the organisation whose 已收金额 equals its 单据金额 at four decimals. Overpaid and
-// underpaid rows stay open. Lines with amount 0 change nothing.
+// Settles receivables: raises 已收金额 of each row by its amount (rounded to four decimals), then closes
+// every row of the organisation whose 已收金额 equals its 单据金额 at four decimals. Overpaid and underpaid
+// rows stay open. Lines with amount 0 change nothing.
 SettlementResult settleReceivables(db::Connection& connection, const QString& organisation,
                                    const QList<Settlement>& lines);
 
@@ -114,10 +114,10 @@ bool inLibraryRaisesPayable(const QString& typeName, const QString& payment);
 Payable inLibraryPayable(const QString& provider, const QString& note, const QString& source,
                          const QDate& noteDate, double noteTotal);
 
-// R3: appends the row (nothing paid, open); returns its 序号.
+// Raises a payable: appends the row (nothing paid, open); returns its 序号.
 qint64 raisePayable(db::Connection& connection, const Payable& payable);
 
-// R4: R2 on the payables and their 已付金额.
+// Settles payables as settleReceivables() does receivables, on 已付金额.
 SettlementResult settlePayables(db::Connection& connection, const QString& organisation,
                                 const QList<Settlement>& lines);
 
@@ -216,7 +216,7 @@ struct PostedRow
     double storedBalance = 0; // 账户余额 written: the balance in the writer's format
 };
 
-// R5 for each entry in order: read the account's balance, append the journal row with the
+// Posts each entry in order: read the account's balance, append the journal row with the
 // new balance, store it on the account (matched by organisation and number). Every account
 // is locked before the first balance is read, so two workstations posting to one account
 // follow each other; a missing account refuses the posting (LedgerError) before any row is
