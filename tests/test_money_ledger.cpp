@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
