@@ -238,7 +238,7 @@ TEST_P(PrintTest, FormatRowPrintFillsHeaderLinesAndTextObjects)
     job.templateName = QStringLiteral("盘点差异单");
     job.keyColumn = QStringLiteral("盘点单号");
     job.number = QStringLiteral("PD20240308001");
-    job.fill.texts = {{QStringLiteral("Memo42"), QStringLiteral("[备注由程序填写]")}};
+    job.fill.texts = {{QStringLiteral("Memo72"), QStringLiteral("[备注由程序填写]")}};
     const auto report = print::prepareFormatRowPrint(conn(), job);
     ASSERT_TRUE(report);
     const QString text = printed(*report).join(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,24 +29,27 @@ ReportPreview::ReportPreview(std::unique_ptr<Report> report, QWidget* parent)
 
     auto* toolBar = new QToolBar;
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto addButton = [&](const char* name, const QString& caption, QStyle::StandardPixmap icon,
-                         auto&& action) {
+    auto addButton = [&](const char* name, const QString& caption, const char* themeIcon,
+                         QStyle::StandardPixmap icon, auto&& action) {
         auto* button = new QToolButton;
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
-        button->setIcon(style()->standardIcon(icon));
+        button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         connect(button, &QToolButton::clicked, this, action);
         toolBar->addWidget(button);
         return button;
     };
-    m_print = addButton("PrintButton", QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { printPages(); });
-    m_save = addButton("SavePdfButton", QStringLiteral("保存PDF"), QStyle::SP_DialogSaveButton,
-                       [this] { saveAsPdf(); });
-    addButton("ZoomInButton", QStringLiteral("放大"), QStyle::SP_ArrowUp, [this] { setZoom(m_zoom * 1.25); });
-    addButton("ZoomOutButton", QStringLiteral("缩小"), QStyle::SP_ArrowDown,
+    m_print = addButton("PrintButton", QStringLiteral("打印"), "document-print", QStyle::SP_FileIcon,
+                        [this] { printPages(); });
+    m_save = addButton("SavePdfButton", QStringLiteral("保存PDF"), "document-save-as",
+                       QStyle::SP_DialogSaveButton, [this] { saveAsPdf(); });
+    addButton("ZoomInButton", QStringLiteral("放大"), "zoom-in", QStyle::SP_ArrowUp,
+              [this] { setZoom(m_zoom * 1.25); });
+    addButton("ZoomOutButton", QStringLiteral("缩小"), "zoom-out", QStyle::SP_ArrowDown,
               [this] { setZoom(m_zoom / 1.25); });
-    addButton("CloseButton", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { close(); });
+    addButton("CloseButton", QStringLiteral("关闭"), "window-close", QStyle::SP_DialogCloseButton,
+              [this] { close(); });
 
     m_sheet->setObjectName(QStringLiteral("PreviewSheet"));
     m_sheet->setBackgroundRole(QPalette::Dark);
