@@ -2,12 +2,14 @@
 
 #include "core/MessageService.h"
 #include "core/services/DocumentNumbers.h"
+#include "core/print/GridExport.h"
 #include "db/Error.h"
 #include "masterdata/OrganisationLookup.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -87,7 +89,14 @@ void Bas_InitDeptInfoFrom::exportList()
 {
     if (!checkRight(QStringLiteral("导出")))
         return;
-    core::showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+    // The list as it stands, whatever it holds: above the header the organisation and the
+    // window's caption.
+    print::ExportLayout layout;
+    layout.titles = {{1, 3, organisation()}, {2, 3, caption()}};
+    layout.headerRow = 4;
+    layout.notInstalledMessage = QStringLiteral("你没有安装微软件的EXCEL200以上程序!不存在！");
+    layout.fileBaseName = caption();
+    print::exportGrid(*listModel(), layout, this);
 }
 
 bool Bas_InitDeptInfoFrom::checkBox(QWidget* box, Moment moment)

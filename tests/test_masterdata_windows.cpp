@@ -1,6 +1,7 @@
 // The organisation, warehouse and department windows: their numbers, checks, messages, log
 // texts and rows.
 #include "core/GridFindDialog.h"
+#include "core/print/GridExport.h"
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -346,13 +349,21 @@ TEST_P(MasterdataWindowTest, AFailedDepartmentSaveShowsTheDatabaseErrorAndKeepsT
 
 TEST_P(MasterdataWindowTest, ExportChecksTheRightFirst)
 {
+    // The workbook goes to a temporary folder, and nothing opens it.
+    QTemporaryDir folder;
+    print::exportEnvironment().directory = folder.path();
+    int opened = 0;
+    print::exportEnvironment().openFile = [&opened](const QUrl&) { return ++opened > 0; };
+    print::exportEnvironment().makeProgress = [](QWidget*) { return nullptr; };
     auto* w = open<Bas_InitDeptInfoFrom>();
     click(w, "ToolButton5");
-    ASSERT_EQ(messages().entries().size(), 1);
-    EXPECT_NE(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
+    EXPECT_TRUE(messages().entries().isEmpty());
+    EXPECT_EQ(opened, 1);
     withdrawRight(QStringLiteral("部门信息设置"), QStringLiteral("导出"));
     click(w, "ToolButton5");
     EXPECT_EQ(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
+    EXPECT_EQ(opened, 1);
+    print::resetExportEnvironment();
 }
 
 TEST_P(MasterdataWindowTest, AQuoteTypedIntoAnyBoxIsStoredAsTyped)

@@ -1,0 +1,275 @@
+#include "core/print/GridExport.h"
+
+#include "core/services/Clock.h"
+#include "core/MessageService.h"
+#include "db/RowSet.h"
+
+#include <QAbstractItemModel>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QUrl>
+#include <algorithm>
+#include <xlsxwriter.h>
+
+namespace print {
+
+namespace {
+
+// The spreadsheet's own limits: a longer text is cut, more rows do not fit.
+constexpr int kMaxCellText = 32767;
+constexpr int kMaxRows = 1048576;
+// How many rows pass between two looks at the progress (and its cancel button).
+constexpr int kProgressStep = 256;
+
+class DialogProgress : public ExportProgress
+{
+public:
+    explicit DialogProgress(QWidget* parent)
+        : m_dialog(QStringLiteral("正在导出数据到电子表格..."), QStringLiteral("取消"), 0, 0, parent)
+    {
+        m_dialog.setWindowTitle(QStringLiteral("导出"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(400);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    void begin(int rows) override
+    {
+        m_dialog.setRange(0, std::max(rows, 1));
+        m_dialog.setValue(0);
+    }
+    bool advance(int rowsDone) override
+    {
+        m_dialog.setValue(rowsDone);
+        return !m_dialog.wasCanceled();
+    }
+    void end() override { m_dialog.reset(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+ExportEnvironment defaults()
+{
+    ExportEnvironment e;
+    e.openFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    e.makeProgress = [](QWidget* parent) -> std::unique_ptr<ExportProgress> {
+        return std::make_unique<DialogProgress>(parent);
+    };
+    return e;
+}
+
+ExportEnvironment g_environment = defaults();
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray cellText(const QString& text)
+{
+    return (text.size() > kMaxCellText ? text.left(kMaxCellText) : text).toUtf8();
+}
+
+// Writes one text cell; an empty text leaves the cell empty.
+lxw_error writeText(lxw_worksheet* sheet, int row, int column, const QString& text)
+{
+    if (text.isEmpty())
+        return LXW_NO_ERROR;
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cellText(text).constData(),
+                                  nullptr);
+}
+
+QString safeFileName(const QString& name)
+{
+    QString out = name.trimmed();
+    for (QChar& c : out)
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return out.isEmpty() ? QStringLiteral("导出") : out;
+}
+
+} // namespace
+
+ExportEnvironment& exportEnvironment()
+{
+    return g_environment;
+}
+
+void resetExportEnvironment()
+{
+    g_environment = defaults();
+}
+
+ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model, const ExportLayout& layout,
+                           ExportProgress* progress, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return ExportResult::Failed;
+    };
+
+    QList<ExportColumn> columns = layout.columns;
+    if (columns.isEmpty())
+        for (int c = 0; c < model.columnCount(); ++c)
+            columns << ExportColumn{c, QString(), QString(), false};
+    const int headerRow = std::max(layout.headerRow, 1) - 1; // 0-based from here on
+    const int rowCount = model.rowCount();
+    if (headerRow + 1 + rowCount + 1 > kMaxRows)
+        return fail(QStringLiteral("too many rows for one worksheet"));
+
+    // The workbook grows under another name and takes its place only when complete.
+    const QString partPath = path + QStringLiteral(".part");
+    QFile::remove(partPath);
+    const QByteArray partName = QFile::encodeName(partPath);
+    const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE; // each row goes to disk once the next one starts
+    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    lxw_workbook* book = workbook_new_opt(partName.constData(), &options);
+    if (!book)
+        return fail(QStringLiteral("cannot create the workbook"));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+
+    std::vector<lxw_format*> formats;
+    formats.reserve(size_t(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        lxw_format* format = nullptr;
+        if (!columns[i].numberFormat.isEmpty()) {
+            format = workbook_add_format(book);
+            format_set_num_format(format, columns[i].numberFormat.toUtf8().constData());
+        }
+        formats.push_back(format);
+    }
+
+    bool cancelled = false;
+    lxw_error status = LXW_NO_ERROR;
+    auto check = [&status](lxw_error e) {
+        if (e != LXW_NO_ERROR && status == LXW_NO_ERROR)
+            status = e;
+    };
+
+    // In constant memory the rows must come in order: the title cells first, by row.
+    QList<TitleCell> titles = layout.titles;
+    std::stable_sort(titles.begin(), titles.end(), [](const TitleCell& a, const TitleCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const TitleCell& cell : titles)
+        if (cell.row >= 1 && cell.column >= 1 && cell.row - 1 < headerRow)
+            check(writeText(sheet, cell.row - 1, cell.column - 1, cell.text));
+
+    for (int i = 0; i < columns.size(); ++i) {
+        const ExportColumn& column = columns[i];
+        const QString label = column.label.isEmpty()
+                                  ? model.headerData(column.modelColumn, Qt::Horizontal).toString()
+                                  : column.label;
+        check(writeText(sheet, headerRow, i, label));
+        // Wide enough for the label; Chinese characters take two widths.
+        double width = 2;
+        for (QChar c : label)
+            width += c.unicode() > 0x2E7F ? 2 : 1;
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(width, 10.0), nullptr);
+    }
+
+    std::vector<double> totals(size_t(columns.size()), 0.0);
+    if (progress)
+        progress->begin(rowCount);
+    for (int r = 0; r < rowCount && status == LXW_NO_ERROR; ++r) {
+        const lxw_row_t sheetRow = lxw_row_t(headerRow + 1 + r);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = model.data(model.index(r, columns[i].modelColumn), Qt::EditRole);
+            if (value.isNull() || !value.isValid())
+                continue;
+            if (isNumber(value)) {
+                const double number = value.toDouble();
+                totals[size_t(i)] += number;
+                check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, formats[size_t(i)]));
+            } else {
+                check(writeText(sheet, int(sheetRow), i, db::Field(value).asString()));
+            }
+        }
+        if (progress && (r + 1) % kProgressStep == 0 && !progress->advance(r + 1)) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (!cancelled && status == LXW_NO_ERROR) {
+        const lxw_row_t totalRow = lxw_row_t(headerRow + 1 + rowCount);
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].total)
+                check(worksheet_write_number(sheet, totalRow, lxw_col_t(i), totals[size_t(i)],
+                                             formats[size_t(i)]));
+    }
+    if (progress) {
+        if (!cancelled)
+            progress->advance(rowCount);
+        progress->end();
+    }
+
+    const lxw_error closed = workbook_close(book);
+    if (cancelled || status != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        QFile::remove(partPath);
+        if (cancelled)
+            return ExportResult::Cancelled;
+        return fail(QString::fromUtf8(lxw_strerror(status != LXW_NO_ERROR ? status : closed)));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(partPath, path)) {
+        QFile::remove(partPath);
+        return fail(QStringLiteral("cannot put the workbook in place"));
+    }
+    return ExportResult::Written;
+}
+
+ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& layout, QWidget* parent)
+{
+    ExportOutcome outcome;
+    const ExportEnvironment& env = exportEnvironment();
+    const QString directory =
+        env.directory.isEmpty() ? QDir::tempPath() + QStringLiteral("/ChengzhouErpExport") : env.directory;
+    if (!QDir().mkpath(directory)) {
+        core::showMessage(layout.notInstalledMessage);
+        return outcome;
+    }
+    const QString base =
+        QDir(directory).filePath(safeFileName(layout.fileBaseName) + QLatin1Char('_') +
+                                 core::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString path = base + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral("_%1.xlsx").arg(n);
+
+    std::unique_ptr<ExportProgress> progress = env.makeProgress ? env.makeProgress(parent) : nullptr;
+    outcome.result = writeWorkbook(path, model, layout, progress.get());
+    progress.reset();
+    if (outcome.result == ExportResult::Cancelled)
+        return outcome;
+    if (outcome.result == ExportResult::Failed) {
+        core::showMessage(layout.notInstalledMessage);
+        return outcome;
+    }
+    outcome.path = path;
+    // The workbook is not kept by the system: it opens in the spreadsheet program, and the
+    // user saves it where he wants. No program to open it is the same as none installed.
+    if (!env.openFile || !env.openFile(QUrl::fromLocalFile(path)))
+        core::showMessage(layout.notInstalledMessage);
+    return outcome;
+}
+
+} // namespace print

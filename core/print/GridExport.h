@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QUrl;
+class QWidget;
+
+namespace print {
+
+// A fixed cell above the header row (1-based row and column), e.g. the report's name or
+// its date range.
+struct TitleCell
+{
+    int row;
+    int column;
+    QString text;
+};
+
+// One exported column: which column of the model, under which label, and how the
+// spreadsheet shows its numbers.
+struct ExportColumn
+{
+    int modelColumn = 0;
+    QString label;        // empty: the model's header label
+    QString numberFormat; // e.g. "##0.00"; empty: the spreadsheet's general format
+    bool total = false;   // a sum under the last row
+};
+
+struct ExportLayout
+{
+    QList<TitleCell> titles;
+    int headerRow = 4; // 1-based; the rows follow right below it
+    // Empty: every column of the model in its order, with its header labels.
+    QList<ExportColumn> columns;
+    // Shown when the workbook cannot be written or no program opens it.
+    QString notInstalledMessage = QStringLiteral("你没有安装微软的EXCEL2000以上程序! 不能导出！");
+    // The start of the file's name (the window's caption); a time stamp follows.
+    QString fileBaseName = QStringLiteral("导出");
+};
+
+// Progress of a long export. advance() returns false when the user cancelled.
+class ExportProgress
+{
+public:
+    virtual ~ExportProgress() = default;
+    virtual void begin(int rows) = 0;
+    virtual bool advance(int rowsDone) = 0;
+    virtual void end() = 0;
+};
+
+enum class ExportResult
+{
+    Written,
+    Cancelled,
+    Failed
+};
+
+struct ExportOutcome
+{
+    ExportResult result = ExportResult::Failed;
+    QString path; // the workbook written
+};
+
+// Writes the model's rows below the title cells and the header row into a new workbook at
+// path. Rows are streamed (memory does not grow with them). The file appears only when it
+// is complete: it is written beside its place under another name and renamed at the end, so
+// a cancelled or failed export leaves no half-written workbook. progress may be null.
+ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model, const ExportLayout& layout,
+                           ExportProgress* progress, QString* error = nullptr);
+
+// The export of a window's grid: the workbook in the export folder, with a progress dialog
+// that can cancel, opened afterwards with the desktop's spreadsheet program. A workbook that
+// cannot be written, or that no program opens, shows the layout's not-installed message.
+// The caller has checked the right and writes its own log line after a Written outcome.
+ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& layout, QWidget* parent);
+
+// What the export reaches outside the program, replaceable for tests.
+struct ExportEnvironment
+{
+    // Folder of the workbooks; empty: a folder in the system's temporary folder.
+    QString directory;
+    // Opens a written workbook; the desktop's handler by default.
+    std::function<bool(const QUrl&)> openFile;
+    // The progress shown; a cancellable progress dialog by default.
+    std::function<std::unique_ptr<ExportProgress>(QWidget* parent)> makeProgress;
+};
+ExportEnvironment& exportEnvironment();
+// Puts the defaults back.
+void resetExportEnvironment();
+
+} // namespace print

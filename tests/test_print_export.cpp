@@ -1,0 +1,253 @@
+// Grids exported to a workbook, read back cell by cell.
+#include "core/print/GridExport.h"
+#include "masterdata/Bas_InitDeptInfoFrom.h"
+#include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
+
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using print::ExportResult;
+using test::Cells;
+
+// What the progress was told; it outlives the progress, which the export destroys.
+struct ProgressRecord
+{
+    int total = -1;
+    int done = 0;
+    bool ended = false;
+    int cancelAt = -1; // cancel once this many rows are done
+};
+
+// Stands in for the progress dialog.
+class FakeProgress : public print::ExportProgress
+{
+public:
+    explicit FakeProgress(ProgressRecord& record) : m_record(record) {}
+    void begin(int rows) override { m_record.total = rows; }
+    bool advance(int rowsDone) override
+    {
+        m_record.done = rowsDone;
+        return m_record.cancelAt < 0 || rowsDone < m_record.cancelAt;
+    }
+    void end() override { m_record.ended = true; }
+
+private:
+    ProgressRecord& m_record;
+};
+
+// The export's outside world in a temporary folder: what it opens is recorded, the progress
+// cancels at a given row when asked.
+class ExportSandbox
+{
+public:
+    ExportSandbox()
+    {
+        auto& env = print::exportEnvironment();
+        env.directory = m_dir.path();
+        env.openFile = [this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return openSucceeds;
+        };
+        env.makeProgress = [this](QWidget*) -> std::unique_ptr<print::ExportProgress> {
+            return std::make_unique<FakeProgress>(progress);
+        };
+    }
+    ~ExportSandbox() { print::resetExportEnvironment(); }
+
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString path() const { return m_dir.path(); }
+
+    QStringList opened;
+    bool openSucceeds = true;
+    ProgressRecord progress;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+std::unique_ptr<QStandardItemModel> grid(int rows)
+{
+    auto model = std::make_unique<QStandardItemModel>(rows, 3);
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("物料编号"), QStringLiteral("物料描述"), QStringLiteral("金额")});
+    for (int r = 0; r < rows; ++r) {
+        model->setData(model->index(r, 0), QStringLiteral("M%1").arg(r + 1));
+        model->setData(model->index(r, 1), QStringLiteral("铝塑板 3mm \"银\" <白> & 'A'"));
+        model->setData(model->index(r, 2), 12.5 + r);
+    }
+    return model;
+}
+
+print::ExportLayout layout()
+{
+    print::ExportLayout l;
+    // Given out of row order, as windows list them; the workbook needs rows in order.
+    l.titles = {{2, 3, QStringLiteral("(出入库情况统计表)")},
+                {1, 2, QStringLiteral("澄舟广告")},
+                {3, 2, QStringLiteral("2024-02-07")},
+                {3, 3, QStringLiteral("--至--")},
+                {3, 4, QStringLiteral("2024-03-08")}};
+    l.fileBaseName = QStringLiteral("出入库统计表");
+    return l;
+}
+
+Cells expectedHead()
+{
+    return {{{1, 2}, QStringLiteral("澄舟广告")},   {{2, 3}, QStringLiteral("(出入库情况统计表)")},
+            {{3, 2}, QStringLiteral("2024-02-07")}, {{3, 3}, QStringLiteral("--至--")},
+            {{3, 4}, QStringLiteral("2024-03-08")}, {{4, 1}, QStringLiteral("物料编号")},
+            {{4, 2}, QStringLiteral("物料描述")},   {{4, 3}, QStringLiteral("金额")}};
+}
+
+TEST(GridExport, WorkbookHoldsExactlyTheTitlesHeaderAndRows)
+{
+    ExportSandbox sandbox;
+    auto model = grid(3);
+    model->setData(model->index(1, 1), QVariant()); // an empty field stays an empty cell
+    const print::ExportOutcome outcome = print::exportGrid(*model, layout(), nullptr);
+    ASSERT_EQ(outcome.result, ExportResult::Written);
+    EXPECT_EQ(sandbox.opened, QStringList{outcome.path}) << "opened in the spreadsheet program";
+    EXPECT_EQ(sandbox.files(), QStringList{QFileInfo(outcome.path).fileName()}) << "nothing left beside it";
+    EXPECT_TRUE(QFileInfo(outcome.path).fileName().startsWith(QStringLiteral("出入库统计表_")));
+
+    Cells expected = expectedHead();
+    for (int r = 0; r < 3; ++r) {
+        expected[{5 + r, 1}] = QStringLiteral("M%1").arg(r + 1);
+        if (r != 1)
+            expected[{5 + r, 2}] = QStringLiteral("铝塑板 3mm \"银\" <白> & 'A'");
+        expected[{5 + r, 3}] = QString::number(12.5 + r);
+    }
+    EXPECT_EQ(test::readWorkbook(outcome.path), expected);
+    EXPECT_EQ(sandbox.progress.total, 3);
+    EXPECT_TRUE(sandbox.progress.ended);
+}
+
+TEST(GridExport, EmptyResultWritesTitlesAndHeaderOnly)
+{
+    ExportSandbox sandbox;
+    auto model = grid(0);
+    const print::ExportOutcome outcome = print::exportGrid(*model, layout(), nullptr);
+    ASSERT_EQ(outcome.result, ExportResult::Written);
+    EXPECT_EQ(test::readWorkbook(outcome.path), expectedHead());
+}
+
+TEST(GridExport, ChosenColumnsWithLabelsAndTotalsAsTheGridShowsThem)
+{
+    ExportSandbox sandbox;
+    auto model = grid(4);
+    print::ExportLayout l;
+    l.headerRow = 1;
+    l.columns = {{2, QStringLiteral("金额合计"), QStringLiteral("##0.00"), true},
+                 {0, QString(), QString(), false}};
+    const print::ExportOutcome outcome = print::exportGrid(*model, l, nullptr);
+    ASSERT_EQ(outcome.result, ExportResult::Written);
+    const Cells expected = {{{1, 1}, QStringLiteral("金额合计")}, {{1, 2}, QStringLiteral("物料编号")},
+                            {{2, 1}, QStringLiteral("12.5")},     {{2, 2}, QStringLiteral("M1")},
+                            {{3, 1}, QStringLiteral("13.5")},     {{3, 2}, QStringLiteral("M2")},
+                            {{4, 1}, QStringLiteral("14.5")},     {{4, 2}, QStringLiteral("M3")},
+                            {{5, 1}, QStringLiteral("15.5")},     {{5, 2}, QStringLiteral("M4")},
+                            {{6, 1}, QStringLiteral("56")}};
+    EXPECT_EQ(test::readWorkbook(outcome.path), expected);
+}
+
+TEST(GridExport, CancelledExportLeavesNoFileAndOpensNothing)
+{
+    ExportSandbox sandbox;
+    sandbox.progress.cancelAt = 512;
+    auto model = grid(5000);
+    const print::ExportOutcome outcome = print::exportGrid(*model, layout(), nullptr);
+    EXPECT_EQ(outcome.result, ExportResult::Cancelled);
+    EXPECT_TRUE(outcome.path.isEmpty());
+    EXPECT_TRUE(sandbox.files().isEmpty()) << sandbox.files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(sandbox.opened.isEmpty());
+    EXPECT_EQ(sandbox.progress.done, 512) << "stopped where the user cancelled";
+    EXPECT_TRUE(sandbox.progress.ended) << "the progress dialog closes";
+}
+
+class ExportFailureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { core::MessageService::install(&m_messages); }
+    void TearDown() override { core::MessageService::install(nullptr); }
+    test::MessageRecorder m_messages;
+};
+
+TEST_F(ExportFailureTest, WorkbookThatCannotBeWrittenShowsTheNotInstalledMessage)
+{
+    ExportSandbox sandbox;
+    // A folder that cannot exist: its parent is a file.
+    QFile blocker(QDir(sandbox.path()).filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    print::exportEnvironment().directory = blocker.fileName() + QStringLiteral("/导出");
+    auto model = grid(2);
+    print::ExportLayout l = layout();
+    l.notInstalledMessage = QStringLiteral("你没有安装微软的EXCEL程序. 不能导出！");
+    EXPECT_EQ(print::exportGrid(*model, l, nullptr).result, ExportResult::Failed);
+    EXPECT_EQ(m_messages.texts(), QStringList{l.notInstalledMessage});
+    EXPECT_TRUE(sandbox.opened.isEmpty());
+
+    // Written into a folder that disappears under it: no workbook, no half-written file.
+    QTemporaryDir gone;
+    const QString target = gone.filePath(QStringLiteral("sub/a.xlsx"));
+    QString error;
+    EXPECT_EQ(print::writeWorkbook(target, *model, l, nullptr, &error), ExportResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+}
+
+TEST_F(ExportFailureTest, NoProgramToOpenTheWorkbookShowsTheNotInstalledMessage)
+{
+    ExportSandbox sandbox;
+    sandbox.openSucceeds = false;
+    auto model = grid(1);
+    const print::ExportOutcome outcome = print::exportGrid(*model, layout(), nullptr);
+    EXPECT_EQ(outcome.result, ExportResult::Written);
+    EXPECT_EQ(m_messages.texts(), QStringList{layout().notInstalledMessage});
+}
+
+// ---- the department list ----
+
+class DepartmentExportTest : public test::WindowTest
+{
+};
+
+TEST_P(DepartmentExportTest, DepartmentListExportsWithItsTitlesHeaderAndRows)
+{
+    for (const auto& [number, name, head] :
+         {std::tuple{"1801", "生产部", "张三"}, std::tuple{"1802", "业务部", ""},
+          std::tuple{"1803", "财务部", "O'Neil"}})
+        conn().insert(QStringLiteral("Bas_部门信息表"),
+                      {{QStringLiteral("机构编号"), "18"},
+                       {QStringLiteral("部门编号"), number},
+                       {QStringLiteral("部门名称"), QString::fromUtf8(name)},
+                       {QStringLiteral("部门主管"), QString::fromUtf8(head)}});
+    ExportSandbox sandbox;
+    auto* w = open<masterdata::Bas_InitDeptInfoFrom>();
+    click(w, "ToolButton5");
+    EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const Cells expected = {{{1, 3}, QStringLiteral("18")},       {{2, 3}, QStringLiteral("部门信息设置")},
+                            {{4, 1}, QStringLiteral("部门编号")}, {{4, 2}, QStringLiteral("部门名称")},
+                            {{4, 3}, QStringLiteral("部门主管")}, {{5, 1}, QStringLiteral("1801")},
+                            {{5, 2}, QStringLiteral("生产部")},   {{5, 3}, QStringLiteral("张三")},
+                            {{6, 1}, QStringLiteral("1802")},     {{6, 2}, QStringLiteral("业务部")},
+                            {{7, 1}, QStringLiteral("1803")},     {{7, 2}, QStringLiteral("财务部")},
+                            {{7, 3}, QStringLiteral("O'Neil")}};
+    EXPECT_EQ(test::readWorkbook(sandbox.opened.front()), expected);
+
+    // No program to open it: the department window's own words.
+    sandbox.openSucceeds = false;
+    click(w, "ToolButton5");
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("你没有安装微软件的EXCEL200以上程序!不存在！")});
+}
+
+ERP_ON_EVERY_BACKEND(DepartmentExportTest);
+
+} // namespace
