@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,6 +43,25 @@ QList<Tool> defaultTools(const QueryDescription& d)
     return tools;
 }
 
+QStyle::StandardPixmap icon(Tool::Command command)
+{
+    switch (command) {
+    case Tool::Command::Query:
+        return QStyle::SP_FileDialogContentsView;
+    case Tool::Command::View:
+        return QStyle::SP_FileDialogDetailedView;
+    case Tool::Command::Choose:
+        return QStyle::SP_DialogApplyButton;
+    case Tool::Command::Export:
+        return QStyle::SP_DialogSaveButton;
+    case Tool::Command::Print:
+        return QStyle::SP_FileDialogListView;
+    case Tool::Command::Close:
+        return QStyle::SP_DialogCloseButton;
+    }
+    return QStyle::SP_CustomBase;
+}
+
 } // namespace
 
 QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWidget* parent)
@@ -57,6 +77,7 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
 
     auto* conditionBox = new QWidget(this);
     conditionBox->setObjectName(QStringLiteral("ConditionPanel"));
@@ -215,6 +236,7 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
         for (const RowAction& r : actions) {
             auto* a = new QAction(text(r.caption), this);
             a->setObjectName(text(r.objectName));
+            a->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
             const RowAction* def = &r;
             connect(a, &QAction::triggered, this, [this, def] {
                 const int row = currentRow();
@@ -234,8 +256,11 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
             addRowActions();
         auto* a = new QAction(text(t.caption), this);
         a->setObjectName(text(t.objectName));
+        // The button shows the caption as it stands (" 关闭 "), blanks included.
+        a->setIconText(text(t.caption));
         if (t.shortcut)
             a->setShortcut(QKeySequence(text(t.shortcut)));
+        a->setIcon(style()->standardIcon(icon(t.command)));
         const Tool::Command command = t.command;
         connect(a, &QAction::triggered, this, [this, command] { run(command); });
         addTool(a, text(t.hint));
