@@ -1,6 +1,8 @@
 #include "admin/Sys_FindWorkflowForm.h"
 #include "app/MenuTable.h"
 #include "core/DateBox.h"
+#include "core/LookupBox.h"
+#include "core/PickListForm.h"
 #include "core/RowSetModel.h"
 #include "tests/WindowTest.h"
 
@@ -377,7 +379,105 @@ TEST_P(QueryWindowTest, Screenshot)
     EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("Sys_FindWorkflowForm.png"))));
 }
 
+// A small pick list over warehouses: the base as the nineteen lists will use it.
+core::PickList warehouses(core::PickLayout layout)
+{
+    core::PickList p;
+    p.component = "Pub_ListLibBoxForm";
+    p.caption = "仓库选择";
+    p.select = "SELECT 仓库编号, 仓库名称, 仓库用途 FROM Bas_仓库信息表";
+    p.tables = {QStringLiteral("Bas_仓库信息表")};
+    // A warehouse under stock take is never offered.
+    p.fixed = {core::Condition::equals(QStringLiteral("盘点标志"), 0)};
+    p.columns = {{"仓库编号"}, {"仓库名称"}, {"仓库用途"}};
+    p.searchColumns = {QStringLiteral("仓库名称")};
+    p.orderBy = "仓库编号";
+    p.layout = layout;
+    return p;
+}
+
+class PickListTest : public QueryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryWindowTest::SetUp();
+        addWarehouse(QStringLiteral("1801"), QStringLiteral("原料仓"));
+        addWarehouse(QStringLiteral("1802"), QStringLiteral("成品仓"));
+        addWarehouse(QStringLiteral("1803"), QStringLiteral("成品二仓"));
+        addWarehouse(QStringLiteral("1901"), QStringLiteral("分部成品仓"), QStringLiteral("19"));
+        conn().exec(QStringLiteral("Update Bas_仓库信息表 Set 盘点标志=1 Where 仓库编号='1803'"));
+        m_caller = new QWidget;
+        m_caller->setWindowTitle(QStringLiteral("物料信息设置"));
+        m_box = new core::LookupBox(m_caller);
+        m_caller->show();
+    }
+    void TearDown() override
+    {
+        delete core::PickListForm::find(QStringLiteral("Pub_ListLibBoxForm"));
+        delete m_caller.data();
+        QueryWindowTest::TearDown();
+    }
+    QPointer<QWidget> m_caller;
+    core::LookupBox* m_box = nullptr;
+};
+
+TEST_P(PickListTest, LookupBoxPicksAWarehouse)
+{
+    const core::PickList list = warehouses(core::PickLayout::A);
+    m_box->setPickList(&list, QStringLiteral("物料信息设置"), QStringLiteral("仓库编号"),
+                       QStringLiteral("仓库名称"));
+    QTest::mouseDClick(m_box->textBox(), Qt::LeftButton);
+    settle();
+    QPointer<core::PickListForm> form = core::PickListForm::find(QStringLiteral("Pub_ListLibBoxForm"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), u"物料信息设置") << "the caller's caption";
+    EXPECT_EQ(form->callerTag(), u"物料信息设置");
+    EXPECT_EQ(shown(form, "仓库编号"), (QStringList{QStringLiteral("1801"), QStringLiteral("1802")}));
+
+    form->searchBox()->setText(QStringLiteral("成品"));
+    QTest::keyClick(form->searchBox(), Qt::Key_Return);
+    EXPECT_EQ(shown(form, "仓库编号"), QStringList{QStringLiteral("1802")});
+    const QPoint cell = form->grid()->visualRect(form->model()->index(0, 1)).center();
+    QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, cell);
+    settle();
+    EXPECT_EQ(m_box->key().toString(), u"1802");
+    EXPECT_EQ(m_box->text(), u"成品仓");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form) << "the list closes after the pick";
+}
+
+TEST_P(PickListTest, CallerClosedOrEmptyListWritesNothing)
+{
+    const core::PickList list = warehouses(core::PickLayout::B);
+    int picks = 0;
+    QPointer<core::PickListForm> form = core::PickListForm::open(
+        list, m_caller, QStringLiteral("其他出库申请"),
+        [&](const db::RowSet&, int) {
+            ++picks;
+            return true;
+        },
+        false);
+    EXPECT_EQ(form->toolButton(QStringLiteral("ToolButton3"))->text(), u" 退出 ");
+    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    EXPECT_EQ(picks, 2) << "a list that stays open takes several picks";
+    ASSERT_TRUE(form);
+
+    delete m_caller.data();
+    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    EXPECT_EQ(picks, 2);
+    EXPECT_TRUE(form) << "the caller is gone: nothing written, the list stays";
+
+    form->searchBox()->setText(QStringLiteral("没有"));
+    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
+    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    EXPECT_EQ(messages().lastText(), u"没有可以选择的记录, 请先查询出记录再进行选择!");
+}
+
 ERP_ON_EVERY_BACKEND(QueryWindowTest);
+ERP_ON_EVERY_BACKEND(PickListTest);
 ERP_ON_EVERY_BACKEND(TaskListTest);
 
 } // namespace
