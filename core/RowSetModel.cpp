@@ -59,6 +59,15 @@ QString RowSetModel::pageStatement(int offset) const
 
 db::RowSet RowSetModel::readPage(int offset)
 {
+    // SQLite steps a statement as its rows are read, and a LIMIT over an order it has to sort
+    // costs more than reading the first rows of the sorted statement: the first page, the one
+    // a window opens with, is read that way.
+    if (offset == 0 && m_connection->backend() == db::Backend::SQLite) {
+        QString sql = m_statement;
+        if (!m_orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+        return m_connection->queryFirst(sql, m_params, m_pageSize);
+    }
     return m_connection->query(pageStatement(offset), m_params);
 }
 

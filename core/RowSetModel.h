@@ -18,7 +18,7 @@ namespace core {
 // statement over a long table opens at once and never reads rows nobody looks at. Values are
 // shown through the columns' formats; there is no item per cell.
 //
-// Pages are read with LIMIT/OFFSET (OFFSET/FETCH on SQL Server) over the statement and its
+// Pages after the first are read with LIMIT/OFFSET (OFFSET/FETCH on SQL Server) over the statement and its
 // order, each page a statement of its own: no cursor stays open between pages, so the model
 // holds no lock and never competes with the window's other statements on the shared
 // connection. Rows another workstation adds meanwhile may shift a later page by a row; a
