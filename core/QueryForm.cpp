@@ -1,6 +1,7 @@
 #include "core/QueryForm.h"
 
 #include "core/DateBox.h"
+#include "core/HintStatusBar.h"
 #include "core/MessageService.h"
 #include "core/RowSetModel.h"
 #include "core/WindowServices.h"
@@ -102,17 +103,7 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
     m_footer->setObjectName(QStringLiteral("FooterLabel"));
     m_footer->setVisible(m_model->hasTotals());
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    auto* hintCaption = new QLabel(QStringLiteral("操作提示"), this);
-    hintCaption->setFrameShape(QFrame::Panel);
-    hintCaption->setFrameShadow(QFrame::Sunken);
-    hintCaption->setMinimumWidth(70);
-    hintCaption->setAlignment(Qt::AlignCenter);
-    m_hint->setObjectName(QStringLiteral("HintLabel"));
-    status->addWidget(hintCaption);
-    status->addWidget(m_hint, 1);
+    QStatusBar* status = hintStatusBar(this, m_hint);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
