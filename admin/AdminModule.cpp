@@ -1,7 +1,13 @@
 #include "admin/AdminModule.h"
 
+#include "admin/Sys_FindWorkflowForm.h"
+#include "core/WindowRegistry.h"
+
 namespace admin {
 
-void registerWindows() {}
+void registerWindows()
+{
+    core::registerWindow(QStringLiteral("Sys_FindWorkflowForm"), [] { return new Sys_FindWorkflowForm; });
+}
 
 } // namespace admin

@@ -37,7 +37,8 @@ struct MenuEntry
 // "审批" and "反审" (the approve / reverse buttons of the production-note approval lists),
 // "控制显示", "Panel1", "Panel2" and "支付类别" (payment entry), "生产单号Label",
 // "生产单号", "出入库类型Label" and "出入库类型" (the in/out classification report); the key
-// "hideColumns" lists grid columns by field name and "editable" lists boxes to make editable.
+// "hideColumns" lists grid columns by field name and "editable" lists boxes to make editable;
+// "conditions" holds the task lists' filters as typed conditions (core::Condition::toVariant).
 const QList<MenuEntry>& mainMenu();
 
 // The items of one caption, in menu order.

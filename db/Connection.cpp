@@ -232,7 +232,7 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params, const 
     return q;
 }
 
-RowSet Connection::collect(QSqlQuery& q)
+RowSet Connection::collect(QSqlQuery& q, int maxRows)
 {
     const QSqlRecord rec = q.record();
     QStringList cols;
@@ -244,7 +244,7 @@ RowSet Connection::collect(QSqlQuery& q)
     }
     RowSet rs(cols);
     const bool lite = backend() == Backend::SQLite;
-    while (q.next()) {
+    while ((maxRows < 0 || rs.rowCount() < maxRows) && q.next()) {
         QVariantList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i) {
@@ -271,6 +271,15 @@ RowSet Connection::query(const QString& statement, const QVariantList& params)
     const QString sql = m_dialect.translate(statement);
     QSqlQuery q = run(sql, params, statement);
     return collect(q);
+}
+
+RowSet Connection::queryFirst(const QString& statement, const QVariantList& params, int maxRows)
+{
+    const QString sql = m_dialect.translate(statement);
+    QSqlQuery q = run(sql, params, statement);
+    RowSet rows = collect(q, maxRows);
+    q.finish();
+    return rows;
 }
 
 RowSet Connection::queryNative(const QString& statement)

@@ -37,6 +37,10 @@ public:
 
     // A statement that returns rows. '?' placeholders take params in order.
     RowSet query(const QString& statement, const QVariantList& params = {});
+    // At most maxRows rows of a statement, the rest left unread: on SQLite the rows are
+    // stepped as they are read, so the first rows of a long ordered statement come without
+    // the cost of a LIMIT. The statement is finished before this returns.
+    RowSet queryFirst(const QString& statement, const QVariantList& params, int maxRows);
     // A statement that changes rows; returns how many. BACKUP/RESTORE/shrink are handed to the
     // backend's own way of doing them.
     int exec(const QString& statement, const QVariantList& params = {});
@@ -71,7 +75,7 @@ public:
 private:
     QSqlQuery run(const QString& sql, const QVariantList& params, const QString& original);
     QVariant bindable(const QVariant& v) const;
-    RowSet collect(QSqlQuery& q);
+    RowSet collect(QSqlQuery& q, int maxRows = -1);
     int runMaintenance(const MaintenanceStatement& m, const QString& statement);
     void rollbackOutermost();
     [[noreturn]] void fail(const QSqlError& error, const QString& statement) const;

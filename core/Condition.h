@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace core {
+
+// One typed condition of a query window, turned into statement text with its values bound:
+// the column names come from the window's description, never from the user, and every
+// value the user typed travels as a parameter.
+struct Condition
+{
+    enum class Op
+    {
+        Equals,
+        Contains, // an escaped LIKE: the text is found as typed, % and _ included
+        AtLeast,  // >=
+        Before,   // <  (a date range ends before the day after its last day)
+        AnyOf     // (a OR b ...), of the conditions in anyOf
+    };
+
+    QString column;
+    Op op = Op::Equals;
+    QVariant value;
+    QList<Condition> anyOf;
+
+    static Condition equals(const QString& column, const QVariant& value);
+    static Condition contains(const QString& column, const QString& text);
+    static Condition either(const QList<Condition>& conditions);
+
+    // "(column=?)" and the like; appends the bound values to params.
+    QString sql(QVariantList& params) const;
+
+    // The form a menu item passes on opening (a map; "anyOf" holds a list of such maps).
+    QVariant toVariant() const;
+    static Condition fromVariant(const QVariant& value);
+    static QList<Condition> listFromVariant(const QVariant& value);
+};
+
+// A LIKE that finds the text exactly as typed: the pattern characters %, _ and [ (SQL
+// Server's character class) and the escape character itself are escaped, and the ESCAPE
+// clause names the escape character. The one place that builds such a condition, so that the
+// database layer's own helper can take its place.
+QString containsCondition(const QString& column, const QString& text, QVariantList& params);
+
+// Every condition joined with " AND ", each in brackets; empty for none.
+QString joinConditions(const QList<Condition>& conditions, QVariantList& params);
+
+} // namespace core

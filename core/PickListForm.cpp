@@ -1,0 +1,149 @@
+#include "core/PickListForm.h"
+
+#include "core/RowSetModel.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace core {
+
+namespace {
+
+QHash<QString, QPointer<PickListForm>>& liveLists()
+{
+    static QHash<QString, QPointer<PickListForm>> lists;
+    return lists;
+}
+
+std::function<void(QWidget*)>& presenter()
+{
+    static std::function<void(QWidget*)> present;
+    return present;
+}
+
+} // namespace
+
+QueryDescription PickListForm::describe(const PickList& list)
+{
+    QueryDescription d;
+    d.component = list.component;
+    d.caption = list.caption;
+    d.select = list.select;
+    d.tables = list.tables;
+    d.organisationColumn = list.organisationColumn;
+    d.columns = list.columns;
+    d.orderBy = list.orderBy;
+    d.runOnOpen = false;
+    if (list.layout == PickLayout::A) {
+        d.tools = {{Tool::Command::Query, "RzToolButton1", "查询"},
+                   {Tool::Command::Choose, "RzToolButton2", "选择"},
+                   {Tool::Command::Close, "RzToolButton3", "关闭"}};
+        d.emptyChooseMessage = "没有可供选择的数据，请先查询或设置好数据再进行选择！";
+    } else {
+        if (!list.searchColumns.isEmpty())
+            d.tools << Tool{Tool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按条件进行查询!"};
+        d.tools << Tool{Tool::Command::Choose, "ToolButton2", "选择",
+                        "按下本按钮将会将取得选中记录,返回父窗口并关闭本窗口!"}
+                << Tool{Tool::Command::Close, "ToolButton3", " 退出 ", "按下本按钮将会关闭本窗口!"};
+        d.emptyChooseMessage = "没有可以选择的记录, 请先查询出记录再进行选择!";
+    }
+    if (list.emptyMessage)
+        d.emptyChooseMessage = list.emptyMessage;
+    return d;
+}
+
+PickListForm::PickListForm(PickList list, QWidget* parent)
+    : QueryForm(describe(list), {}, parent), m_list(std::move(list))
+{
+    if (!m_list.searchColumns.isEmpty()) {
+        QWidget* area = conditionArea()->parentWidget();
+        m_search = new QLineEdit(area);
+        m_search->setObjectName(QStringLiteral("Edit1"));
+        m_search->setToolTip(QStringLiteral("在本输入框中输入查询条件后按回车即执行查询!"));
+        connect(m_search, &QLineEdit::returnPressed, this, [this] { runQuery(); });
+        auto* label = new QLabel(QStringLiteral("查询条件"), area);
+        label->setBuddy(m_search);
+        conditionArea()->addWidget(label, 0, 0);
+        conditionArea()->addWidget(m_search, 0, 1);
+        conditionArea()->setColumnStretch(1, 1);
+        area->setVisible(true);
+    }
+    grid()->setToolTip(QStringLiteral("双击选中的记录将会取得选中记录并返回父窗口!"));
+    liveLists().insert(objectName(), this);
+}
+
+void PickListForm::setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick)
+{
+    m_tag = tag;
+    m_caller = caller;
+    m_receiver = std::move(receiver);
+    m_closes = closesAfterPick;
+}
+
+void PickListForm::load(const QList<Condition>& extra)
+{
+    m_extra = extra;
+    runQuery();
+}
+
+QList<Condition> PickListForm::ownConditions()
+{
+    QList<Condition> out = m_list.fixed;
+    out << m_extra;
+    const QString word = m_search ? m_search->text() : QString();
+    if (!word.isEmpty()) {
+        QList<Condition> any;
+        for (const QString& c : m_list.searchColumns)
+            any << Condition::contains(c, word);
+        out << (any.size() == 1 ? any.first() : Condition::either(any));
+    }
+    return out;
+}
+
+void PickListForm::chooseRow(int row)
+{
+    // The caller closed meanwhile: nothing to write into, and the list stays for another.
+    if (!m_caller || !m_receiver)
+        return;
+    if (!m_receiver(model()->rows(), row))
+        return;
+    if (m_closes)
+        close();
+}
+
+PickListForm* PickListForm::find(const QString& component)
+{
+    return liveLists().value(component).data();
+}
+
+void PickListForm::setPresenter(std::function<void(QWidget*)> present)
+{
+    presenter() = std::move(present);
+}
+
+PickListForm* PickListForm::open(const PickList& list, QWidget* caller, const QString& tag, Receiver receiver,
+                                 bool closesAfterPick, const QList<Condition>& extra)
+{
+    PickListForm* form = find(QString::fromUtf8(list.component));
+    const bool created = !form;
+    if (created) {
+        form = new PickListForm(list);
+        if (caller && !caller->window()->windowTitle().isEmpty())
+            form->setWindowTitle(caller->window()->windowTitle());
+    }
+    form->setCaller(tag, caller, std::move(receiver), closesAfterPick);
+    form->load(extra);
+    if (created && presenter())
+        presenter()(form);
+    else
+        form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+}
+
+} // namespace core

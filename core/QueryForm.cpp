@@ -1,0 +1,473 @@
+#include "core/QueryForm.h"
+
+#include "core/DateBox.h"
+#include "core/HintStatusBar.h"
+#include "core/MessageService.h"
+#include "core/RowSetModel.h"
+#include "core/WindowServices.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
+#include "db/Error.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+QList<Tool> defaultTools(const QueryDescription& d)
+{
+    QList<Tool> tools{
+        {Tool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"}};
+    if (d.openComponent)
+        tools << Tool{Tool::Command::View, "ToolButton2", "查看",
+                      "按下本按钮将会在新的窗口中查看选择记录的详细信息!"};
+    tools << Tool{Tool::Command::Close, "ToolButton3", " 关闭 ", "按下本按钮将会关闭本窗口!"};
+    return tools;
+}
+
+QStyle::StandardPixmap icon(Tool::Command command)
+{
+    switch (command) {
+    case Tool::Command::Query:
+        return QStyle::SP_FileDialogContentsView;
+    case Tool::Command::View:
+        return QStyle::SP_FileDialogDetailedView;
+    case Tool::Command::Choose:
+        return QStyle::SP_DialogApplyButton;
+    case Tool::Command::Export:
+        return QStyle::SP_DialogSaveButton;
+    case Tool::Command::Print:
+        return QStyle::SP_FileDialogListView;
+    case Tool::Command::Close:
+        return QStyle::SP_DialogCloseButton;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+} // namespace
+
+QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWidget* parent)
+    : FunctionWindow(parent), m_description(std::move(description)), m_rowActions(std::move(actions)),
+      m_toolBar(new QToolBar(this)), m_conditions(nullptr), m_grid(new QTableView(this)),
+      m_model(new RowSetModel(this)), m_footer(new QLabel(this)), m_hint(new QLabel(this))
+{
+    setObjectName(text(m_description.component));
+    setWindowTitle(text(m_description.caption));
+    if (m_description.tools.isEmpty())
+        m_description.tools = defaultTools(m_description);
+
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+
+    auto* conditionBox = new QWidget(this);
+    conditionBox->setObjectName(QStringLiteral("ConditionPanel"));
+    m_conditions = new QGridLayout(conditionBox);
+    m_conditions->setContentsMargins(6, 6, 6, 2);
+    m_conditions->setHorizontalSpacing(6);
+
+    m_model->setColumns(m_description.columns);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < m_description.columns.size(); ++i)
+        if (m_description.columns[i].width > 0)
+            m_grid->setColumnWidth(i, m_description.columns[i].width);
+
+    m_footer->setObjectName(QStringLiteral("FooterLabel"));
+    m_footer->setVisible(m_model->hasTotals());
+
+    QStatusBar* status = hintStatusBar(this, m_hint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(conditionBox);
+    auto* gridArea = new QVBoxLayout;
+    gridArea->setContentsMargins(6, 2, 6, 6);
+    gridArea->addWidget(m_grid, 1);
+    gridArea->addWidget(m_footer);
+    layout->addLayout(gridArea, 1);
+    layout->addWidget(status);
+
+    buildConditions();
+    buildTools(m_rowActions);
+
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        const bool choose = std::any_of(m_description.tools.begin(), m_description.tools.end(),
+                                        [](const Tool& t) { return t.command == Tool::Command::Choose; });
+        run(choose ? Tool::Command::Choose : Tool::Command::View);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &QueryForm::updateActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &QueryForm::updateActions);
+    resize(760, 480);
+    updateActions();
+}
+
+QueryForm::~QueryForm() = default;
+
+void QueryForm::buildConditions()
+{
+    QWidget* area = m_conditions->parentWidget();
+    int column = 0;
+    int row = 0;
+    auto place = [&](const QString& caption, QWidget* box, int width) {
+        if (column >= 8) {
+            column = 0;
+            ++row;
+        }
+        if (!caption.isEmpty()) {
+            auto* label = new QLabel(caption, area);
+            label->setBuddy(box);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_conditions->addWidget(label, row, column++);
+        }
+        if (width > 0)
+            box->setMinimumWidth(width);
+        m_conditions->addWidget(box, row, column++);
+    };
+    for (const Filter& f : m_description.filters) {
+        switch (f.kind) {
+        case Filter::Kind::DateRange: {
+            const int span = f.span;
+            auto* from = new DateBox(area);
+            from->setObjectName(text(f.objectName));
+            from->setDate(Clock::today().addDays(-span));
+            auto* to = new DateBox(area);
+            to->setObjectName(text(f.toObjectName));
+            to->setDate(Clock::today());
+            if (f.restoreWhenEmpty) {
+                from->setDefault([span] { return Clock::today().addDays(-span); });
+                to->setDefault([] { return Clock::today(); });
+            }
+            place(text(f.caption), from, f.width > 0 ? f.width : 96);
+            place(text(f.toCaption), to, f.width > 0 ? f.width : 96);
+            break;
+        }
+        case Filter::Kind::Equals:
+        case Filter::Kind::Contains: {
+            auto* box = new QLineEdit(area);
+            box->setObjectName(text(f.objectName));
+            connect(box, &QLineEdit::returnPressed, this, [this] { runQuery(); });
+            place(text(f.caption), box, f.width);
+            break;
+        }
+        case Filter::Kind::Flag: {
+            auto* box = new QCheckBox(text(f.caption), area);
+            box->setObjectName(text(f.objectName));
+            if (f.group != 0) {
+                const int group = f.group;
+                connect(box, &QCheckBox::toggled, this, [this, box, group](bool on) {
+                    if (!on)
+                        return;
+                    for (const Filter& other : m_description.filters)
+                        if (other.kind == Filter::Kind::Flag && other.group == group)
+                            if (auto* b = qobject_cast<QCheckBox*>(this->box(text(other.objectName))))
+                                if (b != box)
+                                    b->setChecked(false);
+                });
+            }
+            place(QString(), box, f.width);
+            break;
+        }
+        }
+    }
+    m_conditions->setColumnStretch(column, 1);
+    area->setVisible(!m_description.filters.isEmpty());
+}
+
+void QueryForm::addTool(QAction* action, const QString& hint)
+{
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setStatusTip(hint);
+    m_toolBar->addAction(action);
+    addAction(action);
+    if (QWidget* button = m_toolBar->widgetForAction(action)) {
+        button->setObjectName(action->objectName());
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(52);
+        button->installEventFilter(this);
+        m_hints.insert(button, hint);
+    }
+}
+
+void QueryForm::buildTools(const QList<RowAction>& actions)
+{
+    // Row actions stand after the query's own commands and before 关闭.
+    bool placedActions = false;
+    auto addRowActions = [&] {
+        for (const RowAction& r : actions) {
+            auto* a = new QAction(text(r.caption), this);
+            a->setObjectName(text(r.objectName));
+            a->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+            const RowAction* def = &r;
+            connect(a, &QAction::triggered, this, [this, def] {
+                const int row = currentRow();
+                if (row < 0 || !def->run)
+                    return;
+                if (def->right && !checkRight(text(def->right)))
+                    return;
+                def->run(row);
+            });
+            addTool(a, text(r.hint));
+            m_rowActionObjects << a;
+        }
+        placedActions = true;
+    };
+    for (const Tool& t : m_description.tools) {
+        if (t.command == Tool::Command::Close && !placedActions)
+            addRowActions();
+        auto* a = new QAction(text(t.caption), this);
+        a->setObjectName(text(t.objectName));
+        // The button shows the caption as it stands (" 关闭 "), blanks included.
+        a->setIconText(text(t.caption));
+        if (t.shortcut)
+            a->setShortcut(QKeySequence(text(t.shortcut)));
+        a->setIcon(style()->standardIcon(icon(t.command)));
+        const Tool::Command command = t.command;
+        connect(a, &QAction::triggered, this, [this, command] { run(command); });
+        addTool(a, text(t.hint));
+    }
+    if (!placedActions)
+        addRowActions();
+}
+
+QToolButton* QueryForm::toolButton(const QString& objectName) const
+{
+    return m_toolBar->findChild<QToolButton*>(objectName);
+}
+
+QAction* QueryForm::action(const QString& objectName) const
+{
+    for (QAction* a : m_toolBar->actions())
+        if (a->objectName() == objectName)
+            return a;
+    return nullptr;
+}
+
+QString QueryForm::hintText() const
+{
+    return m_hint->text();
+}
+
+QWidget* QueryForm::box(const QString& objectName) const
+{
+    return m_conditions->parentWidget()->findChild<QWidget*>(objectName);
+}
+
+bool QueryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter && m_hints.contains(watched))
+        m_hint->setText(m_hints.value(watched));
+    else if (event->type() == QEvent::Leave && m_hints.contains(watched))
+        m_hint->clear();
+    return FunctionWindow::eventFilter(watched, event);
+}
+
+void QueryForm::showEvent(QShowEvent* event)
+{
+    FunctionWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Near the frame's top-left corner, as every query window opens.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->move(26, 26);
+    if (m_description.runOnOpen)
+        runQuery();
+}
+
+QList<Condition> QueryForm::conditions()
+{
+    QList<Condition> out;
+    for (const Filter& f : m_description.filters) {
+        const QString column = text(f.column);
+        switch (f.kind) {
+        case Filter::Kind::DateRange: {
+            auto* from = qobject_cast<DateBox*>(box(text(f.objectName)));
+            auto* to = qobject_cast<DateBox*>(box(text(f.toObjectName)));
+            from->settle();
+            to->settle();
+            // The range holds the whole of its last day and nothing of the next: a row stamped
+            // at midnight after the last day belongs to the next day's query.
+            if (from->date().isValid())
+                out << Condition{column, Condition::Op::AtLeast, from->date(), {}};
+            if (to->date().isValid())
+                out << Condition{column, Condition::Op::Before, to->date().addDays(1), {}};
+            break;
+        }
+        case Filter::Kind::Equals:
+        case Filter::Kind::Contains: {
+            auto* e = qobject_cast<QLineEdit*>(box(text(f.objectName)));
+            const QString value = f.trimmed ? e->text().trimmed() : e->text();
+            if (value.isEmpty())
+                break;
+            out << (f.kind == Filter::Kind::Equals ? Condition::equals(column, value)
+                                                   : Condition::contains(column, value));
+            break;
+        }
+        case Filter::Kind::Flag:
+            if (auto* c = qobject_cast<QCheckBox*>(box(text(f.objectName))); c && c->isChecked())
+                out << Condition::equals(column, f.flagValue);
+            break;
+        }
+    }
+    out << m_menuConditions << ownConditions();
+    return out;
+}
+
+QString QueryForm::statement(QVariantList& params)
+{
+    QString sql = text(m_description.select) + QStringLiteral(" WHERE (") +
+                  text(m_description.organisationColumn) + QStringLiteral("=?)");
+    params << Session::current().organisation;
+    const QString more = joinConditions(conditions(), params);
+    if (!more.isEmpty())
+        sql += QStringLiteral(" AND ") + more;
+    return sql;
+}
+
+bool QueryForm::runQuery()
+{
+    QVariantList params;
+    const QString sql = statement(params);
+    try {
+        m_model->setQuery(mainConnection(), sql, params, text(m_description.orderBy));
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        updateFooter();
+        return false;
+    }
+    if (!m_model->isEmpty())
+        m_grid->selectRow(0);
+    updateFooter();
+    updateActions();
+    return true;
+}
+
+void QueryForm::updateFooter()
+{
+    if (!m_model->hasTotals())
+        return;
+    QStringList parts;
+    for (int i = 0; i < m_description.columns.size(); ++i)
+        if (m_description.columns[i].total)
+            parts << m_description.columns[i].heading() + QStringLiteral("合计: ") + m_model->footerText(i);
+    m_footer->setText(parts.join(QStringLiteral("    ")));
+}
+
+int QueryForm::currentRow() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void QueryForm::updateActions()
+{
+    const int row = currentRow();
+    for (int i = 0; i < m_rowActionObjects.size(); ++i) {
+        const RowAction& r = m_rowActions[i];
+        m_rowActionObjects[i]->setEnabled(row >= 0 && (!r.applies || r.applies(*m_model, row)));
+    }
+}
+
+void QueryForm::run(Tool::Command command)
+{
+    switch (command) {
+    case Tool::Command::Query:
+        runQuery();
+        return;
+    case Tool::Command::View:
+        if (m_model->isEmpty()) {
+            showMessage(text(m_description.emptyViewMessage));
+            return;
+        }
+        openRow(std::max(currentRow(), 0));
+        return;
+    case Tool::Command::Choose:
+        if (m_model->isEmpty()) {
+            showMessage(text(m_description.emptyChooseMessage));
+            return;
+        }
+        chooseRow(std::max(currentRow(), 0));
+        return;
+    case Tool::Command::Export:
+        if (checkRight(QStringLiteral("导出")))
+            exportRows();
+        return;
+    case Tool::Command::Print:
+        if (checkRight(QStringLiteral("打印")))
+            printRows();
+        return;
+    case Tool::Command::Close:
+        close();
+        return;
+    }
+}
+
+void QueryForm::openRow(int row)
+{
+    if (!m_description.openComponent)
+        return;
+    emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)));
+}
+
+void QueryForm::exportRows()
+{
+    showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+}
+
+void QueryForm::applyExtras(const QVariantMap& extras)
+{
+    QVariantMap rest = extras;
+    // Toolbar commands are actions: hiding their button alone would not hold in the toolbar.
+    for (const char* key : {"hide", "show"}) {
+        QStringList names = rest.value(QLatin1String(key)).toStringList();
+        for (auto it = names.begin(); it != names.end();) {
+            if (QAction* a = action(*it)) {
+                a->setVisible(QLatin1String(key) == QLatin1String("show"));
+                it = names.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        rest.insert(QLatin1String(key), names);
+    }
+    FunctionWindow::applyExtras(rest);
+    if (extras.contains(QStringLiteral("conditions"))) {
+        m_menuConditions = Condition::listFromVariant(extras.value(QStringLiteral("conditions")));
+        // A live window opened again by another item shows that item's rows.
+        if (m_placed && m_description.runOnOpen)
+            runQuery();
+    }
+}
+
+} // namespace core

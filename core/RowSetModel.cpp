@@ -1,0 +1,220 @@
+#include "core/RowSetModel.h"
+
+#include "core/MessageService.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+
+namespace core {
+
+RowSetModel::RowSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RowSetModel::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_source.clear();
+    for (const GridColumn& c : m_columns)
+        m_source << m_rows.columnIndex(c.name());
+    m_totals = QList<double>(m_columns.size(), 0.0);
+    endResetModel();
+}
+
+int RowSetModel::columnOf(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RowSetModel::clear()
+{
+    beginResetModel();
+    m_rows = db::RowSet();
+    m_statement.clear();
+    m_params.clear();
+    m_connection = nullptr;
+    m_atEnd = true;
+    m_totals = QList<double>(m_columns.size(), 0.0);
+    for (int& s : m_source)
+        s = -1;
+    endResetModel();
+}
+
+QString RowSetModel::pageStatement(int offset) const
+{
+    // SQL Server only pages an ordered statement.
+    const QString order = m_orderBy.isEmpty() && m_connection->backend() == db::Backend::SqlServer
+                              ? QStringLiteral("(SELECT NULL)")
+                              : m_orderBy;
+    QString sql = m_statement;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    if (m_connection->backend() == db::Backend::SqlServer)
+        sql += QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(m_pageSize);
+    else
+        sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(m_pageSize).arg(offset);
+    return sql;
+}
+
+db::RowSet RowSetModel::readPage(int offset)
+{
+    // SQLite steps a statement as its rows are read, and a LIMIT over an order it has to sort
+    // costs more than reading the first rows of the sorted statement: the first page, the one
+    // a window opens with, is read that way.
+    if (offset == 0 && m_connection->backend() == db::Backend::SQLite) {
+        QString sql = m_statement;
+        if (!m_orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+        return m_connection->queryFirst(sql, m_params, m_pageSize);
+    }
+    return m_connection->query(pageStatement(offset), m_params);
+}
+
+void RowSetModel::setQuery(db::Connection& connection, const QString& statement, const QVariantList& params,
+                           const QString& orderBy)
+{
+    clear();
+    m_connection = &connection;
+    m_statement = statement;
+    m_params = params;
+    m_orderBy = orderBy;
+    db::RowSet first;
+    try {
+        first = readPage(0);
+        readTotals();
+    } catch (...) {
+        clear();
+        throw;
+    }
+    beginResetModel();
+    m_rows = std::move(first);
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_source[i] = m_rows.columnIndex(m_columns[i].name());
+    m_atEnd = m_rows.rowCount() < m_pageSize;
+    endResetModel();
+}
+
+void RowSetModel::readTotals()
+{
+    QStringList sums;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].total)
+            sums << QStringLiteral("Sum(%1) As t%2").arg(m_columns[i].name()).arg(i);
+    if (sums.isEmpty())
+        return;
+    const db::RowSet r =
+        m_connection->query(QStringLiteral("Select ") + sums.join(QStringLiteral(", ")) +
+                                QStringLiteral(" From (") + m_statement + QStringLiteral(") As erp_page"),
+                            m_params);
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].total)
+            m_totals[i] = r.isEmpty() ? 0.0 : r.field(0, QStringLiteral("t%1").arg(i)).asFloat();
+}
+
+int RowSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.rowCount();
+}
+
+int RowSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RowSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.rowCount() || index.column() >= m_columns.size())
+        return QVariant();
+    const GridColumn& c = m_columns[index.column()];
+    const int source = m_source[index.column()];
+    const QVariant v = source >= 0 ? m_rows.value(index.row(), source) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatValue(v, c.format);
+    case Qt::EditRole:
+        return v;
+    case Qt::CheckStateRole:
+        if (c.format == Format::Flag)
+            return db::Field(v).asBoolean() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (isNumeric(c.format))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (c.format == Format::Flag)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].heading();
+        return QVariant();
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return QVariant();
+}
+
+bool RowSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_atEnd && m_connection;
+}
+
+void RowSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    db::RowSet page;
+    try {
+        page = readPage(m_rows.rowCount());
+    } catch (const db::Error& e) {
+        m_atEnd = true;
+        showError(QString(), e.text());
+        emit fetchFailed();
+        return;
+    }
+    m_atEnd = page.rowCount() < m_pageSize;
+    if (page.isEmpty())
+        return;
+    const int first = m_rows.rowCount();
+    beginInsertRows(QModelIndex(), first, first + page.rowCount() - 1);
+    for (int r = 0; r < page.rowCount(); ++r)
+        m_rows.appendRow(page.row(r));
+    endInsertRows();
+}
+
+QVariant RowSetModel::value(int row, const QString& column) const
+{
+    const int c = m_rows.columnIndex(column);
+    if (row < 0 || row >= m_rows.rowCount() || c < 0)
+        return QVariant();
+    return m_rows.value(row, c);
+}
+
+bool RowSetModel::hasTotals() const
+{
+    for (const GridColumn& c : m_columns)
+        if (c.total)
+            return true;
+    return false;
+}
+
+double RowSetModel::total(int column) const
+{
+    return column >= 0 && column < m_totals.size() ? m_totals[column] : 0.0;
+}
+
+QString RowSetModel::footerText(int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns[column].total)
+        return QString();
+    return formatValue(m_totals[column], m_columns[column].format);
+}
+
+} // namespace core

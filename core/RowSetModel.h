@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/GridColumn.h"
+#include "db/RowSet.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVariantList>
+
+namespace db {
+class Connection;
+}
+
+namespace core {
+
+// A read-only grid model over the rows of one statement. It reads a page of rows when the
+// statement is set and the next page whenever the view scrolls near the end, so that a
+// statement over a long table opens at once and never reads rows nobody looks at. Values are
+// shown through the columns' formats; there is no item per cell.
+//
+// Pages after the first are read with LIMIT/OFFSET (OFFSET/FETCH on SQL Server) over the statement and its
+// order, each page a statement of its own: no cursor stays open between pages, so the model
+// holds no lock and never competes with the window's other statements on the shared
+// connection. Rows another workstation adds meanwhile may shift a later page by a row; a
+// new 查询 shows them in place.
+class RowSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit RowSetModel(QObject* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    // The grid column showing a row-set column, -1 when none does.
+    int columnOf(const QString& name) const;
+
+    // The statement in the system's form, without ORDER BY (orderBy is the list after it, for
+    // example "序号 DESC"). Reads the first page and the footer sums; throws db::Error, and
+    // the model is empty then.
+    void setQuery(db::Connection& connection, const QString& statement, const QVariantList& params,
+                  const QString& orderBy);
+    void clear();
+
+    void setPageSize(int rows) { m_pageSize = rows; }
+    int pageSize() const { return m_pageSize; }
+    // Rows read so far.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Any value of a read row by the row set's column name (also columns not shown).
+    QVariant value(int row, const QString& column) const;
+    const db::RowSet& rows() const { return m_rows; }
+
+    // The footer: the sum over every row of the statement (read or not) of a total column;
+    // empty text for the other columns.
+    bool hasTotals() const;
+    double total(int column) const;
+    QString footerText(int column) const;
+
+signals:
+    // A page after the first failed to read (the error has been shown); the grid keeps the
+    // rows it has.
+    void fetchFailed();
+
+private:
+    db::RowSet readPage(int offset);
+    QString pageStatement(int offset) const;
+    void readTotals();
+
+    QList<GridColumn> m_columns;
+    QList<int> m_source; // row-set column of each grid column
+    db::Connection* m_connection = nullptr;
+    QString m_statement;
+    QVariantList m_params;
+    QString m_orderBy;
+    db::RowSet m_rows;
+    QList<double> m_totals;
+    int m_pageSize = 100;
+    bool m_atEnd = true;
+};
+
+} // namespace core

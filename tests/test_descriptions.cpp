@@ -1,0 +1,155 @@
+// One walk over every window the menu can open: what its description names must exist in
+// the schema, its object names must be unique, and the controls the menu's extras name must
+// be there. A window joins this check by being registered.
+#include "app/AppModule.h"
+#include "app/MenuTable.h"
+#include "core/PickListForm.h"
+#include "core/QueryForm.h"
+#include "core/RowSetModel.h"
+#include "core/WindowRegistry.h"
+#include "db/Schema.h"
+#include "tests/WindowTest.h"
+
+#include <QAction>
+#include <QSet>
+
+namespace {
+
+// Problems of a column reference: "表.列" must be a column of that table, "列" a column of
+// one of the statement's tables.
+QStringList columnProblems(const QStringList& tables, const QString& column)
+{
+    const db::Schema& schema = db::Schema::standard();
+    const int dot = column.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString table = column.left(dot);
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            return {QStringLiteral("%1: table not read by the statement").arg(column)};
+        return schema.column(table, column.mid(dot + 1))
+                   ? QStringList()
+                   : QStringList{column + QStringLiteral(": no such column")};
+    }
+    for (const QString& t : tables)
+        if (schema.column(t, column))
+            return {};
+    return {column + QStringLiteral(": in none of ") + tables.join(QLatin1Char(','))};
+}
+
+QStringList describedProblems(const core::QueryForm& w)
+{
+    const core::QueryDescription& d = w.description();
+    QStringList out;
+    for (const QString& t : d.tables)
+        if (!db::Schema::standard().table(t))
+            out << t + QStringLiteral(": no such table");
+    if (d.tables.isEmpty())
+        out << QStringLiteral("no table");
+    out << columnProblems(d.tables, QString::fromUtf8(d.organisationColumn));
+    for (const core::Filter& f : d.filters)
+        out << columnProblems(d.tables, QString::fromUtf8(f.column));
+    for (const core::GridColumn& c : d.columns)
+        out << columnProblems(d.tables, c.name());
+    if (d.keyColumn)
+        out << columnProblems(d.tables, QString::fromUtf8(d.keyColumn));
+    if (const auto* pick = qobject_cast<const core::PickListForm*>(&w))
+        for (const QString& c : pick->list().searchColumns)
+            out << columnProblems(d.tables, c);
+    return out;
+}
+
+QStringList objectNameProblems(QWidget* w)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (seen.contains(name))
+            out << name + QStringLiteral(": named twice");
+        seen.insert(name);
+    }
+    return out;
+}
+
+QStringList extrasProblems(QWidget* w, const QVariantMap& extras)
+{
+    QStringList out;
+    auto exists = [w](const QString& name) {
+        if (w->findChild<QWidget*>(name))
+            return true;
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->objectName() == name)
+                return true;
+        return false;
+    };
+    QStringList names;
+    for (const char* key : {"hide", "show", "uncheck", "editable"})
+        names << extras.value(QLatin1String(key)).toStringList();
+    names << extras.value(QStringLiteral("set")).toMap().keys();
+    for (const QString& name : names)
+        if (!exists(name))
+            out << name + QStringLiteral(": named by the menu, not in the window");
+    if (auto* q = qobject_cast<core::QueryForm*>(w))
+        for (const QString& column : extras.value(QStringLiteral("hideColumns")).toStringList())
+            if (q->model()->columnOf(column) < 0)
+                out << column + QStringLiteral(": hidden by the menu, not in the grid");
+    return out;
+}
+
+class DescriptionCheck : public test::WindowTest
+{
+};
+
+TEST_P(DescriptionCheck, EveryRegisteredWindowMatchesSchemaAndMenu)
+{
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    QSet<QString> done;
+    int checked = 0;
+    for (const app::MenuEntry& e : app::mainMenu()) {
+        const core::WindowFactory make = core::windowFactory(e.component);
+        if (!make)
+            continue;
+        std::unique_ptr<QWidget> w(make());
+        ASSERT_TRUE(w) << e.component.toStdString();
+        QStringList problems;
+        if (!done.contains(e.component)) {
+            done.insert(e.component);
+            ++checked;
+            problems << objectNameProblems(w.get());
+            if (auto* q = qobject_cast<core::QueryForm*>(w.get()))
+                problems << describedProblems(*q);
+        }
+        problems << extrasProblems(w.get(), e.extras) << extrasProblems(w.get(), e.extrasOnCreation);
+        EXPECT_TRUE(problems.isEmpty())
+            << e.component.toStdString() << ": " << problems.join(QStringLiteral("; ")).toStdString();
+    }
+    EXPECT_GE(checked, 4) << "the three master-data windows and the operation-log query at least";
+}
+
+// The check itself finds what it is there to find.
+TEST_P(DescriptionCheck, FindsAWrongColumnAndATwiceUsedName)
+{
+    core::QueryDescription d;
+    d.component = "Test_FindForm";
+    d.select = "SELECT * FROM Sys_操作流水表";
+    d.tables = {QStringLiteral("Sys_操作流水表")};
+    d.filters = {
+        core::Filter{.kind = core::Filter::Kind::Contains,
+                     .caption = "x",
+                     .column = "操作内容",
+                     .objectName = "Edit1"},
+        core::Filter{
+            .kind = core::Filter::Kind::Contains, .caption = "y", .column = "操作员", .objectName = "Edit1"}};
+    d.columns = {{"发生日期"}, {"Bas_仓库信息表.仓库名称"}};
+    core::QueryForm w(d);
+    const QStringList problems = describedProblems(w) + objectNameProblems(&w);
+    EXPECT_EQ(problems.size(), 3) << problems.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(
+        extrasProblems(&w, {{QStringLiteral("hide"), QStringList{QStringLiteral("审批")}}}).isEmpty());
+}
+
+ERP_ON_EVERY_BACKEND(DescriptionCheck);
+
+} // namespace
