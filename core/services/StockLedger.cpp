@@ -215,8 +215,9 @@ void checkShownStock(const Rules& rules, const Document& document)
     }
 }
 
-// Statements with a fixed number of placeholders repeat, so the connection prepares them
-// once; the material lists are read in slices of this size, the last one padded.
+// The material lists are read in slices of this size, the last one padded, so that the
+// statement is always the same text and a connection that keeps its prepared statements
+// prepares it once.
 constexpr int kSlice = 20;
 
 QString placeholders(int count)
@@ -279,16 +280,15 @@ struct RowCreatedMeanwhile
 
 struct LineWrite
 {
-    int line;
     Key key;
     QString warehouse; // 仓库编号 of the movement row
-    double quantity;
-    double price;
-    double amount;
-    double stock;
-    double value;
-    double average;
-    bool writesRow; // an existing row gets its new figures from this line
+    double quantity = 0;
+    double price = 0;
+    double amount = 0;
+    double stock = 0; // the row after the line; 0 without a row
+    double value = 0;
+    double average = 0;
+    bool writesRow = false; // an existing row gets its new figures from this line
 };
 
 class Booking
@@ -493,16 +493,10 @@ std::vector<BookedLine> Booking::write()
             continue;
         const Key key = keyOf(line);
         StockRow& row = m_rows[key];
-        LineWrite w{int(i),
-                    key,
-                    m_rules.warehouse == WarehouseFrom::Material ? key.warehouse : line.warehouse,
-                    line.quantity,
-                    0,
-                    0,
-                    0,
-                    0,
-                    0,
-                    false};
+        LineWrite w{.key = key,
+                    .warehouse =
+                        m_rules.warehouse == WarehouseFrom::Material ? key.warehouse : line.warehouse,
+                    .quantity = line.quantity};
         const bool found = row.exists;
         w.price = m_rules.price == PriceFrom::AverageCost ? row.average : line.unitPrice;
         if (!row.exists && m_rules.missingRow == MissingRow::Create) {
