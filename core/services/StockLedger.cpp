@@ -471,7 +471,14 @@ void Booking::insertRow(const Key& key, const LineWrite& first)
             throw RowCreatedMeanwhile{key.material, material.warehouse};
         throw;
     }
-    m_rows[key].id = m_connection.lastInsertId();
+    // its number, for the later lines of the same material (organisation and material are unique)
+    m_rows[key].id =
+        m_connection
+            .query(QStringLiteral("SELECT 序号 FROM Lib_库存信息表 WHERE (机构编号 = ?) AND (物料编号 = ?)"),
+                   {m_organisation, key.material})
+            .field(0, QStringLiteral("序号"))
+            .value()
+            .toLongLong();
 }
 
 std::vector<BookedLine> Booking::write()
