@@ -358,12 +358,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+                m_times[r.benchmark_name()] = {r.real_accumulated_time / double(r.iterations),
+                                               r.cpu_accumulated_time / double(r.iterations)};
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %12s %12s %8s\n", "100-line note", "ledger (ms)", "raw (ms)", "ratio");
+        // the client's processor time as well: the machine may be busy with other work
+        std::printf("\n%-22s %12s %12s %8s %14s\n", "100-line note", "ledger (ms)", "raw (ms)", "ratio",
+                    "ratio of CPU");
         for (const auto& [name, ledger] : m_times) {
             const auto at = name.find("/Ledger/");
             if (at == std::string::npos)
@@ -371,14 +374,19 @@ public:
             const std::string raw = name.substr(0, at) + "/Raw/" + name.substr(at + 8);
             if (!m_times.count(raw))
                 continue;
-            std::printf("%-28s %12.3f %12.3f %8.2f\n",
-                        (name.substr(0, at) + " " + name.substr(at + 8)).c_str(), ledger * 1e3,
-                        m_times[raw] * 1e3, ledger / m_times[raw]);
+            const Time r = m_times[raw];
+            std::printf("%-22s %12.3f %12.3f %8.2f %14.2f\n",
+                        (name.substr(0, at) + " " + name.substr(at + 8)).c_str(), ledger.real * 1e3,
+                        r.real * 1e3, ledger.real / r.real, ledger.cpu / r.cpu);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Time
+    {
+        double real = 0, cpu = 0;
+    };
+    std::map<std::string, Time> m_times;
 };
 
 } // namespace

@@ -625,6 +625,33 @@ TEST_P(StockLedgerTest, initialStockReplacesTheFiguresAndWritesNoMovement)
     EXPECT_EQ(count(QStringLiteral("Lib_库存变动表")), 0);
 }
 
+// The stock row lies in another warehouse than its material says: the writers that look
+// with the warehouse cannot make a second row for the material, and say why.
+TEST_P(StockLedgerTest, aStockRowOutOfStepWithItsMaterialsWarehouseIsReportedNotDuplicated)
+{
+    addMaterial(QStringLiteral("M1"), QStringLiteral("1802"));
+    putStock(QStringLiteral("M1"), 10, 25, 2.5, kWarehouse);
+    stock::StockLedger ledger(conn());
+    try {
+        ledger.book(
+            document(Writer::SendToWarehouseNote, QString(), {{QStringLiteral("M1"), kWarehouse, 1, 2, 0}}));
+        ADD_FAILURE() << "a second stock row was made";
+    } catch (const stock::Refusal& r) {
+        EXPECT_EQ(r.message(), QStringLiteral("物料 M1 的库存记录与物料信息中的仓库 1802 不一致, "
+                                              "请先在物料信息中重新保存该物料!"));
+    }
+    try {
+        ledger.setInitialStock({QStringLiteral("M1"), QStringLiteral("1802"), 5, 0, 2, 10, 0, 0});
+        ADD_FAILURE() << "a second stock row was made";
+    } catch (const stock::Refusal& r) {
+        EXPECT_EQ(r.message(),
+                  QStringLiteral("物料 M1 的库存记录不在仓库 1802 中, 请先在物料信息中重新保存该物料!"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Lib_库存信息表")), 1);
+    EXPECT_EQ(count(QStringLiteral("Lib_库存变动表")), 0);
+    EXPECT_EQ(stockOf(QStringLiteral("M1")).onHand, 10.0);
+}
+
 ERP_ON_EVERY_BACKEND(StockLedgerTest);
 
 } // namespace
