@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the client need, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-          libqt6sql6-odbc libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
+          libqt6sql6-odbc libsqlite3-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev
           postgresql fonts-noto-cjk fonts-wqy-microhei qt6-pdf-dev libminizip-dev qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
