@@ -65,21 +65,22 @@ void DocumentEntryForm::setLineColumns(const QStringList& titles)
 
 void DocumentEntryForm::addStandardToolButtons()
 {
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"),
-                  QStringLiteral("按下本按钮将会新建一张单据！"), QStyle::SP_FileIcon,
-                  [this] { newDocument(); });
-    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("删除"),
-                  QStringLiteral("按下本钮将会删除选中的明细记录！"), QStyle::SP_TrashIcon,
-                  [this] { deleteLine(); });
-    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("保存"),
-                  QStringLiteral("按下本钮将会保存单据，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
-                  [this] { saveDocument(); });
-    addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("重做"),
-                  QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
-                  [this] { redo(); });
-    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
-                  QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
-                  [this] { closeWindow(); });
+    addCommand(
+        QStringLiteral("ToolButton1"), QStringLiteral("新建"), QStringLiteral("按下本按钮将会新建一张单据！"),
+        QStyle::SP_FileIcon, [this] { newDocument(); }, Needs::Nothing, QKeySequence(Qt::CTRL | Qt::Key_N));
+    addCommand(QStringLiteral("ToolButton2"), QStringLiteral("删除"),
+               QStringLiteral("按下本钮将会删除选中的明细记录！"), QStyle::SP_TrashIcon,
+               [this] { deleteLine(); });
+    addCommand(
+        QStringLiteral("ToolButton3"), QStringLiteral("保存"),
+        QStringLiteral("按下本钮将会保存单据，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
+        [this] { saveDocument(); }, Needs::Pending, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(QStringLiteral("ToolButton4"), QStringLiteral("重做"),
+               QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
+               [this] { redo(); });
+    addCommand(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
+               QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
+               [this] { closeWindow(); });
 }
 
 void DocumentEntryForm::finishSetup()

@@ -92,9 +92,8 @@ protected:
     // A save that failed inside its transaction (already rolled back).
     virtual void reportSaveFailure(const db::Error& error);
 
-    void newKeyPressed() override { newDocument(); }
-    void saveKeyPressed() override { saveDocument(); }
-    void deleteKeyPressedInGrid() override { deleteLine(); }
+    CommandState commandState() const override { return {m_entering, false}; }
+    void deleteInGrid() override { deleteLine(); }
 
     db::Connection& connection() const;
 
