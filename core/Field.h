@@ -35,6 +35,7 @@ enum FieldFlag : unsigned
     KeepOnNew = 0x2,  // 新建 leaves its value as it was
     InGrid = 0x4,     // shown in the record list, in the order declared
     NotWritten = 0x8, // shown and loaded, never written (a column another rule stamps)
+    Approval = 0x10,  // a document header field filled when the document is approved
 };
 
 // Whether a typed value may stand in its column only once.

@@ -3,6 +3,8 @@
 #include "core/services/Lookups.h"
 #include "core/services/Organisations.h"
 #include "core/services/Rights.h"
+#include "core/services/Rounding.h"
+#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "tests/TestDatabase.h"
 
@@ -47,5 +49,29 @@ TEST_P(ServicesTest, rightsAreReadOnTheConnectionGivenAndUnknownColumnsAreNeverH
 }
 
 ERP_ON_EVERY_BACKEND(ServicesTest);
+
+// Half goes to the even neighbour; scaling first keeps the decimals declared.
+TEST(Rounding, HalfGoesToTheEvenNeighbour)
+{
+    const struct
+    {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {{2.5, 0, 2},      {3.5, 0, 4},        {-2.5, 0, -2},  {0.125, 2, 0.12},
+                 {0.375, 2, 0.38}, {1.2345, 3, 1.234}, {12.5, -1, 10}, {7.0, 2, 7.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(core::roundTo(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
+}
+
+TEST(TextTemplate, FillsColumnsAndLeavesAnUnclosedBrace)
+{
+    const auto value = [](const QString& column) {
+        return column == u"编号" ? QStringLiteral("{18}") : QString();
+    };
+    EXPECT_EQ(core::fillTemplate(QStringLiteral("新建；编号：{编号} 名称：{名称}"), value),
+              QStringLiteral("新建；编号：{18} 名称："));
+    EXPECT_EQ(core::fillTemplate(QStringLiteral("{编号}{ 未完"), value), QStringLiteral("{18}{ 未完"));
+}
 
 } // namespace
