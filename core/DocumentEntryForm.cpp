@@ -147,22 +147,12 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     body()->addWidget(m_headerArea);
     const QString headerTable = QString::fromUtf8(form.headerTable);
     for (const Field& field : form.header) {
-        QWidget* editor = makeEditor(field, headerTable);
-        if (field.editor == Editor::Flag) {
-            editor->setParent(m_headerArea);
-            m_headerLayout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1,
-                                      field.at.span * 2 - 1);
-            moveOnWithEnter(editor);
-        } else {
-            placeCaptioned(m_headerLayout, field.at.row, field.at.column, QString::fromUtf8(field.caption),
-                           editor, field.at.span);
-        }
+        QWidget* editor = placeField(m_headerLayout, field, headerTable);
         m_header.append({&field, editor});
         if (qstrcmp(field.column, form.numberColumn) == 0)
             m_numberBox = editor;
     }
-    for (int c = 1; c < m_headerLayout->columnCount(); c += 2)
-        m_headerLayout->setColumnStretch(c, 1);
+    stretchBoxColumns(m_headerLayout);
 
     m_lines->setConnection(db::Connection::main());
     m_lineGrid->setObjectName(QStringLiteral("DBGrid1"));

@@ -1,5 +1,6 @@
 #include "core/EditFormBase.h"
 
+#include "core/Field.h"
 #include "core/GridFindDialog.h"
 
 #include <QAction>
@@ -138,6 +139,26 @@ void EditFormBase::showHint(const QString& text)
 QString EditFormBase::hintText() const
 {
     return m_hint->text();
+}
+
+QWidget* EditFormBase::placeField(QGridLayout* layout, const Field& field, const QString& table)
+{
+    QWidget* editor = makeEditor(field, table);
+    if (field.editor == Editor::Flag) {
+        editor->setParent(layout->parentWidget());
+        layout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1, field.at.span * 2 - 1);
+        moveOnWithEnter(editor);
+    } else {
+        placeCaptioned(layout, field.at.row, field.at.column, QString::fromUtf8(field.caption), editor,
+                       field.at.span);
+    }
+    return editor;
+}
+
+void EditFormBase::stretchBoxColumns(QGridLayout* layout)
+{
+    for (int c = 1; c < layout->columnCount(); c += 2)
+        layout->setColumnStretch(c, 1);
 }
 
 void EditFormBase::moveOnWithEnter(QWidget* box)

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace core {
 
 class GridFindDialog;
+struct Field;
 
 // What the record-editing and the document-entry windows share: the toolbar of numbered
 // buttons, each the face of a command (a QAction) with its hint, the status bar with
@@ -86,6 +87,11 @@ protected:
     // box's buddy and names it for accessibility. Enter in the box moves to the next one.
     QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
                            int columnSpan = 1);
+    // Makes the control of a field for a column of table and puts it in an area's layout: a
+    // check box carries its caption, every other box gets one beside it.
+    QWidget* placeField(QGridLayout* layout, const Field& field, const QString& table);
+    // Lets the box columns of an area's layout take the width left.
+    static void stretchBoxColumns(QGridLayout* layout);
     // Enter in the box moves on to the next box (a multi-line box keeps Enter for its lines).
     void moveOnWithEnter(QWidget* box);
     // The area between the toolbar and the status bar.

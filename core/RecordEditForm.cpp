@@ -133,16 +133,7 @@ void RecordEditForm::buildToolbar()
 void RecordEditForm::buildEditArea()
 {
     for (const Field& field : m_form.fields) {
-        QWidget* editor = makeEditor(field, m_table);
-        editor->setParent(m_editArea);
-        if (field.editor == Editor::Flag) {
-            // A check box carries its caption.
-            m_editLayout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1, field.at.span * 2 - 1);
-            moveOnWithEnter(editor);
-        } else {
-            placeCaptioned(m_editLayout, field.at.row, field.at.column, QString::fromUtf8(field.caption),
-                           editor, field.at.span);
-        }
+        QWidget* editor = placeField(m_editLayout, field, m_table);
         m_fields.append({&field, editor});
         if (field.name().compare(m_keyColumn, Qt::CaseInsensitive) == 0)
             m_keyBox = editor;
@@ -154,8 +145,7 @@ void RecordEditForm::buildEditArea()
     // Leaving the organisation box of a new record draws the number again.
     if (m_form.keyRule == KeyRule::OrganisationSequence && m_organisationBox)
         watchBox(m_organisationBox);
-    for (int c = 1; c < m_editLayout->columnCount(); c += 2)
-        m_editLayout->setColumnStretch(c, 1);
+    stretchBoxColumns(m_editLayout);
 }
 
 void RecordEditForm::watchBox(QWidget* box)

@@ -67,6 +67,11 @@ TEST_P(MasterdataWindowTest, OrganisationNumberMustBeTwoCharactersAndUnused)
     number->clear();
     type(number, QStringLiteral("123"));
     EXPECT_EQ(number->text(), QStringLiteral("12")) << "the box holds two characters";
+    // Two characters that are not two digits are refused too.
+    number->clear();
+    type(number, QStringLiteral("1a"));
+    leave(number);
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"));
 
     number->clear();
     type(number, QStringLiteral("18"));
@@ -81,10 +86,6 @@ TEST_P(MasterdataWindowTest, TwoWorkstationsTypingTheSameOrganisationNumberAtOnc
     auto* w = open<Bas_InitOrganInfoForm>();
     QLineEdit* number = edit(w, "Edit1");
     click(w, "ToolButton1");
-    type(number, QStringLiteral("1a"));
-    leave(number);
-    EXPECT_EQ(messages().lastText(), QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"));
-    number->clear();
     type(number, QStringLiteral("19"));
     leave(number);
     edit(w, "Edit2")->setText(QStringLiteral("深圳分部"));
