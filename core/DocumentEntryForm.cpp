@@ -124,23 +124,19 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
 {
     setObjectName(QString::fromUtf8(form.component));
     setWindowTitle(QString::fromUtf8(form.caption));
-    addCommand(
-        QStringLiteral("ToolButton1"), QStringLiteral("新建"), QStringLiteral("按下本按钮将会新建一张单据！"),
-        QStyle::SP_FileIcon, [this] { newDocument(); }, Needs::Nothing, QKeySequence(Qt::CTRL | Qt::Key_N));
-    addCommand(
-        QStringLiteral("ToolButton2"), QStringLiteral("删除"),
-        QStringLiteral("按下本钮将会删除选中的明细记录！"), QStyle::SP_TrashIcon, [this] { deleteLine(); },
-        Needs::Pending);
-    addCommand(
-        QStringLiteral("ToolButton3"), QStringLiteral("保存"),
-        QStringLiteral("按下本钮将会保存单据，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
-        [this] { saveDocument(); }, Needs::Pending, QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand(QStringLiteral("ToolButton4"), QStringLiteral("重做"),
-               QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
-               [this] { redo(); });
-    addCommand(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
-               QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
-               [this] { closeWindow(); });
+    static const CommandSpec<DocumentEntryForm> standard[] = {
+        {"ToolButton1", "新建", "按下本按钮将会新建一张单据！", QStyle::SP_FileIcon,
+         &DocumentEntryForm::newDocument, Needs::Nothing, Qt::CTRL | Qt::Key_N},
+        {"ToolButton2", "删除", "按下本钮将会删除选中的明细记录！", QStyle::SP_TrashIcon,
+         &DocumentEntryForm::deleteLine, Needs::Pending},
+        {"ToolButton3", "保存", "按下本钮将会保存单据，按CTRL+S也可以保存！", QStyle::SP_DialogSaveButton,
+         &DocumentEntryForm::saveDocument, Needs::Pending, Qt::CTRL | Qt::Key_S},
+        {"ToolButton4", "重做", "按下本钮将会取消所有输入返回原始状态！", QStyle::SP_DialogCancelButton,
+         &DocumentEntryForm::redo},
+        {"ToolButton7", "退出", "按下本钮将会关闭本窗口！", QStyle::SP_DialogCloseButton,
+         &DocumentEntryForm::closeWindow},
+    };
+    addCommands<DocumentEntryForm>(this, standard);
 
     m_headerArea->setObjectName(QStringLiteral("HeaderArea"));
     m_headerArea->setFrameShape(QFrame::StyledPanel);

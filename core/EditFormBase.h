@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QStyle>
 #include <functional>
+#include <span>
 
 class QAction;
 class QGridLayout;
@@ -72,6 +73,25 @@ protected:
                         QStyle::StandardPixmap icon, std::function<void()> action,
                         Needs needs = Needs::Nothing, const QKeySequence& shortcut = {},
                         const QString& before = QString());
+    // A toolbar command of a window class W, as data.
+    template <class W> struct CommandSpec
+    {
+        const char* objectName;
+        const char* caption;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+        void (W::*run)();
+        Needs needs = Needs::Nothing;
+        QKeyCombination shortcut = {};
+    };
+    template <class W> void addCommands(W* window, std::span<const CommandSpec<W>> commands)
+    {
+        for (const CommandSpec<W>& c : commands)
+            addCommand(
+                QString::fromUtf8(c.objectName), QString::fromUtf8(c.caption), QString::fromUtf8(c.hint),
+                c.icon, [window, run = c.run] { (window->*run)(); }, c.needs,
+                c.shortcut == QKeyCombination() ? QKeySequence() : QKeySequence(c.shortcut));
+    }
     // Recomputes every command's enabled state; call after the state or the selection changed.
     void refreshCommands();
     virtual CommandState commandState() const = 0;

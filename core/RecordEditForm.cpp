@@ -93,25 +93,21 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
 
 void RecordEditForm::buildToolbar()
 {
-    addCommand(
-        QStringLiteral("ToolButton1"), QStringLiteral("新建"), QStringLiteral("按下本按钮将会新增一条记录！"),
-        QStyle::SP_FileIcon, [this] { newRecord(); }, Needs::Nothing, QKeySequence(Qt::CTRL | Qt::Key_N));
-    addCommand(QStringLiteral("ToolButton2"), QStringLiteral("修改"),
-               QStringLiteral("按下本钮将会修改选中的记录！"), QStyle::SP_FileDialogDetailedView,
-               [this] { modifyRecord(); });
-    addCommand(QStringLiteral("ToolButton3"), QStringLiteral("删除"),
-               QStringLiteral("按下本钮将会删除选中的记录！"), QStyle::SP_TrashIcon,
-               [this] { deleteRecord(); });
-    addCommand(
-        QStringLiteral("ToolButton4"), QStringLiteral("保存"),
-        QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
-        [this] { saveRecord(); }, Needs::Pending, QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand(QStringLiteral("ToolButton6"), QStringLiteral("取消"),
-               QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
-               [this] { cancelEdit(); });
-    addCommand(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
-               QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
-               [this] { closeWindow(); });
+    static const CommandSpec<RecordEditForm> standard[] = {
+        {"ToolButton1", "新建", "按下本按钮将会新增一条记录！", QStyle::SP_FileIcon,
+         &RecordEditForm::newRecord, Needs::Nothing, Qt::CTRL | Qt::Key_N},
+        {"ToolButton2", "修改", "按下本钮将会修改选中的记录！", QStyle::SP_FileDialogDetailedView,
+         &RecordEditForm::modifyRecord},
+        {"ToolButton3", "删除", "按下本钮将会删除选中的记录！", QStyle::SP_TrashIcon,
+         &RecordEditForm::deleteRecord},
+        {"ToolButton4", "保存", "按下本钮将会保存记录，按CTRL+S也可以保存！", QStyle::SP_DialogSaveButton,
+         &RecordEditForm::saveRecord, Needs::Pending, Qt::CTRL | Qt::Key_S},
+        {"ToolButton6", "取消", "按下本钮将会取消所有输入返回原始状态！", QStyle::SP_DialogCancelButton,
+         &RecordEditForm::cancelEdit},
+        {"ToolButton7", "退出", "按下本钮将会关闭本窗口！", QStyle::SP_DialogCloseButton,
+         &RecordEditForm::closeWindow},
+    };
+    addCommands<RecordEditForm>(this, standard);
     for (const ToolItem& item : m_form.tools) {
         const QString name = QString::fromUtf8(item.objectName);
         QAction* action = command(name);
