@@ -335,6 +335,45 @@ TEST_P(DocumentEntryFormTest, AModificationFailingOnLine3Of5ChangesNothing)
     EXPECT_EQ(count(QStringLiteral("Lib_盘点单子表 Where 盘点单号='%1' And 数量=9").arg(number)), 4);
 }
 
+// The document's effects are booked in the save's transaction: when they fail, the header
+// and lines go too; when they succeed, they see the number the save drew.
+class BookingNote : public DocumentEntryForm
+{
+public:
+    BookingNote() : DocumentEntryForm(kStockTakeNote) {}
+    QStringList booked;
+
+protected:
+    void bookEffects(db::Connection& c, const QString& number, Mode mode) override
+    {
+        booked << number + (mode == Mode::Enter ? QStringLiteral(" 新建") : QStringLiteral(" 修改"));
+        c.exec(QStringLiteral("Update Lib_盘点单主表 Set 盘点日期=日期 Where 盘点单号=?"), {number});
+    }
+};
+
+TEST_P(DocumentEntryFormTest, TheEffectsAreBookedInTheSavesTransaction)
+{
+    auto note = std::make_unique<BookingNote>();
+    window = std::move(note);
+    auto* booking = static_cast<BookingNote*>(window.get());
+    window->show();
+    click("ToolButton1");
+    counter()->setText(QStringLiteral("张三"));
+    addLine(QStringLiteral("M1"), 1, QString());
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("UPDATE"), QStringLiteral("Lib_盘点单主表"));
+        click("ToolButton3");
+        EXPECT_EQ(messages().lastText(), window->messages().saveFailed);
+        EXPECT_EQ(count(QStringLiteral("Lib_盘点单主表")), 0);
+        EXPECT_EQ(count(QStringLiteral("Lib_盘点单子表")), 0);
+        EXPECT_TRUE(window->entering());
+    }
+    click("ToolButton3");
+    EXPECT_EQ(booking->booked,
+              QStringList({QStringLiteral("CL20261212001 新建"), QStringLiteral("CL20261212001 新建")}));
+    EXPECT_EQ(count(QStringLiteral("Lib_盘点单主表 Where 盘点日期 Is Not Null")), 1);
+}
+
 ERP_ON_EVERY_BACKEND(DocumentEntryFormTest);
 
 } // namespace
