@@ -6,7 +6,7 @@ core::QueryDescription Sys_FindWorkflowForm::description()
 {
     using core::Filter;
     using core::Format;
-    using core::Tool;
+    using core::QueryTool;
     core::QueryDescription d;
     d.component = "Sys_FindWorkflowForm";
     d.caption = "操作流水查询";
@@ -42,8 +42,8 @@ core::QueryDescription Sys_FindWorkflowForm::description()
     };
     d.orderBy = "序号 DESC";
     d.tools = {
-        {Tool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"},
-        {Tool::Command::Close, "ToolButton2", " 关闭 ", "按下本按钮将会关闭本窗口!"},
+        {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"},
+        {QueryTool::Command::Close, "ToolButton2", " 关闭 ", "按下本按钮将会关闭本窗口!"},
     };
     d.runOnOpen = false;
     return d;

@@ -5,94 +5,186 @@
 #include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Session.h"
+#include "core/services/TextTemplate.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QStandardItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace core {
 
-DocumentEntryForm::DocumentEntryForm(QWidget* parent)
-    : EditFormBase(parent), m_headerArea(new QFrame(this)), m_headerLayout(new QGridLayout(m_headerArea)),
-      m_lineGrid(new QTableView(this)), m_lines(new QStandardItemModel(this))
+namespace {
+
+// The document as stored no longer exists.
+struct DocumentGone
 {
+};
+
+QString organisationColumn()
+{
+    return QStringLiteral("机构编号");
+}
+
+} // namespace
+
+// Edits a line cell as its column's kind asks (numbers as typed, not through a spin box that
+// would round them; text as long as the column), and knows the editor that is open so that a
+// save can commit it first.
+class LinesDelegate : public QStyledItemDelegate
+{
+public:
+    LinesDelegate(const QString& table, LinesModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), m_table(table), m_model(model)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const LineColumn& column = m_model->columns()[index.column()];
+        QWidget* editor = nullptr;
+        if (column.kind == LineKind::Date) {
+            auto* date = new QDateEdit(parent);
+            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            editor = date;
+        } else if (column.kind == LineKind::Flag) {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        } else {
+            auto* edit = new QLineEdit(parent);
+            const db::SchemaColumn* c = db::Schema::standard().column(m_table, column.name());
+            if (column.kind == LineKind::Text && c && c->width > 0)
+                edit->setMaxLength(c->width);
+            editor = edit;
+        }
+        m_open = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            edit->setText(v.isNull() ? QString() : v.toString());
+        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+            const QDate d = index.data(Qt::EditRole).toDate();
+            date->setDate(d.isValid() ? d : Clock::today());
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, edit->text());
+        else if (auto* date = qobject_cast<QDateEdit*>(editor))
+            model->setData(index, date->date());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (m_open == editor)
+            m_open = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // The cell being edited goes into the model and its editor closes.
+    void commitOpenEditor()
+    {
+        if (QWidget* editor = m_open.data()) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+private:
+    QString m_table;
+    LinesModel* m_model;
+    mutable QPointer<QWidget> m_open;
+};
+
+DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
+    : EditFormBase(parent), m_form(form), m_headerArea(new QFrame(this)),
+      m_headerLayout(new QGridLayout(m_headerArea)), m_lineGrid(new QTableView(this)),
+      m_lines(new LinesModel(form.lines, this)),
+      m_delegate(new LinesDelegate(QString::fromUtf8(form.lineTable), m_lines, this)),
+      m_totals(new QLabel(this))
+{
+    setObjectName(QString::fromUtf8(form.component));
+    setWindowTitle(QString::fromUtf8(form.caption));
+    static const CommandSpec<DocumentEntryForm> standard[] = {
+        {"ToolButton1", "新建", "按下本按钮将会新建一张单据！", QStyle::SP_FileIcon,
+         &DocumentEntryForm::newDocument, Needs::Nothing, Qt::CTRL | Qt::Key_N},
+        {"ToolButton2", "删除", "按下本钮将会删除选中的明细记录！", QStyle::SP_TrashIcon,
+         &DocumentEntryForm::deleteLine, Needs::Pending},
+        {"ToolButton3", "保存", "按下本钮将会保存单据，按CTRL+S也可以保存！", QStyle::SP_DialogSaveButton,
+         &DocumentEntryForm::saveDocument, Needs::Pending, Qt::CTRL | Qt::Key_S},
+        {"ToolButton4", "重做", "按下本钮将会取消所有输入返回原始状态！", QStyle::SP_DialogCancelButton,
+         &DocumentEntryForm::redo},
+        {"ToolButton7", "退出", "按下本钮将会关闭本窗口！", QStyle::SP_DialogCloseButton,
+         &DocumentEntryForm::closeWindow},
+    };
+    addCommands<DocumentEntryForm>(this, standard);
+
     m_headerArea->setObjectName(QStringLiteral("HeaderArea"));
     m_headerArea->setFrameShape(QFrame::StyledPanel);
     body()->addWidget(m_headerArea);
+    const QString headerTable = QString::fromUtf8(form.headerTable);
+    for (const Field& field : form.header) {
+        QWidget* editor = placeField(m_headerLayout, field, headerTable);
+        m_header.append({&field, editor});
+        if (qstrcmp(field.column, form.numberColumn) == 0)
+            m_numberBox = editor;
+    }
+    stretchBoxColumns(m_headerLayout);
 
+    m_lines->setConnection(db::Connection::main());
     m_lineGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_lineGrid->setModel(m_lines);
+    m_lineGrid->setItemDelegate(m_delegate);
     m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_lineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lineGrid->setAlternatingRowColors(true);
     m_lineGrid->verticalHeader()->setDefaultSectionSize(22);
     m_lineGrid->setAccessibleName(QStringLiteral("单据明细表"));
+    for (size_t c = 0; c < form.lines.size(); ++c)
+        m_lineGrid->setColumnHidden(int(c), form.lines[c].has(Hidden));
     body()->addWidget(m_lineGrid, 1);
     setGrid(m_lineGrid, QStringLiteral("这是单据明细表，在表中可用CTRL+F对表中记录进行查询！"));
-}
 
-void DocumentEntryForm::setNumbering(const QString& prefix, const QString& table, const QString& column)
-{
-    m_prefix = prefix;
-    m_table = table;
-    m_column = column;
-}
-
-void DocumentEntryForm::addHeaderBox(QWidget* box)
-{
-    if (!m_headerBoxes.contains(box))
-        m_headerBoxes.append(box);
-}
-
-QLabel* DocumentEntryForm::placeHeaderBox(int row, int column, const QString& caption, QWidget* box,
-                                          int columnSpan)
-{
-    addHeaderBox(box);
-    return placeCaptioned(m_headerLayout, row, column, caption, box, columnSpan);
-}
-
-void DocumentEntryForm::setLineColumns(const QStringList& titles)
-{
-    m_lines->setColumnCount(int(titles.size()));
-    m_lines->setHorizontalHeaderLabels(titles);
-}
-
-void DocumentEntryForm::addStandardToolButtons()
-{
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"),
-                  QStringLiteral("按下本按钮将会新建一张单据！"), QStyle::SP_FileIcon,
-                  [this] { newDocument(); });
-    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("删除"),
-                  QStringLiteral("按下本钮将会删除选中的明细记录！"), QStyle::SP_TrashIcon,
-                  [this] { deleteLine(); });
-    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("保存"),
-                  QStringLiteral("按下本钮将会保存单据，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
-                  [this] { saveDocument(); });
-    addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("重做"),
-                  QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
-                  [this] { redo(); });
-    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
-                  QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
-                  [this] { closeWindow(); });
-}
-
-void DocumentEntryForm::finishSetup()
-{
-    setEntering(false);
+    m_totals->setObjectName(QStringLiteral("TotalsLabel"));
+    m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    body()->addWidget(m_totals);
+    connect(m_lines, &LinesModel::totalsChanged, this, &DocumentEntryForm::showTotals);
+    showTotals();
+    setMode(Mode::View);
 }
 
 db::Connection& DocumentEntryForm::connection() const
 {
-    db::Connection* c = db::Connection::main();
-    if (!c)
-        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
-    return *c;
+    return mainConnection();
+}
+
+QWidget* DocumentEntryForm::box(const char* column) const
+{
+    if (!column)
+        return nullptr;
+    for (const Bound& b : m_header)
+        if (qstrcmp(b.field->column, column) == 0)
+            return b.box;
+    return nullptr;
 }
 
 QString DocumentEntryForm::documentNumber() const
@@ -102,9 +194,68 @@ QString DocumentEntryForm::documentNumber() const
 
 int DocumentEntryForm::appendLine()
 {
-    const int row = m_lines->rowCount();
-    m_lines->insertRow(row);
-    return row;
+    return m_lines->appendLine();
+}
+
+EditFormBase::CommandState DocumentEntryForm::commandState() const
+{
+    return {m_mode != Mode::View, m_lineGrid->currentIndex().isValid()};
+}
+
+void DocumentEntryForm::setMode(Mode mode)
+{
+    m_mode = mode;
+    const bool linesChange = mode == Mode::Enter || mode == Mode::Modify;
+    m_headerArea->setEnabled(mode != Mode::View);
+    for (const Bound& b : std::as_const(m_header)) {
+        bool editable =
+            mode == Mode::Approve ? b.field->has(Approval) : linesChange && !b.field->has(Approval);
+        if (b.box == m_numberBox)
+            editable = false;
+        if (auto* edit = qobject_cast<QLineEdit*>(b.box))
+            edit->setReadOnly(!editable || b.field->editor == Editor::ReadOnlyText);
+        else
+            b.box->setEnabled(editable);
+    }
+    m_lines->setEditable(linesChange);
+    m_lineGrid->setEditTriggers(
+        linesChange ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                    : QAbstractItemView::NoEditTriggers);
+    refreshCommands();
+}
+
+void DocumentEntryForm::clearHeader()
+{
+    for (const Bound& b : std::as_const(m_header))
+        if (b.field->editor != Editor::Organisation)
+            setBoxText(b.box, QString());
+}
+
+void DocumentEntryForm::showTotals()
+{
+    QStringList parts;
+    for (const LineColumn& column : m_form.lines)
+        if (column.has(Total))
+            parts << QStringLiteral("%1合计：%2")
+                         .arg(QString::fromUtf8(column.title ? column.title : column.column),
+                              QString::number(m_lines->total(column.name()), 'f',
+                                              column.kind == LineKind::Money ? 2 : 3));
+    m_totals->setText(parts.join(QStringLiteral("    ")));
+    m_totals->setVisible(!parts.isEmpty());
+}
+
+bool DocumentEntryForm::validateHeader()
+{
+    for (const Bound& b : std::as_const(m_header)) {
+        if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
+            showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage)
+                                                 : m_messages.required);
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DocumentEntryForm::validateLines()
@@ -113,46 +264,148 @@ bool DocumentEntryForm::validateLines()
         showMessage(m_messages.noLines);
         return false;
     }
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        for (const LineColumn& column : m_form.lines) {
+            const QVariant v = m_lines->value(r, column.name());
+            if (column.has(LineRequired) && (v.isNull() || v.toString().trimmed().isEmpty())) {
+                showMessage(m_messages.lineRequired.arg(r + 1).arg(
+                    QString::fromUtf8(column.title ? column.title : column.column)));
+                m_lineGrid->setCurrentIndex(m_lines->index(r, m_lines->columnOf(column.name())));
+                return false;
+            }
+        }
+    }
     return true;
 }
 
-QString DocumentEntryForm::logText(const QString&) const
+db::Values DocumentEntryForm::headerValues(bool forNew) const
 {
-    return QString();
+    db::Values values;
+    const QString table = QString::fromUtf8(m_form.headerTable);
+    bool organisationBound = false;
+    for (const Bound& b : m_header) {
+        const QString column = b.field->name();
+        if (column == organisationColumn())
+            organisationBound = true;
+        if (b.field->has(NotWritten) || b.box == m_numberBox)
+            continue;
+        if (m_mode == Mode::Approve && !b.field->has(Approval))
+            continue;
+        if (auto* date = qobject_cast<QDateEdit*>(b.box))
+            values.append({column, date->date()});
+        else if (b.field->editor == Editor::Flag)
+            values.append({column, boxText(b.box) == u"1" ? 1 : 0});
+        else if (b.field->editor == Editor::Organisation)
+            values.append({column, Session::current().organisation});
+        else
+            values.append({column, boxText(b.box)});
+    }
+    // A header table with an organisation column belongs to the signed-in organisation.
+    if (forNew && !organisationBound && db::Schema::standard().column(table, organisationColumn()))
+        values.append({organisationColumn(), Session::current().organisation});
+    return values;
 }
 
-void DocumentEntryForm::reportSaveFailure(const db::Error&)
+db::Values DocumentEntryForm::lineValues(int row, const QString& number) const
 {
-    showMessage(m_messages.saveFailed);
+    db::Values values{{QString::fromUtf8(m_form.numberColumn), number}};
+    for (const LineColumn& column : m_form.lines) {
+        const QVariant v = m_lines->value(row, column.name());
+        if (column.kind == LineKind::Flag)
+            values.append({column.name(), v.toBool() ? 1 : 0});
+        else if (column.kind != LineKind::Text && column.kind != LineKind::Date && v.isNull())
+            values.append({column.name(), 0});
+        else
+            values.append({column.name(), v});
+    }
+    return values;
 }
 
-void DocumentEntryForm::setEntering(bool on)
+void DocumentEntryForm::writeLines(db::Connection& c, const QString& number)
 {
-    m_entering = on;
-    m_headerArea->setEnabled(on);
-    m_lineGrid->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                                   : QAbstractItemView::NoEditTriggers);
+    const QString table = QString::fromUtf8(m_form.lineTable);
+    const QString key = QString::fromUtf8(m_form.lineKey);
+    const QString numberColumn = QString::fromUtf8(m_form.numberColumn);
+    // A line keyed to another document is never touched, whatever the grid held.
+    for (const QVariant& gone : m_lines->deletedKeys())
+        c.remove(table, {{key, gone}, {numberColumn, number}});
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        switch (m_lines->state(r)) {
+        case LinesModel::LineState::New:
+            c.insert(table, lineValues(r, number));
+            break;
+        case LinesModel::LineState::Modified:
+            if (c.update(table, lineValues(r, number), {{key, m_lines->key(r)}, {numberColumn, number}}) == 0)
+                throw DocumentGone();
+            break;
+        case LinesModel::LineState::Stored:
+            break;
+        }
+    }
 }
 
-void DocumentEntryForm::clearHeader()
+void DocumentEntryForm::loadDocument(const QString& number)
 {
-    for (QWidget* box : std::as_const(m_headerBoxes))
-        setBoxText(box, QString());
+    db::Connection& c = connection();
+    const QString numberColumn = QString::fromUtf8(m_form.numberColumn);
+    const db::RowSet header = c.query(QStringLiteral("Select * From %1 Where (%2=?)")
+                                          .arg(QString::fromUtf8(m_form.headerTable), numberColumn),
+                                      {number});
+    if (header.isEmpty())
+        throw DocumentGone();
+    const db::RowSet lines = c.query(
+        QStringLiteral("Select * From %1 Where (%2=?) Order By %3")
+            .arg(QString::fromUtf8(m_form.lineTable), numberColumn, QString::fromUtf8(m_form.lineKey)),
+        {number});
+    clearHeader();
+    for (const Bound& b : std::as_const(m_header))
+        if (b.field->editor != Editor::Organisation && header.hasColumn(b.field->name()))
+            setBoxText(b.box, header.field(0, b.field->name()).asString());
+    m_lines->load(lines, QString::fromUtf8(m_form.lineKey));
+    m_number = number;
+}
+
+bool DocumentEntryForm::open(const QString& number, Mode mode)
+{
+    try {
+        loadDocument(number);
+    } catch (const DocumentGone&) {
+        showMessage(m_messages.notFound);
+        return false;
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        return false;
+    }
+    setMode(mode == Mode::Enter ? Mode::Modify : mode);
+    return true;
+}
+
+QString DocumentEntryForm::logText(const char* text, const QString& number) const
+{
+    if (!text)
+        return QString();
+    return fillTemplate(QString::fromUtf8(text), [this, &number](const QString& column) {
+        if (column == QString::fromUtf8(m_form.numberColumn))
+            return number;
+        QWidget* b = box(column.toUtf8().constData());
+        return b ? boxText(b) : QString();
+    });
 }
 
 void DocumentEntryForm::newDocument()
 {
     if (!checkRight(QStringLiteral("新建")))
         return;
-    if (m_entering) {
+    if (m_mode == Mode::Enter) {
         showMessage(m_messages.newWhileEntering);
         return;
     }
     // The number shown now is provisional: the save draws it again.
     QString number;
     try {
-        number = newDocumentNumber(connection(), m_prefix, m_table, m_column);
+        number =
+            newDocumentNumber(connection(), QString::fromUtf8(m_form.prefix),
+                              QString::fromUtf8(m_form.headerTable), QString::fromUtf8(m_form.numberColumn));
     } catch (const NumberingError& e) {
         showMessage(e.message());
         return;
@@ -161,18 +414,20 @@ void DocumentEntryForm::newDocument()
         return;
     }
     clearHeader();
-    m_lines->setRowCount(0);
+    m_lines->clear();
+    m_number.clear();
     if (m_numberBox)
         setBoxText(m_numberBox, number);
-    if (m_dateBox)
-        m_dateBox->setDate(Clock::today());
-    if (m_clerkBox)
-        setBoxText(m_clerkBox, Session::current().userName);
-    setEntering(true);
-    for (QWidget* box : std::as_const(m_headerBoxes)) {
-        if (box != m_numberBox && box != m_clerkBox && box->isEnabled() &&
-            box->focusPolicy() != Qt::NoFocus) {
-            box->setFocus();
+    if (auto* date = qobject_cast<QDateEdit*>(box(m_form.dateColumn)))
+        date->setDate(Clock::today());
+    if (QWidget* clerk = box(m_form.clerkColumn))
+        setBoxText(clerk, Session::current().userName);
+    setMode(Mode::Enter);
+    for (const Bound& b : std::as_const(m_header)) {
+        auto* edit = qobject_cast<QLineEdit*>(b.box);
+        if (b.box != m_numberBox && b.box != box(m_form.clerkColumn) && b.box->isEnabled() &&
+            b.box->focusPolicy() != Qt::NoFocus && !(edit && edit->isReadOnly())) {
+            b.box->setFocus();
             break;
         }
     }
@@ -180,50 +435,78 @@ void DocumentEntryForm::newDocument()
 
 void DocumentEntryForm::deleteLine()
 {
-    if (!m_entering)
+    if (m_mode != Mode::Enter && m_mode != Mode::Modify)
         return;
     const QModelIndex current = m_lineGrid->currentIndex();
     if (current.isValid())
-        m_lines->removeRow(current.row());
+        m_lines->removeLine(current.row());
 }
 
 void DocumentEntryForm::saveDocument()
 {
-    if (!m_entering)
+    if (m_mode == Mode::View)
         return;
-    // A cell still being edited is committed first.
-    if (QWidget* focus = focusWidget();
-        focus && m_lineGrid->isAncestorOf(focus) && focus != m_lineGrid->viewport())
-        m_lineGrid->setFocus();
-    if (!validateHeader() || !validateLines())
+    m_delegate->commitOpenEditor();
+    if (!validateHeader() || (m_mode != Mode::Approve && !validateLines()))
         return;
-    QString number;
+    const Mode mode = m_mode;
+    QString number = m_number;
     try {
         db::Connection& c = connection();
-        number = saveWithNewNumber(c, m_prefix, m_table, m_column,
-                                   [&](const QString& drawn) { writeDocument(c, drawn); });
+        db::Transaction transaction(c);
+        if (mode == Mode::Enter) {
+            number =
+                saveWithNewNumber(c, QString::fromUtf8(m_form.prefix), QString::fromUtf8(m_form.headerTable),
+                                  QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
+                                      db::Values header = headerValues(true);
+                                      header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
+                                      c.insert(QString::fromUtf8(m_form.headerTable), header);
+                                      writeLines(c, drawn);
+                                      bookEffects(c, drawn, mode);
+                                  });
+        } else {
+            const db::Values header = headerValues(false);
+            if (!header.isEmpty() && c.update(QString::fromUtf8(m_form.headerTable), header,
+                                              {{QString::fromUtf8(m_form.numberColumn), number}}) == 0)
+                throw DocumentGone();
+            if (mode == Mode::Modify)
+                writeLines(c, number);
+            bookEffects(c, number, mode);
+        }
+        transaction.commit();
     } catch (const NumberingError& e) {
         showMessage(e.message());
         return;
-    } catch (const db::Error& e) {
-        reportSaveFailure(e);
+    } catch (const DocumentGone&) {
+        showMessage(m_messages.notFound);
+        return;
+    } catch (const db::Error&) {
+        showMessage(m_messages.saveFailed);
         return;
     }
     if (m_numberBox)
         setBoxText(m_numberBox, number);
-    const QString log = logText(number);
+    const QString log = logText(mode == Mode::Enter ? m_form.logOnNew : m_form.logOnModify, number);
     if (!log.isEmpty())
         writeOperationLog(log);
-    showNotice(m_messages.noticeTitle, m_messages.saved);
-    setEntering(false);
+    showNotice(m_messages.noticeTitle, mode == Mode::Enter ? m_messages.saved : m_messages.modifySaved);
+    // The lines now carry their keys: what is shown is what is stored.
+    try {
+        loadDocument(number);
+    } catch (...) {
+        m_number = number;
+    }
+    setMode(Mode::View);
     afterSave(number);
 }
 
 void DocumentEntryForm::redo()
 {
-    setEntering(false);
+    m_delegate->commitOpenEditor();
+    setMode(Mode::View);
     clearHeader();
-    m_lines->setRowCount(0);
+    m_lines->clear();
+    m_number.clear();
 }
 
 } // namespace core

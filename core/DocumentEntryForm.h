@@ -1,121 +1,147 @@
 #pragma once
 
 #include "core/EditFormBase.h"
+#include "core/Field.h"
+#include "core/LinesModel.h"
+#include "db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <span>
 
-class QDateEdit;
 class QFrame;
 class QGridLayout;
-class QStandardItemModel;
-
-namespace db {
-class Connection;
-class Error;
-} // namespace db
+class QLabel;
 
 namespace core {
 
-// The document-entry window: a header area and a grid of lines held in memory until the
-// save. One flag: entering a new document. 新建 unlocks the header, sets the date to today,
-// shows a provisional number and the clerk's name and empties the lines; 保存 checks the
-// header and that there is a line, draws the number again and writes the header, the lines
-// and the document's effects in one transaction (a number another workstation took in
-// between gives way to the next one), then writes the log and shows the confirmation.
-// 重做 drops the input.
-//
-// A concrete window declares its number (prefix, table, column), its header boxes and line
-// columns, adds the toolbar buttons it has, and implements writeDocument().
+class LinesDelegate;
+
+// A document window, described: its number (prefix, the header table and its number column),
+// the header fields bound to the header table, the line table with its key and typed columns,
+// and the log texts (templates over the header columns). The description is static data.
+struct DocumentForm
+{
+    const char* component;
+    const char* caption;
+    const char* prefix;
+    const char* headerTable;
+    const char* numberColumn;
+    std::span<const Field> header;
+    const char* lineTable;
+    const char* lineKey; // the line's own key (序号), numbered by the database
+    std::span<const LineColumn> lines;
+    const char* dateColumn = nullptr;  // 新建 puts today there
+    const char* clerkColumn = nullptr; // 新建 puts the signed-in user's name there
+    const char* logOnNew = nullptr;    // empty: no log
+    const char* logOnModify = nullptr;
+};
+
+// The document-entry window: a header area, a grid of lines held in memory until the save,
+// and totals under it. One description serves four modes:
+//   Enter   新建 shows a provisional number, today's date and the clerk, and empty lines;
+//   Modify  open(number, Modify): the stored document, its header and lines editable;
+//   Approve open(number, Approve): only the header fields marked Approval are editable;
+//   View    open(number, View) or after a save: nothing editable.
+// 保存 checks the header and the lines, then writes in one transaction: a new document's
+// number is drawn again (a number another workstation took in between gives way to the next
+// one), the header, the lines that are new, changed or deleted, and bookEffects() for the
+// document's effects; the log comes after the commit. A cell still being edited is committed
+// first. 重做 drops the input.
 class DocumentEntryForm : public EditFormBase
 {
     Q_OBJECT
 public:
+    enum class Mode
+    {
+        View,
+        Enter,
+        Modify,
+        Approve,
+    };
     struct Messages
     {
         QString newWhileEntering =
             QStringLiteral("您已经新建一项新的单据，但还没有保存，若不想保存请按“重做”后再按新建！");
         QString noLines = QStringLiteral("单据中还没有明细记录，请先录入明细再进行保存！");
+        QString required = QStringLiteral("该项为必填项，请填入相关内容再进行保存！");
+        QString lineRequired = QStringLiteral("明细第%1行的“%2”还没有录入，请录入后再进行保存！");
+        QString notFound = QStringLiteral("要打开的单据已经不存在(可能已被其他工作站删除)!");
         QString saveFailed =
             QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
         QString noticeTitle = QStringLiteral("提示信息");
         QString saved = QStringLiteral("新建的单据保存成功!");
+        QString modifySaved = QStringLiteral("修改的单据保存成功!");
     };
 
-    bool entering() const { return m_entering; }
+    explicit DocumentEntryForm(const DocumentForm& form, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    bool entering() const { return m_mode == Mode::Enter; }
 
     void newDocument();  // 新建, Ctrl+N
     void saveDocument(); // 保存, Ctrl+S
     void redo();         // 重做 / 取消
-    void deleteLine();   // 删除, Delete in the grid: the selected line, while entering
+    void deleteLine();   // 删除, Delete in the grid: the selected line, while it may change
+    // Loads a stored document; false (the user is told) when it is not there.
+    bool open(const QString& number, Mode mode);
 
-    QStandardItemModel* lines() const { return m_lines; }
+    LinesModel* lines() const { return m_lines; }
     // Appends an empty line and returns its row.
     int appendLine();
     QFrame* headerArea() const { return m_headerArea; }
-    // The number shown (provisional until the save).
+    QLabel* totalsLabel() const { return m_totals; }
+    // The number shown (provisional until a new document is saved).
     QString documentNumber() const;
     const Messages& messages() const { return m_messages; }
+    const DocumentForm& form() const { return m_form; }
+    // The box of a header column; null when the window has none.
+    QWidget* box(const char* column) const;
 
 protected:
-    explicit DocumentEntryForm(QWidget* parent = nullptr);
-
-    // ---- Declarations, made in the window's constructor ----
-
-    void setNumbering(const QString& prefix, const QString& table, const QString& column);
-    // Header boxes: the number, the document date and the clerk (制单人 or the like) are filled
-    // by 新建; every header box is cleared by 重做.
-    void setNumberBox(QWidget* box) { m_numberBox = box; }
-    void setDateBox(QDateEdit* box) { m_dateBox = box; }
-    void setClerkBox(QWidget* box) { m_clerkBox = box; }
-    void addHeaderBox(QWidget* box);
-    QLabel* placeHeaderBox(int row, int column, const QString& caption, QWidget* box, int columnSpan = 1);
-    QGridLayout* headerLayout() const { return m_headerLayout; }
-    void setLineColumns(const QStringList& titles);
-    // The toolbar most document windows have: 新建, 删除, 保存, 重做, 退出.
-    void addStandardToolButtons();
-    // Locks the header. The last call of the window's constructor.
-    void finishSetup();
-
-    // ---- What a window implements ----
-
-    // Shows the window's message and returns false when the header is not complete.
-    virtual bool validateHeader() { return true; }
-    // Checks the lines; the base asks for at least one.
+    // Shows the window's message and returns false when the header is not complete; the base
+    // checks the required fields.
+    virtual bool validateHeader();
+    // Checks the lines; the base asks for at least one and for the required columns.
     virtual bool validateLines();
-    // Writes the header, the lines and the document's effects with the number drawn; runs
-    // inside the save's transaction and may run again with the next number.
-    virtual void writeDocument(db::Connection& connection, const QString& number) = 0;
-    // The log text of the saved document; empty writes none.
-    virtual QString logText(const QString& number) const;
+    // The document's effects (stock, money, source documents), inside the save's transaction
+    // after the header and lines are written; may run again with the next number.
+    virtual void bookEffects(db::Connection&, const QString& /*number*/, Mode) {}
     // After a successful save (a print question, for example).
     virtual void afterSave(const QString&) {}
-    // A save that failed inside its transaction (already rolled back).
-    virtual void reportSaveFailure(const db::Error& error);
 
-    void newKeyPressed() override { newDocument(); }
-    void saveKeyPressed() override { saveDocument(); }
-    void deleteKeyPressedInGrid() override { deleteLine(); }
-
+    CommandState commandState() const override;
+    void deleteInGrid() override { deleteLine(); }
     db::Connection& connection() const;
 
     Messages m_messages;
 
 private:
-    void setEntering(bool on);
+    struct Bound
+    {
+        const Field* field;
+        QWidget* box;
+    };
+    void setMode(Mode mode);
     void clearHeader();
+    void showTotals();
+    db::Values headerValues(bool forNew) const;
+    db::Values lineValues(int row, const QString& number) const;
+    void writeLines(db::Connection& c, const QString& number);
+    void loadDocument(const QString& number);
+    QString logText(const char* text, const QString& number) const;
 
-    QString m_prefix;
-    QString m_table;
-    QString m_column;
-    bool m_entering = false;
+    const DocumentForm& m_form;
+    Mode m_mode = Mode::View;
+    QString m_number; // the stored document's number
+    QList<Bound> m_header;
     QWidget* m_numberBox = nullptr;
-    QDateEdit* m_dateBox = nullptr;
-    QWidget* m_clerkBox = nullptr;
-    QList<QWidget*> m_headerBoxes;
     QFrame* m_headerArea;
     QGridLayout* m_headerLayout;
     QTableView* m_lineGrid;
-    QStandardItemModel* m_lines;
+    LinesModel* m_lines;
+    LinesDelegate* m_delegate;
+    QLabel* m_totals;
 };
 
 } // namespace core

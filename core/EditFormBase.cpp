@@ -1,8 +1,9 @@
 #include "core/EditFormBase.h"
 
+#include "core/Field.h"
 #include "core/GridFindDialog.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,29 +51,45 @@ EditFormBase::EditFormBase(QWidget* parent)
     layout->addWidget(m_statusBar);
 
     resize(760, 480);
-    // The window sees keys before its controls do.
-    qApp->installEventFilter(this);
 }
 
-EditFormBase::~EditFormBase()
+EditFormBase::~EditFormBase() = default;
+
+bool EditFormBase::commandEnabled(Needs needs, const CommandState& state)
 {
-    qApp->removeEventFilter(this);
+    switch (needs) {
+    case Needs::Nothing:
+        return true;
+    case Needs::Pending:
+        return state.pending;
+    case Needs::Selection:
+        return state.hasSelection;
+    }
+    return true;
 }
 
-QToolButton* EditFormBase::addToolButton(const QString& objectName, const QString& caption,
-                                         const QString& hint, QStyle::StandardPixmap icon,
-                                         std::function<void()> action, const QString& before)
+QAction* EditFormBase::addCommand(const QString& objectName, const QString& caption, const QString& hint,
+                                  QStyle::StandardPixmap icon, std::function<void()> action, Needs needs,
+                                  const QKeySequence& shortcut, const QString& before)
 {
+    auto* command = new QAction(style()->standardIcon(icon), caption, this);
+    command->setObjectName(objectName);
+    // The button shows the caption as written, spaces and all (" 退 出 ").
+    command->setIconText(caption);
+    if (!shortcut.isEmpty()) {
+        command->setShortcut(shortcut);
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(command);
+    }
+    connect(command, &QAction::triggered, this, [action = std::move(action)] { action(); });
     auto* button = new QToolButton(m_toolBar);
     button->setObjectName(objectName);
-    button->setText(caption);
-    button->setIcon(style()->standardIcon(icon));
+    button->setDefaultAction(command);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setMinimumWidth(52);
     // The focus stays in the box being edited, as with the system's toolbar buttons.
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     QAction* place = nullptr;
     if (QToolButton* next = before.isEmpty() ? nullptr : toolButton(before))
         for (QAction* a : m_toolBar->actions())
@@ -83,7 +100,23 @@ QToolButton* EditFormBase::addToolButton(const QString& objectName, const QStrin
     else
         m_toolBar->addWidget(button);
     setHint(button, hint);
-    return button;
+    m_commands.append({command, needs});
+    return command;
+}
+
+void EditFormBase::refreshCommands()
+{
+    const CommandState state = commandState();
+    for (const Command& c : std::as_const(m_commands))
+        c.action->setEnabled(commandEnabled(c.needs, state));
+}
+
+QAction* EditFormBase::command(const QString& objectName) const
+{
+    for (const Command& c : m_commands)
+        if (c.action->objectName() == objectName)
+            return c.action;
+    return nullptr;
 }
 
 QToolButton* EditFormBase::toolButton(const QString& objectName) const
@@ -93,6 +126,8 @@ QToolButton* EditFormBase::toolButton(const QString& objectName) const
 
 void EditFormBase::setHint(QWidget* widget, const QString& hint)
 {
+    if (!m_hints.contains(widget))
+        widget->installEventFilter(this);
     m_hints.insert(widget, hint);
 }
 
@@ -106,9 +141,38 @@ QString EditFormBase::hintText() const
     return m_hint->text();
 }
 
+QWidget* EditFormBase::placeField(QGridLayout* layout, const Field& field, const QString& table)
+{
+    QWidget* editor = makeEditor(field, table);
+    if (field.editor == Editor::Flag) {
+        editor->setParent(layout->parentWidget());
+        layout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1, field.at.span * 2 - 1);
+        moveOnWithEnter(editor);
+    } else {
+        placeCaptioned(layout, field.at.row, field.at.column, QString::fromUtf8(field.caption), editor,
+                       field.at.span);
+    }
+    return editor;
+}
+
+void EditFormBase::stretchBoxColumns(QGridLayout* layout)
+{
+    for (int c = 1; c < layout->columnCount(); c += 2)
+        layout->setColumnStretch(c, 1);
+}
+
+void EditFormBase::moveOnWithEnter(QWidget* box)
+{
+    if (m_enterMoves.contains(box))
+        return;
+    m_enterMoves.append(box);
+    box->installEventFilter(this);
+}
+
 QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption,
                                      QWidget* box, int columnSpan)
 {
+    moveOnWithEnter(box);
     QWidget* area = layout->parentWidget();
     auto* label = new QLabel(caption, area);
     label->setBuddy(box);
@@ -174,6 +238,19 @@ void EditFormBase::setGrid(QTableView* grid, const QString& hint)
     m_grid = grid;
     setHint(grid, hint);
     setHint(grid->viewport(), hint);
+    // The grid's keys act while the grid itself has the focus; a cell being edited keeps its
+    // keys (its editor commits on Enter).
+    auto gridKey = [this, grid](const QKeySequence& key, std::function<void()> run) {
+        auto* action = new QAction(grid);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        grid->addAction(action);
+    };
+    gridKey(QKeySequence(Qt::Key_Return), [this] { moveInGrid(); });
+    gridKey(QKeySequence(Qt::Key_Enter), [this] { moveInGrid(); });
+    gridKey(QKeySequence(Qt::Key_Delete), [this] { deleteInGrid(); });
+    gridKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFindDialog(); });
 }
 
 void EditFormBase::openFindDialog()
@@ -210,52 +287,17 @@ void EditFormBase::moveInGrid()
     m_grid->setCurrentIndex(model->index(row, column));
 }
 
-bool EditFormBase::handleKey(QWidget* receiver, QKeyEvent* key)
-{
-    const bool control = key->modifiers() & Qt::ControlModifier;
-    const bool inGrid = m_grid && (receiver == m_grid || receiver == m_grid->viewport());
-    // A cell being edited keeps its keys; its editor commits on Enter.
-    if (m_grid && !inGrid && m_grid->isAncestorOf(receiver) && !control)
-        return false;
-    if (control && key->key() == Qt::Key_N) {
-        newKeyPressed();
-        return true;
-    }
-    if (control && key->key() == Qt::Key_S) {
-        saveKeyPressed();
-        return true;
-    }
-    if (inGrid && control && key->key() == Qt::Key_F) {
-        openFindDialog();
-        return true;
-    }
-    if (inGrid && key->key() == Qt::Key_Delete && !control) {
-        deleteKeyPressedInGrid();
-        return true;
-    }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (inGrid) {
-            moveInGrid();
-            return true;
-        }
-        // Multi-line boxes keep Enter for their own lines.
-        if (receiver->inherits("QPlainTextEdit") || receiver->inherits("QTextEdit") ||
-            (receiver->parentWidget() && (receiver->parentWidget()->inherits("QPlainTextEdit") ||
-                                          receiver->parentWidget()->inherits("QTextEdit"))))
-            return false;
-        focusNextChild();
-        return true;
-    }
-    return false;
-}
-
 bool EditFormBase::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        auto* receiver = qobject_cast<QWidget*>(watched);
-        if (receiver && (receiver == this || isAncestorOf(receiver)) && isEnabled())
-            return handleKey(receiver, static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ControlModifier) && m_enterMoves.contains(watched) &&
+            !watched->inherits("QPlainTextEdit") && !watched->inherits("QTextEdit")) {
+            focusNextChild();
+            return true;
+        }
         break;
     }
     case QEvent::Enter: {
@@ -268,6 +310,20 @@ bool EditFormBase::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return FunctionWindow::eventFilter(watched, event);
+}
+
+void EditFormBase::keyPressEvent(QKeyEvent* event)
+{
+    // A key that reached the window itself (nothing inside it has the focus) still runs the
+    // command it is the shortcut of.
+    const QKeySequence pressed(event->keyCombination());
+    for (const Command& c : std::as_const(m_commands)) {
+        if (c.action->isEnabled() && !c.action->shortcut().isEmpty() && c.action->shortcut() == pressed) {
+            c.action->trigger();
+            return;
+        }
+    }
+    FunctionWindow::keyPressEvent(event);
 }
 
 } // namespace core

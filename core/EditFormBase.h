@@ -3,9 +3,12 @@
 #include "core/FunctionWindow.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QStyle>
 #include <functional>
+#include <span>
 
+class QAction;
 class QGridLayout;
 class QLabel;
 class QStatusBar;
@@ -17,18 +20,39 @@ class QVBoxLayout;
 namespace core {
 
 class GridFindDialog;
+struct Field;
 
 // What the record-editing and the document-entry windows share: the toolbar of numbered
-// buttons with their hints, the status bar with "操作提示" and the hint line, the grid with
-// its find dialog, and the keys the window sees before its controls (Ctrl+N, Ctrl+S, Enter,
-// Delete and Ctrl+F in the grid).
+// buttons, each the face of a command (a QAction) with its hint, the status bar with
+// "操作提示" and the hint line, the grid with its find dialog, and the window's keys: Ctrl+N
+// and Ctrl+S belong to their commands, Enter moves from box to box, and Enter, Delete and
+// Ctrl+F act in the grid. The keys are the window's own: nothing watches the whole program.
 class EditFormBase : public FunctionWindow
 {
     Q_OBJECT
 public:
+    // What a command needs to be clickable.
+    enum class Needs
+    {
+        Nothing,   // always
+        Pending,   // a record or document being entered or modified (保存, and 取消 of some)
+        Selection, // a selected row
+    };
+    // The window's situation the commands depend on.
+    struct CommandState
+    {
+        bool pending = false;
+        bool hasSelection = false;
+    };
+    // The one rule for every command of every window. The user's rights are not part of
+    // it: a command the user may not use stays clickable and says so ("您没有被授权使用本功能，
+    // 谢谢使用本系统！"), which is how the users learn that a right is missing.
+    static bool commandEnabled(Needs needs, const CommandState& state);
+
     ~EditFormBase() override;
 
     QToolButton* toolButton(const QString& objectName) const;
+    QAction* command(const QString& objectName) const;
     QToolBar* toolBar() const { return m_toolBar; }
     // The hint line of the status bar.
     QString hintText() const;
@@ -42,40 +66,73 @@ public:
 protected:
     explicit EditFormBase(QWidget* parent = nullptr);
 
-    // Appends a toolbar button, named after the system's control (ToolButton1 ...), or puts
-    // it before the button named before.
-    QToolButton* addToolButton(const QString& objectName, const QString& caption, const QString& hint,
-                               QStyle::StandardPixmap icon, std::function<void()> action,
-                               const QString& before = QString());
-    // The text of a box (QLineEdit, QLabel, QComboBox, QPlainTextEdit, QDateEdit as
-    // yyyy-MM-dd; a QCheckBox gives "1" or "0"), and the reverse.
+    // Appends a command with its toolbar button, named after the system's control
+    // (ToolButton1 ...), or puts it before the button named before. The shortcut works
+    // anywhere in the window while the command is enabled.
+    QAction* addCommand(const QString& objectName, const QString& caption, const QString& hint,
+                        QStyle::StandardPixmap icon, std::function<void()> action,
+                        Needs needs = Needs::Nothing, const QKeySequence& shortcut = {},
+                        const QString& before = QString());
+    // A toolbar command of a window class W, as data.
+    template <class W> struct CommandSpec
+    {
+        const char* objectName;
+        const char* caption;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+        void (W::*run)();
+        Needs needs = Needs::Nothing;
+        QKeyCombination shortcut = {};
+    };
+    template <class W> void addCommands(W* window, std::span<const CommandSpec<W>> commands)
+    {
+        for (const CommandSpec<W>& c : commands)
+            addCommand(
+                QString::fromUtf8(c.objectName), QString::fromUtf8(c.caption), QString::fromUtf8(c.hint),
+                c.icon, [window, run = c.run] { (window->*run)(); }, c.needs,
+                c.shortcut == QKeyCombination() ? QKeySequence() : QKeySequence(c.shortcut));
+    }
+    // Recomputes every command's enabled state; call after the state or the selection changed.
+    void refreshCommands();
+    virtual CommandState commandState() const = 0;
+
+    // The text of a box (QLineEdit, QLabel, QComboBox,
+    // QPlainTextEdit, QDateEdit as yyyy-MM-dd; a QCheckBox gives "1" or "0"), and the reverse.
     static QString boxText(const QWidget* box);
     static void setBoxText(QWidget* box, const QString& text);
     // Shown on the hint line while the mouse is over the widget.
     void setHint(QWidget* widget, const QString& hint);
     void showHint(const QString& text);
     // Puts a box with its caption in a grid layout (row, pair of columns); the caption is the
-    // box's buddy and names it for accessibility.
-    static QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption,
-                                  QWidget* box, int columnSpan = 1);
+    // box's buddy and names it for accessibility. Enter in the box moves to the next one.
+    QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
+                           int columnSpan = 1);
+    // Makes the control of a field for a column of table and puts it in an area's layout: a
+    // check box carries its caption, every other box gets one beside it.
+    QWidget* placeField(QGridLayout* layout, const Field& field, const QString& table);
+    // Lets the box columns of an area's layout take the width left.
+    static void stretchBoxColumns(QGridLayout* layout);
+    // Enter in the box moves on to the next box (a multi-line box keeps Enter for its lines).
+    void moveOnWithEnter(QWidget* box);
     // The area between the toolbar and the status bar.
     QVBoxLayout* body() const { return m_body; }
 
-    // Puts a grid under the window's keys and gives it its hint.
+    // Gives the grid its hint and its keys: Enter, Delete (deleteInGrid) and Ctrl+F.
     void setGrid(QTableView* grid, const QString& hint);
     // Enter in the grid moves to the next column and from the last back to the first of the
     // same row; some windows leave it to the grid, which goes on to the next row.
     void setEnterWrapsToNextRow(bool on) { m_enterWrapsToNextRow = on; }
-
-    // What the keys do.
-    virtual void newKeyPressed() = 0;
-    virtual void saveKeyPressed() = 0;
-    virtual void deleteKeyPressedInGrid() = 0;
+    virtual void deleteInGrid() = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool handleKey(QWidget* receiver, QKeyEvent* key);
+    struct Command
+    {
+        QAction* action;
+        Needs needs;
+    };
     void moveInGrid();
 
     QToolBar* m_toolBar;
@@ -85,6 +142,8 @@ private:
     QTableView* m_grid = nullptr;
     GridFindDialog* m_findDialog = nullptr;
     QHash<QObject*, QString> m_hints;
+    QList<QWidget*> m_enterMoves;
+    QList<Command> m_commands;
     bool m_enterWrapsToNextRow = false;
 };
 

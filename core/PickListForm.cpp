@@ -39,16 +39,16 @@ QueryDescription PickListForm::describe(const PickList& list)
     d.orderBy = list.orderBy;
     d.runOnOpen = false;
     if (list.layout == PickLayout::A) {
-        d.tools = {{Tool::Command::Query, "RzToolButton1", "查询"},
-                   {Tool::Command::Choose, "RzToolButton2", "选择"},
-                   {Tool::Command::Close, "RzToolButton3", "关闭"}};
+        d.tools = {{QueryTool::Command::Query, "RzToolButton1", "查询"},
+                   {QueryTool::Command::Choose, "RzToolButton2", "选择"},
+                   {QueryTool::Command::Close, "RzToolButton3", "关闭"}};
         d.emptyChooseMessage = "没有可供选择的数据，请先查询或设置好数据再进行选择！";
     } else {
         if (!list.searchColumns.isEmpty())
-            d.tools << Tool{Tool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按条件进行查询!"};
-        d.tools << Tool{Tool::Command::Choose, "ToolButton2", "选择",
+            d.tools << QueryTool{QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按条件进行查询!"};
+        d.tools << QueryTool{QueryTool::Command::Choose, "ToolButton2", "选择",
                         "按下本按钮将会将取得选中记录,返回父窗口并关闭本窗口!"}
-                << Tool{Tool::Command::Close, "ToolButton3", " 退出 ", "按下本按钮将会关闭本窗口!"};
+                << QueryTool{QueryTool::Command::Close, "ToolButton3", " 退出 ", "按下本按钮将会关闭本窗口!"};
         d.emptyChooseMessage = "没有可以选择的记录, 请先查询出记录再进行选择!";
     }
     if (list.emptyMessage)

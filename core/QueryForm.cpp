@@ -33,31 +33,31 @@ QString text(const char* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-QList<Tool> defaultTools(const QueryDescription& d)
+QList<QueryTool> defaultTools(const QueryDescription& d)
 {
-    QList<Tool> tools{
-        {Tool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"}};
+    QList<QueryTool> tools{
+        {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"}};
     if (d.openComponent)
-        tools << Tool{Tool::Command::View, "ToolButton2", "查看",
+        tools << QueryTool{QueryTool::Command::View, "ToolButton2", "查看",
                       "按下本按钮将会在新的窗口中查看选择记录的详细信息!"};
-    tools << Tool{Tool::Command::Close, "ToolButton3", " 关闭 ", "按下本按钮将会关闭本窗口!"};
+    tools << QueryTool{QueryTool::Command::Close, "ToolButton3", " 关闭 ", "按下本按钮将会关闭本窗口!"};
     return tools;
 }
 
-QStyle::StandardPixmap icon(Tool::Command command)
+QStyle::StandardPixmap icon(QueryTool::Command command)
 {
     switch (command) {
-    case Tool::Command::Query:
+    case QueryTool::Command::Query:
         return QStyle::SP_FileDialogContentsView;
-    case Tool::Command::View:
+    case QueryTool::Command::View:
         return QStyle::SP_FileDialogDetailedView;
-    case Tool::Command::Choose:
+    case QueryTool::Command::Choose:
         return QStyle::SP_DialogApplyButton;
-    case Tool::Command::Export:
+    case QueryTool::Command::Export:
         return QStyle::SP_DialogSaveButton;
-    case Tool::Command::Print:
+    case QueryTool::Command::Print:
         return QStyle::SP_FileDialogListView;
-    case Tool::Command::Close:
+    case QueryTool::Command::Close:
         return QStyle::SP_DialogCloseButton;
     }
     return QStyle::SP_CustomBase;
@@ -122,8 +122,8 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
 
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         const bool choose = std::any_of(m_description.tools.begin(), m_description.tools.end(),
-                                        [](const Tool& t) { return t.command == Tool::Command::Choose; });
-        run(choose ? Tool::Command::Choose : Tool::Command::View);
+                                        [](const QueryTool& t) { return t.command == QueryTool::Command::Choose; });
+        run(choose ? QueryTool::Command::Choose : QueryTool::Command::View);
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &QueryForm::updateActions);
@@ -242,8 +242,8 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
         }
         placedActions = true;
     };
-    for (const Tool& t : m_description.tools) {
-        if (t.command == Tool::Command::Close && !placedActions)
+    for (const QueryTool& t : m_description.tools) {
+        if (t.command == QueryTool::Command::Close && !placedActions)
             addRowActions();
         auto* a = new QAction(text(t.caption), this);
         a->setObjectName(text(t.objectName));
@@ -252,7 +252,7 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
         if (t.shortcut)
             a->setShortcut(QKeySequence(text(t.shortcut)));
         a->setIcon(style()->standardIcon(icon(t.command)));
-        const Tool::Command command = t.command;
+        const QueryTool::Command command = t.command;
         connect(a, &QAction::triggered, this, [this, command] { run(command); });
         addTool(a, text(t.hint));
     }
@@ -399,35 +399,35 @@ void QueryForm::updateActions()
     }
 }
 
-void QueryForm::run(Tool::Command command)
+void QueryForm::run(QueryTool::Command command)
 {
     switch (command) {
-    case Tool::Command::Query:
+    case QueryTool::Command::Query:
         runQuery();
         return;
-    case Tool::Command::View:
+    case QueryTool::Command::View:
         if (m_model->isEmpty()) {
             showMessage(text(m_description.emptyViewMessage));
             return;
         }
         openRow(std::max(currentRow(), 0));
         return;
-    case Tool::Command::Choose:
+    case QueryTool::Command::Choose:
         if (m_model->isEmpty()) {
             showMessage(text(m_description.emptyChooseMessage));
             return;
         }
         chooseRow(std::max(currentRow(), 0));
         return;
-    case Tool::Command::Export:
+    case QueryTool::Command::Export:
         if (checkRight(QStringLiteral("导出")))
             exportRows();
         return;
-    case Tool::Command::Print:
+    case QueryTool::Command::Print:
         if (checkRight(QStringLiteral("打印")))
             printRows();
         return;
-    case Tool::Command::Close:
+    case QueryTool::Command::Close:
         close();
         return;
     }

@@ -49,7 +49,7 @@ struct Filter
 };
 
 // The toolbar commands a query window can carry.
-struct Tool
+struct QueryTool
 {
     enum class Command
     {
@@ -93,7 +93,7 @@ struct QueryDescription
     const char* orderBy = "";            // after ORDER BY
     const char* openComponent = nullptr; // 查看 / 选择 / double-click open this window
     const char* keyColumn = nullptr;     // with the row's value of this column
-    QList<Tool> tools;
+    QList<QueryTool> tools;
     bool runOnOpen = true;
     const char* emptyViewMessage = "没有可以查看详细信息的记录, 请先输入条件进行查询后再进行查看!";
     const char* emptyChooseMessage = "没有可供选择的数据，请先查询或设置好数据再进行选择！";
@@ -158,7 +158,7 @@ private:
     void buildConditions();
     void buildTools(const QList<RowAction>& actions);
     void addTool(QAction* action, const QString& hint);
-    void run(Tool::Command command);
+    void run(QueryTool::Command command);
     void updateFooter();
 
     QueryDescription m_description;

@@ -4,9 +4,11 @@
 #include "core/WindowServices.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Session.h"
+#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "db/Quote.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -15,10 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace core {
@@ -30,37 +31,40 @@ struct RecordGone
 {
 };
 
+// A value another workstation saved while this one was typing.
+struct Duplicate
+{
+    QWidget* box;
+    QString message;
+};
+
 } // namespace
 
-RecordEditForm::RecordEditForm(QWidget* parent)
-    : EditFormBase(parent), m_editArea(new QFrame(this)), m_editLayout(new QGridLayout(m_editArea)),
-      m_listGrid(new QTableView(this)), m_listModel(new QStandardItemModel(this))
+RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
+    : EditFormBase(parent), m_form(form), m_table(QString::fromUtf8(form.table)),
+      m_keyColumn(QString::fromUtf8(form.key)), m_editArea(new QFrame(this)),
+      m_editLayout(new QGridLayout(m_editArea)), m_listGrid(new QTableView(this)),
+      m_listModel(new RowSetModel(this))
 {
-    addToolButton(QStringLiteral("ToolButton1"), QStringLiteral("新建"),
-                  QStringLiteral("按下本按钮将会新增一条记录！"), QStyle::SP_FileIcon,
-                  [this] { newRecord(); });
-    addToolButton(QStringLiteral("ToolButton2"), QStringLiteral("修改"),
-                  QStringLiteral("按下本钮将会修改选中的记录！"), QStyle::SP_FileDialogDetailedView,
-                  [this] { modifyRecord(); });
-    addToolButton(QStringLiteral("ToolButton3"), QStringLiteral("删除"),
-                  QStringLiteral("按下本钮将会删除选中的记录！"), QStyle::SP_TrashIcon,
-                  [this] { deleteRecord(); });
-    addToolButton(QStringLiteral("ToolButton4"), QStringLiteral("保存"),
-                  QStringLiteral("按下本钮将会保存记录，按CTRL+S也可以保存！"), QStyle::SP_DialogSaveButton,
-                  [this] { saveRecord(); });
-    addToolButton(QStringLiteral("ToolButton6"), QStringLiteral("取消"),
-                  QStringLiteral("按下本钮将会取消所有输入返回原始状态！"), QStyle::SP_DialogCancelButton,
-                  [this] { cancelEdit(); });
-    addToolButton(QStringLiteral("ToolButton7"), QStringLiteral("退出"),
-                  QStringLiteral("按下本钮将会关闭本窗口！"), QStyle::SP_DialogCloseButton,
-                  [this] { closeWindow(); });
+    setObjectName(QString::fromUtf8(form.component));
+    setWindowTitle(QString::fromUtf8(form.caption));
+    for (const MessageText& m : form.messages)
+        m_messages.*m.which = QString::fromUtf8(m.text);
+    buildToolbar();
 
     m_editArea->setObjectName(QStringLiteral("EditArea"));
     m_editArea->setFrameShape(QFrame::StyledPanel);
     m_editLayout->setHorizontalSpacing(8);
     m_editLayout->setVerticalSpacing(6);
     body()->addWidget(m_editArea);
+    buildEditArea();
 
+    QList<GridColumn> columns;
+    for (const Bound& b : std::as_const(m_fields))
+        if (b.field->has(InGrid))
+            columns.append({b.field->column, b.field->gridTitle,
+                            b.field->editor == Editor::Flag ? Format::Flag : Format::Text});
+    m_listModel->setColumns(columns);
     m_listGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_listGrid->setModel(m_listModel);
     m_listGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,92 +76,91 @@ RecordEditForm::RecordEditForm(QWidget* parent)
     m_listGrid->horizontalHeader()->setMinimumSectionSize(96);
     m_listGrid->setAccessibleName(QStringLiteral("数据记录表"));
     body()->addWidget(m_listGrid, 1);
-    setGrid(m_listGrid, QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
+    setGrid(m_listGrid, form.gridHint
+                            ? QString::fromUtf8(form.gridHint)
+                            : QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
+    setEnterWrapsToNextRow(form.enterWrapsToNextRow);
     // A double-click shows the record in the edit area; the state stays as it is.
     connect(m_listGrid, &QTableView::doubleClicked, this, [this] {
         const QString key = selectedKey();
         if (!key.isEmpty())
             loadRecord(key);
     });
-}
 
-// ---- declarations ----
-
-void RecordEditForm::setTable(const QString& table, const QString& keyColumn)
-{
-    m_table = table;
-    m_keyColumn = keyColumn;
-}
-
-void RecordEditForm::addField(const QString& column, QWidget* box, int options)
-{
-    m_fields.append({column, box, options});
-    if (column.compare(m_keyColumn, Qt::CaseInsensitive) == 0) {
-        m_keyBox = box;
-        const auto* edit = qobject_cast<QLineEdit*>(box);
-        m_keyTyped = edit && !edit->isReadOnly();
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(box))
-        edit->setClearButtonEnabled(false);
-}
-
-QLabel* RecordEditForm::placeBox(int row, int column, const QString& caption, QWidget* box, int columnSpan)
-{
-    return placeCaptioned(m_editLayout, row, column, caption, box, columnSpan);
-}
-
-void RecordEditForm::addRequired(QWidget* box, const QString& message)
-{
-    m_required.append({box, message});
-}
-
-void RecordEditForm::addUniqueCheck(QLineEdit* box, const QString& column, bool withinOrganisation,
-                                    const QString& message)
-{
-    m_uniqueChecks.append({box, column, withinOrganisation, message});
-    watchBox(box);
-}
-
-void RecordEditForm::watchBox(QWidget* box)
-{
-    // The window's filter sees every event of the program already (EditFormBase).
-    if (!m_watched.contains(box))
-        m_watched.append(box);
-}
-
-void RecordEditForm::addGridColumn(const QString& column, const QString& title, bool flag)
-{
-    m_gridColumns.append({column, title, flag});
-}
-
-void RecordEditForm::finishSetup()
-{
-    if (!m_firstBox && !m_fields.isEmpty())
-        m_firstBox = m_fields.first().box;
-    m_listModel->setColumnCount(int(m_gridColumns.size()));
-    for (int c = 0; c < m_gridColumns.size(); ++c)
-        m_listModel->setHeaderData(c, Qt::Horizontal, m_gridColumns[c].title);
     setState(State::Browsing);
     reloadList();
 }
 
+void RecordEditForm::buildToolbar()
+{
+    static const CommandSpec<RecordEditForm> standard[] = {
+        {"ToolButton1", "新建", "按下本按钮将会新增一条记录！", QStyle::SP_FileIcon,
+         &RecordEditForm::newRecord, Needs::Nothing, Qt::CTRL | Qt::Key_N},
+        {"ToolButton2", "修改", "按下本钮将会修改选中的记录！", QStyle::SP_FileDialogDetailedView,
+         &RecordEditForm::modifyRecord},
+        {"ToolButton3", "删除", "按下本钮将会删除选中的记录！", QStyle::SP_TrashIcon,
+         &RecordEditForm::deleteRecord},
+        {"ToolButton4", "保存", "按下本钮将会保存记录，按CTRL+S也可以保存！", QStyle::SP_DialogSaveButton,
+         &RecordEditForm::saveRecord, Needs::Pending, Qt::CTRL | Qt::Key_S},
+        {"ToolButton6", "取消", "按下本钮将会取消所有输入返回原始状态！", QStyle::SP_DialogCancelButton,
+         &RecordEditForm::cancelEdit},
+        {"ToolButton7", "退出", "按下本钮将会关闭本窗口！", QStyle::SP_DialogCloseButton,
+         &RecordEditForm::closeWindow},
+    };
+    addCommands<RecordEditForm>(this, standard);
+    for (const ToolItem& item : m_form.tools) {
+        const QString name = QString::fromUtf8(item.objectName);
+        QAction* action = command(name);
+        if (!action && item.tool == Tool::Export)
+            action = addCommand(
+                name, QString(), QString(), QStyle::SP_DialogYesButton, [this] { exportList(); },
+                Needs::Nothing, {}, QString::fromUtf8(item.before));
+        if (!action)
+            continue;
+        if (item.caption) {
+            action->setText(QString::fromUtf8(item.caption));
+            action->setIconText(QString::fromUtf8(item.caption));
+        }
+        if (item.hint)
+            setHint(toolButton(name), QString::fromUtf8(item.hint));
+    }
+}
+
+void RecordEditForm::buildEditArea()
+{
+    for (const Field& field : m_form.fields) {
+        QWidget* editor = placeField(m_editLayout, field, m_table);
+        m_fields.append({&field, editor});
+        if (field.name().compare(m_keyColumn, Qt::CaseInsensitive) == 0)
+            m_keyBox = editor;
+        if (field.editor == Editor::Organisation)
+            m_organisationBox = editor;
+        if (field.unique != Unique::No)
+            watchBox(editor);
+    }
+    // Leaving the organisation box of a new record draws the number again.
+    if (m_form.keyRule == KeyRule::OrganisationSequence && m_organisationBox)
+        watchBox(m_organisationBox);
+    stretchBoxColumns(m_editLayout);
+}
+
+void RecordEditForm::watchBox(QWidget* box)
+{
+    if (m_watched.contains(box))
+        return;
+    m_watched.append(box);
+    box->installEventFilter(this);
+}
+
+QWidget* RecordEditForm::box(const char* column) const
+{
+    for (const Bound& b : m_fields)
+        if (qstrcmp(b.field->column, column) == 0)
+            return b.box;
+    return nullptr;
+}
+
 // ---- what a window may override ----
-
-QString RecordEditForm::listStatement() const
-{
-    if (!m_organisationScoped)
-        return QStringLiteral("Select * From %1 Order By %2").arg(m_table, m_keyColumn);
-    return QStringLiteral("Select * From %1 Where (机构编号=%2) Order By %3")
-        .arg(m_table, db::quote(organisation()), m_keyColumn);
-}
-
-QString RecordEditForm::loadStatement(const QString& key) const
-{
-    QString sql = QStringLiteral("Select * From %1 Where (%2=%3)").arg(m_table, m_keyColumn, db::quote(key));
-    if (m_organisationScoped)
-        sql += QStringLiteral(" AND (机构编号=%1)").arg(db::quote(organisation()));
-    return sql;
-}
 
 bool RecordEditForm::mayDelete(const QString&)
 {
@@ -166,22 +169,18 @@ bool RecordEditForm::mayDelete(const QString&)
 
 bool RecordEditForm::checkBox(QWidget* box, Moment moment)
 {
-    return runUniqueChecks(box, moment);
+    if (box == m_organisationBox && m_form.keyRule == KeyRule::OrganisationSequence)
+        return moment == Moment::Saving || regenerateKey();
+    if (const Bound* taken = findDuplicate(moment, box)) {
+        refuseBox(taken->box, QString::fromUtf8(taken->field->duplicateMessage));
+        return false;
+    }
+    return true;
 }
 
 void RecordEditForm::writeNew(db::Connection& connection)
 {
     connection.insert(m_table, recordValues(true));
-}
-
-int RecordEditForm::writeModified(db::Connection& connection)
-{
-    return connection.update(m_table, recordValues(false), keyValues(m_currentKey));
-}
-
-void RecordEditForm::reportSaveFailure(const db::Error&)
-{
-    showMessage(m_messages.saveFailed);
 }
 
 // ---- helpers ----
@@ -193,10 +192,7 @@ QString RecordEditForm::organisation() const
 
 db::Connection& RecordEditForm::connection() const
 {
-    db::Connection* c = db::Connection::main();
-    if (!c)
-        throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("数据库没有连接"));
-    return *c;
+    return mainConnection();
 }
 
 void RecordEditForm::refuseBox(QWidget* box, const QString& message, bool clear)
@@ -209,12 +205,20 @@ void RecordEditForm::refuseBox(QWidget* box, const QString& message, bool clear)
     QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 
+QString RecordEditForm::drawKey(db::Connection& c) const
+{
+    const QString owner = m_organisationBox
+                              ? qobject_cast<QComboBox*>(m_organisationBox)->currentData().toString()
+                              : organisation();
+    return newMasterNumber(c, m_table, m_keyColumn, owner);
+}
+
 bool RecordEditForm::regenerateKey()
 {
-    if (!m_keyGenerator || !m_keyBox)
+    if (m_form.keyRule != KeyRule::OrganisationSequence || !m_keyBox)
         return true;
     try {
-        setBoxText(m_keyBox, m_keyGenerator(connection()));
+        setBoxText(m_keyBox, drawKey(connection()));
         return true;
     } catch (const NumberingError& e) {
         showMessage(e.message());
@@ -230,22 +234,23 @@ QString RecordEditForm::selectedKey() const
     const QModelIndex current = m_listGrid->currentIndex();
     if (!current.isValid())
         return QString();
-    return m_listModel->index(current.row(), 0).data().toString();
+    return m_listModel->value(current.row(), m_keyColumn).toString();
 }
 
 db::Values RecordEditForm::recordValues(bool forNew) const
 {
     db::Values values;
-    if (forNew && m_organisationScoped)
+    if (forNew && m_form.scope == Scope::Organisation)
         values.append({QStringLiteral("机构编号"), organisation()});
-    for (const Field& f : m_fields) {
-        const bool isKey = f.box == m_keyBox;
-        if (!forNew && (isKey || (f.options & WrittenOnNewOnly)))
+    for (const Bound& b : m_fields) {
+        if (b.field->has(NotWritten) || b.field->editor == Editor::Organisation)
             continue;
-        if (qobject_cast<QCheckBox*>(f.box))
-            values.append({f.column, static_cast<QCheckBox*>(f.box)->isChecked() ? 1 : 0});
+        if (!forNew && b.box == m_keyBox)
+            continue;
+        if (auto* flag = qobject_cast<QCheckBox*>(b.box))
+            values.append({b.field->name(), flag->isChecked() ? 1 : 0});
         else
-            values.append({f.column, boxText(f.box)});
+            values.append({b.field->name(), boxText(b.box)});
     }
     return values;
 }
@@ -253,32 +258,43 @@ db::Values RecordEditForm::recordValues(bool forNew) const
 db::Values RecordEditForm::keyValues(const QString& key) const
 {
     db::Values keys{{m_keyColumn, key}};
-    if (m_organisationScoped)
+    if (m_form.scope == Scope::Organisation)
         keys.append({QStringLiteral("机构编号"), organisation()});
     return keys;
 }
 
-bool RecordEditForm::runUniqueChecks(QWidget* box, Moment moment)
+const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidget* only)
 {
-    for (const UniqueCheck& check : m_uniqueChecks) {
-        if (check.box != box)
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.field->unique == Unique::No || (only && b.box != only))
             continue;
-        const QString text = check.box->text();
+        const QString text = boxText(b.box);
         if (text.trimmed().isEmpty())
             continue;
-        QString sql = QStringLiteral("Select %1 From %2 Where (%3=%4)")
-                          .arg(m_keyColumn, m_table, check.column, db::quote(text));
-        if (check.withinOrganisation)
-            sql += QStringLiteral(" AND (机构编号=%1)").arg(db::quote(organisation()));
-        // At save, the record being modified may keep its own value.
-        if (moment == Moment::Saving && m_state == State::Modify)
-            sql += QStringLiteral(" AND (%1<>%2)").arg(m_keyColumn, db::quote(m_currentKey));
-        if (!connection().query(sql).isEmpty()) {
-            refuseBox(check.box, check.message);
-            return false;
+        QString sql =
+            QStringLiteral("Select %1 From %2 Where (%3=?)").arg(m_keyColumn, m_table, b.field->name());
+        QVariantList params{text};
+        if (b.field->unique == Unique::InOrganisation) {
+            sql += QStringLiteral(" AND (机构编号=?)");
+            params << organisation();
         }
+        // At save, the record being modified may keep its own value.
+        if (moment == Moment::Saving && m_state == State::Modify) {
+            sql += QStringLiteral(" AND (%1<>?)").arg(m_keyColumn);
+            params << m_currentKey;
+        }
+        if (!connection().query(sql, params).isEmpty())
+            return &b;
     }
-    return true;
+    return nullptr;
+}
+
+QString RecordEditForm::logText(const char* text) const
+{
+    return fillTemplate(QString::fromUtf8(text), [this](const QString& column) {
+        QWidget* b = box(column.toUtf8().constData());
+        return b ? boxText(b) : QString();
+    });
 }
 
 void RecordEditForm::leaveBox(QWidget* box)
@@ -307,48 +323,81 @@ bool RecordEditForm::eventFilter(QObject* watched, QEvent* event)
     return EditFormBase::eventFilter(watched, event);
 }
 
+void RecordEditForm::reportSaveFailure(const db::Error& error)
+{
+    // A value another workstation saved in the same moment: the unique key refused it. The
+    // user is told which value, as when it is typed, not that the line failed.
+    if (error.isUniqueViolation()) {
+        try {
+            if (const Bound* taken = findDuplicate(Moment::Saving)) {
+                refuseBox(taken->box, QString::fromUtf8(taken->field->duplicateMessage));
+                return;
+            }
+        } catch (const db::Error&) {
+            // the save's own failure is the one to report
+        }
+    }
+    if (m_form.saveFailureShowsDatabaseText)
+        showError(QString(), error.text());
+    else
+        showMessage(m_messages.saveFailed);
+}
+
 // ---- states ----
+
+EditFormBase::CommandState RecordEditForm::commandState() const
+{
+    return {m_state != State::Browsing, m_listGrid->currentIndex().isValid()};
+}
 
 void RecordEditForm::setState(State state)
 {
     m_state = state;
     m_editArea->setEnabled(state != State::Browsing);
-    if (auto* key = qobject_cast<QLineEdit*>(m_keyBox); key && m_keyTyped)
+    if (auto* key = qobject_cast<QLineEdit*>(m_keyBox); key && m_form.keyRule == KeyRule::Typed)
         key->setReadOnly(state == State::Modify);
+    refreshCommands();
 }
 
 void RecordEditForm::clearBoxes(bool forNew)
 {
-    for (const Field& f : m_fields)
-        if (!forNew || !(f.options & KeepOnNew))
-            setBoxText(f.box, QString());
+    for (const Bound& b : std::as_const(m_fields))
+        if (b.field->editor != Editor::Organisation && (!forNew || !b.field->has(KeepOnNew)))
+            setBoxText(b.box, QString());
 }
 
 bool RecordEditForm::loadRecord(const QString& key)
 {
     db::RowSet rows;
     try {
-        rows = connection().query(loadStatement(key));
+        rows = connection().query(QStringLiteral("Select * From %1 Where ").arg(m_table) +
+                                      (m_form.scope == Scope::Organisation
+                                           ? QStringLiteral("(%1=?) AND (机构编号=?)").arg(m_keyColumn)
+                                           : QStringLiteral("(%1=?)").arg(m_keyColumn)),
+                                  m_form.scope == Scope::Organisation ? QVariantList{key, organisation()}
+                                                                      : QVariantList{key});
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return false;
     }
     if (rows.isEmpty())
         return false;
-    for (const Field& f : m_fields)
-        if (rows.hasColumn(f.column))
-            setBoxText(f.box, rows.field(0, f.column).asString());
+    for (const Bound& b : std::as_const(m_fields))
+        if (b.field->editor != Editor::Organisation && rows.hasColumn(b.field->name()))
+            setBoxText(b.box, rows.field(0, b.field->name()).asString());
     return true;
 }
 
 void RecordEditForm::focusFirstEditable()
 {
-    for (const Field& f : m_fields) {
-        if (qobject_cast<QLabel*>(f.box) || !f.box->isEnabled() || f.box->focusPolicy() == Qt::NoFocus)
+    for (const Bound& b : std::as_const(m_fields)) {
+        QWidget* box = b.box;
+        if (qobject_cast<QLabel*>(box) || b.field->editor == Editor::Organisation || !box->isEnabled() ||
+            box->focusPolicy() == Qt::NoFocus)
             continue;
-        if (auto* e = qobject_cast<QLineEdit*>(f.box); e && e->isReadOnly())
+        if (auto* e = qobject_cast<QLineEdit*>(box); e && e->isReadOnly())
             continue;
-        f.box->setFocus();
+        box->setFocus();
         return;
     }
 }
@@ -379,8 +428,8 @@ void RecordEditForm::newRecord()
         setState(State::Browsing);
         return;
     }
-    if (m_firstBox)
-        m_firstBox->setFocus();
+    if (!m_fields.isEmpty())
+        m_fields.first().box->setFocus();
 }
 
 void RecordEditForm::modifyRecord()
@@ -416,8 +465,9 @@ void RecordEditForm::deleteRecord()
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
         return;
     const int row = m_listGrid->currentIndex().row();
-    const QString name =
-        m_listModel->columnCount() > 1 ? m_listModel->index(row, 1).data().toString() : QString();
+    const QString name = m_form.log.deleteName
+                             ? m_listModel->value(row, QString::fromUtf8(m_form.log.deleteName)).toString()
+                             : QString();
     int removed = 0;
     try {
         removed = connection().remove(m_table, keyValues(key));
@@ -435,10 +485,11 @@ void RecordEditForm::saveRecord()
 {
     if (m_state == State::Browsing)
         return;
-    for (const Required& r : m_required) {
-        if (boxText(r.box).trimmed().isEmpty()) {
-            showMessage(r.message.isEmpty() ? m_messages.required : r.message);
-            r.box->setFocus();
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
+            showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage)
+                                                 : m_messages.required);
+            b.box->setFocus();
             return;
         }
     }
@@ -451,19 +502,26 @@ void RecordEditForm::saveRecord()
                 return;
         db::Connection& c = connection();
         db::Transaction transaction(c);
-        if (isNew && m_keyGenerator) {
+        // Once more inside the transaction: another workstation may have saved the same value
+        // since the box was left.
+        if (const Bound* taken = findDuplicate(Moment::Saving))
+            throw Duplicate{taken->box, QString::fromUtf8(taken->field->duplicateMessage)};
+        if (isNew && m_form.keyRule == KeyRule::OrganisationSequence) {
             key = saveWithDrawnNumber(
-                c, m_table, m_keyColumn, [&] { return m_keyGenerator(c); },
+                c, m_table, m_keyColumn, [&] { return drawKey(c); },
                 [&](const QString& number) {
                     setBoxText(m_keyBox, number);
                     writeNew(c);
                 });
         } else if (isNew) {
             writeNew(c);
-        } else if (writeModified(c) == 0) {
+        } else if (c.update(m_table, recordValues(false), keyValues(m_currentKey)) == 0) {
             throw RecordGone();
         }
         transaction.commit();
+    } catch (const Duplicate& d) {
+        refuseBox(d.box, d.message);
+        return;
     } catch (const NumberingError& e) {
         showMessage(e.message());
         return;
@@ -474,7 +532,7 @@ void RecordEditForm::saveRecord()
         reportSaveFailure(e);
         return;
     }
-    writeOperationLog(isNew ? newLogText() : modifyLogText());
+    writeOperationLog(logText(isNew ? m_form.log.onNew : m_form.log.onModify));
     showNotice(m_messages.noticeTitle, isNew ? m_messages.newSaved : m_messages.modifySaved);
     setState(State::Browsing);
     reloadList(key);
@@ -487,41 +545,50 @@ void RecordEditForm::cancelEdit()
     m_currentKey.clear();
 }
 
+void RecordEditForm::exportList()
+{
+    if (!checkRight(QStringLiteral("导出")))
+        return;
+    showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+}
+
 void RecordEditForm::reloadList(const QString& selectKey)
 {
     const int previousRow = m_listGrid->currentIndex().row();
-    db::RowSet rows;
+    QString sql = QStringLiteral("Select * From %1").arg(m_table);
+    QVariantList params;
+    if (m_form.scope == Scope::Organisation) {
+        sql += QStringLiteral(" Where (机构编号=?)");
+        params << organisation();
+    } else {
+        sql += QStringLiteral(" Where (%1=?)").arg(m_keyColumn);
+        params << organisation();
+    }
     try {
-        rows = connection().query(listStatement());
+        m_listModel->setQuery(connection(), sql, params, m_keyColumn);
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
     }
-    m_listModel->setRowCount(0);
-    m_listModel->setRowCount(rows.rowCount());
     int selectRow = -1;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        for (int c = 0; c < m_gridColumns.size(); ++c) {
-            const GridColumn& col = m_gridColumns[c];
-            auto* item = new QStandardItem;
-            item->setEditable(false);
-            const db::Field value = rows.field(r, col.column);
-            if (col.flag) {
-                item->setText(value.asBoolean() ? QStringLiteral("√") : QString());
-                item->setTextAlignment(Qt::AlignCenter);
-            } else {
-                item->setText(value.asString());
+    if (!selectKey.isEmpty()) {
+        for (int r = 0; selectRow < 0; ++r) {
+            if (r >= m_listModel->rowCount()) {
+                if (!m_listModel->canFetchMore())
+                    break;
+                m_listModel->fetchMore();
             }
-            m_listModel->setItem(r, c, item);
+            if (r < m_listModel->rowCount() && m_listModel->value(r, m_keyColumn).toString() == selectKey)
+                selectRow = r;
         }
-        if (!selectKey.isEmpty() && rows.field(r, m_gridColumns.value(0).column).asString() == selectKey)
-            selectRow = r;
     }
-    if (selectRow < 0 && rows.rowCount() > 0)
-        selectRow = qBound(0, previousRow, rows.rowCount() - 1);
+    const int rows = m_listModel->rowCount();
+    if (selectRow < 0 && rows > 0)
+        selectRow = qBound(0, previousRow, rows - 1);
     if (selectRow >= 0)
         m_listGrid->setCurrentIndex(m_listModel->index(selectRow, 0));
     m_listGrid->resizeColumnsToContents();
+    refreshCommands();
 }
 
 } // namespace core

@@ -2,9 +2,6 @@
 
 #include "core/RecordEditForm.h"
 
-class QComboBox;
-class QLineEdit;
-
 namespace masterdata {
 
 // 部门信息设置: the departments of the signed-in organisation, numbered like warehouses.
@@ -14,21 +11,9 @@ class Bas_InitDeptInfoFrom : public core::RecordEditForm
     Q_OBJECT
 public:
     explicit Bas_InitDeptInfoFrom(QWidget* parent = nullptr);
+    static const core::RecordForm& description();
 
-    // 导出: the grid's rows to a spreadsheet.
-    void exportList();
-
-protected:
-    bool checkBox(QWidget* box, Moment moment) override;
-    QString newLogText() const override;
-    QString modifyLogText() const override;
-    void reportSaveFailure(const db::Error& error) override;
-
-private:
-    QComboBox* m_organisation;
-    QLineEdit* m_number;
-    QLineEdit* m_name;
-    QLineEdit* m_head;
+    void exportList() override;
 };
 
 } // namespace masterdata

@@ -2,8 +2,6 @@
 
 #include "core/RecordEditForm.h"
 
-class QLineEdit;
-
 namespace masterdata {
 
 // 机构信息设置: the organisations that share the database. The list shows the signed-in
@@ -13,23 +11,15 @@ class Bas_InitOrganInfoForm : public core::RecordEditForm
     Q_OBJECT
 public:
     explicit Bas_InitOrganInfoForm(QWidget* parent = nullptr);
+    static const core::RecordForm& description();
 
     // The organisation every installation starts with; it can never be deleted.
     static constexpr const char* kFirstOrganisation = "18";
 
 protected:
-    QString listStatement() const override;
     bool mayDelete(const QString& key) override;
     bool checkBox(QWidget* box, Moment moment) override;
     void writeNew(db::Connection& connection) override;
-    QString newLogText() const override;
-    QString modifyLogText() const override;
-
-private:
-    QLineEdit* m_number;
-    QLineEdit* m_name;
-    QLineEdit* m_phone;
-    QLineEdit* m_complaintPhone;
 };
 
 } // namespace masterdata

@@ -70,6 +70,11 @@ TEST_P(MasterdataWindowTest, OrganisationNumberMustBeTwoCharactersAndUnused)
     number->clear();
     type(number, QStringLiteral("123"));
     EXPECT_EQ(number->text(), QStringLiteral("12")) << "the box holds two characters";
+    // Two characters that are not two digits are refused too.
+    number->clear();
+    type(number, QStringLiteral("1a"));
+    leave(number);
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"));
 
     number->clear();
     type(number, QStringLiteral("18"));
@@ -77,6 +82,42 @@ TEST_P(MasterdataWindowTest, OrganisationNumberMustBeTwoCharactersAndUnused)
     EXPECT_EQ(messages().lastText(), QStringLiteral("您输入的机构编号已经被使用，请使用其他的机构编号！"));
     EXPECT_TRUE(number->text().isEmpty());
     EXPECT_TRUE(number->hasFocus());
+}
+
+TEST_P(MasterdataWindowTest, TwoWorkstationsTypingTheSameOrganisationNumberAtOnce)
+{
+    auto* w = open<Bas_InitOrganInfoForm>();
+    QLineEdit* number = edit(w, "Edit1");
+    click(w, "ToolButton1");
+    type(number, QStringLiteral("19"));
+    leave(number);
+    edit(w, "Edit2")->setText(QStringLiteral("深圳分部"));
+    messages().clear();
+
+    // The other workstation saves 19 between this one's leaving the box and its save.
+    auto other = secondConnection();
+    {
+        db::Transaction t(*other);
+        other->insert(
+            QStringLiteral("Bas_机构信息表"),
+            {{QStringLiteral("机构编号"), "19"}, {QStringLiteral("机构名称"), QStringLiteral("东莞分部")}});
+        t.commit();
+    }
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("您输入的机构编号已经被使用，请使用其他的机构编号！")});
+    EXPECT_EQ(w->state(), State::New);
+    EXPECT_TRUE(number->text().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='19'")),
+              QStringLiteral("东莞分部"));
+    EXPECT_EQ(count(QStringLiteral("Sys_业务流程控制表 Where 机构编号='19'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Bas_数据字典表 Where 机构编号='19'")), 0);
+    EXPECT_TRUE(logTexts().isEmpty());
+
+    type(number, QStringLiteral("20"));
+    click(w, "ToolButton4");
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(count(QStringLiteral("Sys_业务流程控制表 Where 机构编号='20'")), 1);
 }
 
 TEST_P(MasterdataWindowTest, ANewOrganisationIsSavedWithTheRowsEveryOrganisationNeeds)
@@ -371,21 +412,25 @@ TEST_P(MasterdataWindowTest, AQuoteTypedIntoAnyBoxIsStoredAsTyped)
     {
         auto* w = open<Bas_InitOrganInfoForm>();
         click(w, "ToolButton1");
+        // An organisation number is two digits: a quote is refused before any statement.
         type(edit(w, "Edit1"), QStringLiteral("'9"));
         leave(edit(w, "Edit1"));
+        EXPECT_EQ(messages().lastText(),
+                  QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"));
+        edit(w, "Edit1")->setText(QStringLiteral("29"));
         type(edit(w, "Edit2"), QStringLiteral("O'Neil's 分部"));
         leave(edit(w, "Edit2"));
         edit(w, "Edit3")->setText(QStringLiteral("0'1"));
         edit(w, "Edit4")->setText(QStringLiteral("'); Delete From 表; --"));
         click(w, "ToolButton4");
         const db::RowSet row =
-            conn().query(QStringLiteral("Select * From Bas_机构信息表 Where 机构编号=?"), {"'9"});
+            conn().query(QStringLiteral("Select * From Bas_机构信息表 Where 机构编号=?"), {"29"});
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.field(0, QStringLiteral("机构名称")).asString(), QStringLiteral("O'Neil's 分部"));
         EXPECT_EQ(row.field(0, QStringLiteral("联系电话")).asString(), QStringLiteral("0'1"));
         EXPECT_EQ(row.field(0, QStringLiteral("投诉电话")).asString(),
                   QStringLiteral("'); Delete From 表; --"));
-        EXPECT_EQ(logTexts().last(), QStringLiteral("新建机构信息，机构编号：'9机构名称：O'Neil's 分部"));
+        EXPECT_EQ(logTexts().last(), QStringLiteral("新建机构信息，机构编号：29机构名称：O'Neil's 分部"));
         w->close();
     }
     {

@@ -186,7 +186,7 @@ core::QueryDescription orderList()
 {
     using core::Filter;
     using core::Format;
-    using core::Tool;
+    using core::QueryTool;
     core::QueryDescription d;
     d.component = "Test_ListOrderForm";
     d.caption = "订货单审核";
@@ -227,11 +227,11 @@ core::QueryDescription orderList()
     d.orderBy = "订单编号";
     d.openComponent = "Test_CheckOrderForm";
     d.keyColumn = "订单编号";
-    d.tools = {{Tool::Command::Query, "ToolButton1", "查询"},
-               {Tool::Command::Choose, "ToolButton2", "选择"},
-               {Tool::Command::View, "ToolButton3", "查看"},
-               {Tool::Command::Export, "ToolButton4", "导出"},
-               {Tool::Command::Close, "ToolButton5", " 关闭 "}};
+    d.tools = {{QueryTool::Command::Query, "ToolButton1", "查询"},
+               {QueryTool::Command::Choose, "ToolButton2", "选择"},
+               {QueryTool::Command::View, "ToolButton3", "查看"},
+               {QueryTool::Command::Export, "ToolButton4", "导出"},
+               {QueryTool::Command::Close, "ToolButton5", " 关闭 "}};
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "core/services/Organisations.h"
 #include "core/services/Rights.h"
 #include "core/services/Rounding.h"
+#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "tests/TestDatabase.h"
 
@@ -51,6 +52,16 @@ TEST_P(ServicesTest, rightsAreReadOnTheConnectionGivenAndUnknownColumnsAreNeverH
 
 ERP_ON_EVERY_BACKEND(ServicesTest);
 
+TEST(TextTemplate, FillsColumnsAndLeavesAnUnclosedBrace)
+{
+    const auto value = [](const QString& column) {
+        return column == u"编号" ? QStringLiteral("{18}") : QString();
+    };
+    EXPECT_EQ(core::fillTemplate(QStringLiteral("新建；编号：{编号} 名称：{名称}"), value),
+              QStringLiteral("新建；编号：{18} 名称："));
+    EXPECT_EQ(core::fillTemplate(QStringLiteral("{编号}{ 未完"), value), QStringLiteral("{18}{ 未完"));
+}
+
 } // namespace
 
 namespace {
@@ -65,7 +76,7 @@ TEST(Rounding, tiesGoToTheEvenIntegerAndSumsCompareEqual)
     } cases[] = {
         {0.125, 2, 0.12}, {0.375, 2, 0.38}, {2.5, 0, 2.0},
         {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {1.0, 2, 1.0},
-        {0.9999, 2, 1.0}, {-0.001, 2, 0},   {1234.5678, 3, 1234.568},
+        {0.9999, 2, 1.0}, {-0.001, 2, 0},   {1234.5678, 3, 1234.568}, {12.5, -1, 10},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::roundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;

@@ -1,0 +1,87 @@
+#include "core/Field.h"
+
+#include "core/MessageService.h"
+#include "core/services/Lookups.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Schema.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace core {
+
+QWidget* makeEditor(const Field& field, const QString& table)
+{
+    const db::SchemaColumn* column = db::Schema::standard().column(table, field.name());
+    const int width = column && column->kind == db::ColumnKind::Text ? column->width : 0;
+    QWidget* box = nullptr;
+    switch (field.editor) {
+    case Editor::Text:
+    case Editor::ReadOnlyText:
+    case Editor::Lookup: {
+        auto* edit = new QLineEdit;
+        if (width > 0)
+            edit->setMaxLength(width);
+        edit->setReadOnly(field.editor == Editor::ReadOnlyText);
+        edit->setClearButtonEnabled(false);
+        box = edit;
+        break;
+    }
+    case Editor::NumberLabel: {
+        auto* label = new QLabel;
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(80);
+        box = label;
+        break;
+    }
+    case Editor::Flag:
+        box = new QCheckBox(QString::fromUtf8(field.caption));
+        break;
+    case Editor::Memo:
+        box = new QPlainTextEdit;
+        break;
+    case Editor::Date: {
+        auto* date = new QDateEdit;
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setCalendarPopup(true);
+        box = date;
+        break;
+    }
+    case Editor::Organisation: {
+        auto* combo = new QComboBox;
+        fillOrganisationBox(combo);
+        box = combo;
+        break;
+    }
+    }
+    box->setObjectName(QString::fromUtf8(field.objectName));
+    return box;
+}
+
+void fillOrganisationBox(QWidget* widget)
+{
+    auto* box = qobject_cast<QComboBox*>(widget);
+    if (!box)
+        return;
+    const QString organisation = Session::current().organisation;
+    QString name;
+    if (db::Connection* c = db::Connection::main()) {
+        try {
+            name = organisationName(*c, organisation);
+        } catch (const db::Error& e) {
+            showError(QString(), e.text());
+        }
+    }
+    box->clear();
+    box->addItem(name, organisation);
+    box->setEditable(false);
+}
+
+} // namespace core

@@ -1,0 +1,248 @@
+#include "core/LinesModel.h"
+
+#include "core/services/Rounding.h"
+#include "db/Connection.h"
+#include "db/RowSet.h"
+
+namespace core {
+
+LinesModel::LinesModel(std::span<const LineColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(columns)
+{
+}
+
+int LinesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int LinesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+int LinesModel::columnOf(const QString& column) const
+{
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].name() == column)
+            return int(c);
+    return -1;
+}
+
+QVariant LinesModel::typed(const LineColumn& column, const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return column.kind == LineKind::Text ? QVariant(QString()) : QVariant();
+    if (column.kind != LineKind::Text && value.typeId() == QMetaType::QString &&
+        value.toString().trimmed().isEmpty())
+        return QVariant();
+    switch (column.kind) {
+    case LineKind::Text:
+        return value.toString();
+    case LineKind::Quantity:
+    case LineKind::Price:
+        // The column is single precision: 0.1 is kept as the database will hold it.
+        return double(value.toFloat());
+    case LineKind::Money:
+        return value.toDouble();
+    case LineKind::Date:
+        return value.typeId() == QMetaType::QString
+                   ? QVariant(QDate::fromString(value.toString().left(10), Qt::ISODate))
+                   : QVariant(value.toDate());
+    case LineKind::Flag:
+        return value.toBool();
+    }
+    return value;
+}
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const LineColumn& column = m_columns[index.column()];
+    const QVariant v = m_lines.at(index.row()).values.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.kind == LineKind::Flag || v.isNull())
+            return QString();
+        switch (column.kind) {
+        case LineKind::Money:
+            return QString::number(v.toDouble(), 'f', 2);
+        case LineKind::Date:
+            return v.toDate().toString(Qt::ISODate);
+        case LineKind::Quantity:
+        case LineKind::Price:
+            return QString::number(v.toDouble(), 'g', 7);
+        default:
+            return v.toString();
+        }
+    case Qt::EditRole:
+        return v;
+    case Qt::CheckStateRole:
+        if (column.kind == LineKind::Flag)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column.kind == LineKind::Quantity || column.kind == LineKind::Price ||
+            column.kind == LineKind::Money)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const LineColumn& column = m_columns[index.column()];
+    QVariant v = value;
+    if (role == Qt::CheckStateRole && column.kind == LineKind::Flag)
+        v = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    return setValue(index.row(), column.name(), v);
+}
+
+bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
+{
+    const int c = columnOf(name);
+    if (c < 0 || row < 0 || row >= m_lines.size())
+        return false;
+    Line& line = m_lines[row];
+    const QVariant v = typed(m_columns[c], value);
+    if (line.values[c] == v && line.values[c].isNull() == v.isNull())
+        return true;
+    line.values[c] = v;
+    if (line.state == LineState::Stored)
+        line.state = LineState::Modified;
+    emit dataChanged(index(row, c), index(row, c));
+    if (m_columns[c].fill.table && !v.toString().isEmpty())
+        fillFromPick(row, m_columns[c]);
+    recompute(row, name);
+    emit totalsChanged();
+    return true;
+}
+
+void LinesModel::recompute(int row, const QString& changed)
+{
+    for (const LineColumn& column : m_columns) {
+        if (!column.formula.isSet() || (changed != QString::fromUtf8(column.formula.left) &&
+                                        changed != QString::fromUtf8(column.formula.right)))
+            continue;
+        const double product = value(row, QString::fromUtf8(column.formula.left)).toDouble() *
+                               value(row, QString::fromUtf8(column.formula.right)).toDouble();
+        setValue(row, column.name(), roundTo(product, column.formula.decimals));
+    }
+}
+
+void LinesModel::fillFromPick(int row, const LineColumn& column)
+{
+    if (!m_connection)
+        return;
+    const db::RowSet found = m_connection->query(
+        QStringLiteral("Select * From %1 Where (%2=?)")
+            .arg(QString::fromUtf8(column.fill.table), QString::fromUtf8(column.fill.key)),
+        {value(row, column.name())});
+    if (found.isEmpty())
+        return;
+    for (const QString& pair :
+         QString::fromUtf8(column.fill.columns).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString target = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString source =
+            pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target;
+        if (found.hasColumn(source))
+            setValue(row, target, found.field(0, source).value());
+    }
+}
+
+Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const LineColumn& column = m_columns[index.column()];
+    if (m_editable && column.has(Editable) && !column.formula.isSet())
+        f |= column.kind == LineKind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant LinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount()) {
+        const LineColumn& column = m_columns[section];
+        return QString::fromUtf8(column.title ? column.title : column.column);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant LinesModel::value(int row, const QString& column) const
+{
+    const int c = columnOf(column);
+    return c < 0 || row < 0 || row >= m_lines.size() ? QVariant() : m_lines.at(row).values.at(c);
+}
+
+double LinesModel::total(const QString& column) const
+{
+    const int c = columnOf(column);
+    if (c < 0)
+        return 0;
+    double sum = 0;
+    for (const Line& line : m_lines)
+        sum += line.values.at(c).toDouble();
+    return m_columns[c].kind == LineKind::Money ? roundTo(sum, 2) : sum;
+}
+
+int LinesModel::appendLine()
+{
+    const int row = int(m_lines.size());
+    beginInsertRows(QModelIndex(), row, row);
+    Line line;
+    for (const LineColumn& column : m_columns)
+        line.values.append(typed(column, QVariant()));
+    m_lines.append(line);
+    endInsertRows();
+    return row;
+}
+
+void LinesModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    const Line line = m_lines.takeAt(row);
+    endRemoveRows();
+    if (line.state != LineState::New)
+        m_deleted.append(line.key);
+    emit totalsChanged();
+}
+
+void LinesModel::clear()
+{
+    beginResetModel();
+    m_lines.clear();
+    m_deleted.clear();
+    endResetModel();
+    emit totalsChanged();
+}
+
+void LinesModel::load(const db::RowSet& rows, const QString& keyColumn)
+{
+    beginResetModel();
+    m_lines.clear();
+    m_deleted.clear();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        Line line;
+        line.key = rows.field(r, keyColumn).value();
+        line.state = LineState::Stored;
+        for (const LineColumn& column : m_columns)
+            line.values.append(typed(
+                column, rows.hasColumn(column.name()) ? rows.field(r, column.name()).value() : QVariant()));
+        m_lines.append(line);
+    }
+    endResetModel();
+    emit totalsChanged();
+}
+
+} // namespace core

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QList>
+#include <QVariant>
+#include <span>
+
+namespace db {
+class Connection;
+class RowSet;
+} // namespace db
+
+namespace core {
+
+struct PickList; // a pick list's description, defined with the pick lists
+
+// What a line column holds. Quantities and prices are single precision in the tables, money
+// double: a value entered is kept as the column stores it, so what the grid shows and sums is
+// what the database will hold.
+enum class LineKind
+{
+    Text,
+    Quantity,
+    Price,
+    Money,
+    Date,
+    Flag,
+};
+
+enum LineFlag : unsigned
+{
+    Editable = 0x1,
+    LineRequired = 0x2, // a line without it is refused at save
+    Hidden = 0x4,       // kept and written, not shown
+    Total = 0x8,        // summed under the grid
+};
+
+// A computed column: the product of two columns, rounded to decimals places.
+struct Formula
+{
+    const char* left = nullptr;
+    const char* right = nullptr;
+    int decimals = 2;
+
+    bool isSet() const { return left && right; }
+};
+
+// Typing a value in a pick column fills other columns of the line from the row it names:
+// columns is a comma list of "列" (same name) or "列=源列".
+struct PickFill
+{
+    const char* table = nullptr;
+    const char* key = nullptr;
+    const char* columns = "";
+};
+
+struct LineColumn
+{
+    const char* column = "";
+    const char* title = nullptr; // else the column
+    LineKind kind = LineKind::Text;
+    unsigned flags = 0;
+    Formula formula{};
+    PickFill fill{};
+    const PickList* pick = nullptr;
+
+    QString name() const { return QString::fromUtf8(column); }
+    bool has(LineFlag flag) const { return flags & flag; }
+};
+
+// The lines of a document in memory: typed values per declared column, and what became of
+// each line since it was read (new, modified; deleted lines leave their keys behind), so
+// that a save writes exactly the changes.
+class LinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class LineState
+    {
+        Stored,
+        New,
+        Modified,
+    };
+
+    explicit LinesModel(std::span<const LineColumn> columns, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    std::span<const LineColumn> columns() const { return m_columns; }
+    int columnOf(const QString& column) const;
+    // The value as the column keeps it (float-rounded for quantities and prices).
+    QVariant value(int row, const QString& column) const;
+    bool setValue(int row, const QString& column, const QVariant& value);
+    LineState state(int row) const { return m_lines.at(row).state; }
+    // The stored line's key (序号); null for a new line.
+    QVariant key(int row) const { return m_lines.at(row).key; }
+    QVariantList deletedKeys() const { return m_deleted; }
+    double total(const QString& column) const;
+
+    // The grid may change values (entry and modification), or only look.
+    void setEditable(bool on) { m_editable = on; }
+    // Where pick columns look their rows up; none: no filling.
+    void setConnection(db::Connection* connection) { m_connection = connection; }
+
+    int appendLine();
+    // A stored line leaves its key to be deleted at save; a new one just goes.
+    void removeLine(int row);
+    void clear();
+    // The stored lines of a document, keyed by keyColumn.
+    void load(const db::RowSet& rows, const QString& keyColumn);
+
+signals:
+    void totalsChanged();
+
+private:
+    struct Line
+    {
+        QVariantList values;
+        QVariant key;
+        LineState state = LineState::New;
+    };
+    QVariant typed(const LineColumn& column, const QVariant& value) const;
+    void recompute(int row, const QString& changed);
+    void fillFromPick(int row, const LineColumn& column);
+
+    std::span<const LineColumn> m_columns;
+    QList<Line> m_lines;
+    QVariantList m_deleted;
+    db::Connection* m_connection = nullptr;
+    bool m_editable = false;
+};
+
+} // namespace core
