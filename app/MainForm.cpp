@@ -6,6 +6,7 @@
 #include "app/Sys_LoginForm.h"
 #include "core/FunctionWindow.h"
 #include "core/MessageService.h"
+#include "core/QueryForm.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
@@ -382,10 +383,16 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
             if (!window)
                 return nullptr;
             window->setObjectName(componentName);
-            window->setWindowTitle(caption);
+            if (!caption.isEmpty())
+                window->setWindowTitle(caption);
             frame = addFrame(window);
             if (auto* fw = qobject_cast<core::FunctionWindow*>(window))
                 fw->applyExtras(extrasOnCreation);
+            // 查看, 选择 and double-clicks of query windows and task lists open the row's window.
+            if (auto* query = qobject_cast<core::QueryForm*>(window))
+                connect(
+                    query, &core::QueryForm::openRequested, this,
+                    [this](const QString& component, const QVariant& key) { openForRow(component, key); });
         } else if (captionOnEveryOpening) {
             window->setWindowTitle(caption);
         }
@@ -401,6 +408,18 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
         core::showError(QString(), e.text());
     }
     return nullptr;
+}
+
+void MainForm::openForRow(const QString& componentName, const QVariant& key)
+{
+    // The caption the menu gives the window, where it has one; else the window keeps its own.
+    QString caption;
+    for (const MenuEntry& e : mainMenu())
+        if (e.component == componentName) {
+            caption = e.caption;
+            break;
+        }
+    openWindow(componentName, caption, false, {}, {{QStringLiteral("open"), key}}, true);
 }
 
 void MainForm::setShellOpen(ShellOpen open)

@@ -509,4 +509,13 @@ void DocumentEntryForm::redo()
     m_number.clear();
 }
 
+void DocumentEntryForm::applyExtras(const QVariantMap& extras)
+{
+    QVariantMap rest = extras;
+    const QString number = rest.take(QStringLiteral("open")).toString();
+    EditFormBase::applyExtras(rest);
+    if (!number.isEmpty())
+        open(number, m_openMode);
+}
+
 } // namespace core
