@@ -36,6 +36,8 @@ void createFixtureTables(db::Connection& c)
         QStringLiteral(
             "CREATE TABLE Lib_库存信息表 (%1, 机构编号 varchar(2), 物料编号 varchar(20), 实有库存 real)")
             .arg(id),
+        QStringLiteral("CREATE TABLE Bas_物料信息表 (物料编号 varchar(12) PRIMARY KEY, 物料描述 varchar(150))"),
+        QStringLiteral("CREATE TABLE Pur_采购单子表 (%1, 物料编号 varchar(12), 单价 real)").arg(id),
     };
     for (const QString& s : ddl)
         c.execNative(s);
@@ -50,7 +52,8 @@ void createFixtureTables(db::Connection& c)
     db::SchemaHints hints;
     hints.dateTimeColumns = {QStringLiteral("单据日期")};
     hints.identityTables = {QStringLiteral("bas_机构信息表"), QStringLiteral("bas_客户信息表"),
-                            QStringLiteral("cas_应收款信息表"), QStringLiteral("lib_库存信息表")};
+                            QStringLiteral("cas_应收款信息表"), QStringLiteral("lib_库存信息表"),
+                            QStringLiteral("pur_采购单子表")};
     c.dialect().setHints(hints);
 }
 
@@ -78,6 +81,15 @@ void fillFixture(db::Connection& c)
                       {"YS002", "C1", 250.5, 250.5, QDateTime(QDate(2026, 12, 12), QTime(0, 0))},
                       {"YS003", "C2", 80, 20, QDateTime(QDate(2026, 12, 12), QTime(10, 15))},
                       {"YS004", "C9", 5, 0, QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59))}};
+    for (const auto& [no, stock] : {std::pair{"K1", 5.0}, {"K2", 200000.0}})
+        c.insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                    {QStringLiteral("物料编号"), QString::fromUtf8(no)},
+                                                    {QStringLiteral("实有库存"), stock}});
+    for (const char* no : {"x", "y"})
+        c.insert(QStringLiteral("Bas_物料信息表"), {{QStringLiteral("物料编号"), QString::fromUtf8(no)}});
+    for (const auto& [no, price] : {std::pair{"x", 5.0}, {"x", 7.0}, {"y", 9.0}})
+        c.insert(QStringLiteral("Pur_采购单子表"),
+                 {{QStringLiteral("物料编号"), QString::fromUtf8(no)}, {QStringLiteral("单价"), price}});
     for (const R& r : rows)
         c.insert(QStringLiteral("Cas_应收款信息表"),
                  {{QStringLiteral("机构编号"), QStringLiteral("18")},
@@ -182,6 +194,29 @@ const StatementCase kStatements[] = {
      "单据编号",
      "YS001\nYS004"},
     {"insertionOrderWithoutOrderBy", "Select 机构编号 From Bas_机构信息表", "18\n19\n20"},
+    {"aggregateInsideAFunction", "Select IsNull(Sum(单据金额),0) As s From Cas_应收款信息表 Where (客户编号='C1')",
+     "1250.5"},
+    {"topInsideAFunctionArgument",
+     "Select IsNull((Select TOP 1 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc),0) AS p From "
+     "Bas_物料信息表",
+     "7\n7"},
+    {"numberWithAnExponent", "Select 物料编号 From Lib_库存信息表 Where 实有库存 > 1e5", "K2"},
+    {"dateInsideAFunctionArgument",
+     "Select IsNull((Select Sum(单据金额) From Cas_应收款信息表 Where 单据日期<='2026-12-12'),0) AS s From "
+     "Bas_机构信息表 Where 机构编号='18'",
+     "1255.5"},
+    {"likeInsideAFunctionArgument",
+     "Select IsNull((Select Count(*) From Bas_客户信息表 Where 客户名称 Like '%abc%'),0) AS n From Bas_机构信息表 "
+     "Where 机构编号='18'",
+     "2"},
+    {"commentInsideAnArgument", "Select IsNull(Sum(单据金额) -- 全部应收\n, 0) As s From Cas_应收款信息表",
+     "1335.5"},
+    {"bracketedNames", "Select 机构名称 As [机构 名称], [机构编号] From [Bas_机构信息表] Where 机构编号='19'",
+     "分公司|19"},
+    {"topOnEachBranchOfAUnion",
+     "Select TOP 1 0 As n From Bas_机构信息表 Union All Select TOP 2 1 From Bas_客户信息表 Order By 1", "0\n1\n1"},
+    {"topOnOneBranchOfAUnion",
+     "Select TOP 1 0 As n From Bas_机构信息表 Union All Select 1 From Bas_客户信息表 Order By 1", "0\n1\n1\n1"},
 };
 
 class StatementForms : public ConnectionTest, public ::testing::WithParamInterface<StatementCase>
@@ -206,10 +241,32 @@ TEST_P(ConnectionTest, EveryStatementFormGivesTheSameRowsOnEveryBackend)
 
 TEST_P(ConnectionTest, ServerDateComesBackAsADateTime)
 {
+    const QDate before = QDate::currentDate();
     const db::RowSet rs = conn().query(QStringLiteral("Select GetDate() AS 服务器日期 From Bas_机构信息表"));
+    const QDate after = QDate::currentDate(); // the statement may run across midnight
     ASSERT_EQ(rs.rowCount(), 3);
-    EXPECT_EQ(rs.field(0, QStringLiteral("服务器日期")).asDateTime().date(), QDate::currentDate());
+    const QDate server = rs.field(0, QStringLiteral("服务器日期")).asDateTime().date();
+    EXPECT_TRUE(server == before || server == after) << server.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(rs.field(0, QStringLiteral("服务器日期")).value().typeId(), QMetaType::QDateTime);
+}
+
+TEST_P(ConnectionTest, ValuesBecomeDateTimesByTheirColumnNotByTheirLook)
+{
+    // a remark that reads like a date-time stays the text it is
+    conn().exec(QStringLiteral("Update Bas_机构信息表 Set 备注='2026-12-12 10:00:00' Where 机构编号='18'"));
+    const db::Field remark =
+        conn().query(QStringLiteral("Select 备注 From Bas_机构信息表 Where 机构编号='18'")).field(0, QStringLiteral("备注"));
+    EXPECT_EQ(remark.value().typeId(), QMetaType::QString);
+    EXPECT_EQ(remark.asString(), QStringLiteral("2026-12-12 10:00:00"));
+
+    // a date-time column, and what the statement computes from one, are date-times
+    db::RowSet rs = conn().query(QStringLiteral("Select 单据日期 From Cas_应收款信息表 Where 单据编号='YS003'"));
+    EXPECT_EQ(rs.field(0, QStringLiteral("单据日期")).value().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs.field(0, QStringLiteral("单据日期")).asDateTime(), QDateTime(QDate(2026, 12, 12), QTime(10, 15)));
+    rs = conn().query(QStringLiteral("Select Max(单据日期) As 最近日期, Min(Cas_应收款信息表.单据日期) 最早 From Cas_应收款信息表"));
+    EXPECT_EQ(rs.field(0, QStringLiteral("最近日期")).value().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs.field(0, QStringLiteral("最早")).asDateTime(), QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)));
+    EXPECT_EQ(rs.field(0, QStringLiteral("最早")).value().typeId(), QMetaType::QDateTime);
 }
 
 TEST_P(ConnectionTest, NumberWrittenAgainstAKeywordStillUpdates)
@@ -327,7 +384,7 @@ TEST_P(ConnectionTest, SinglePrecisionColumnsHoldSinglePrecisionValues)
                                                      {QStringLiteral("实有库存"), 0.1}});
     conn().exec(QStringLiteral("Update Lib_库存信息表 Set 实有库存=实有库存+0.2 Where 物料编号='M1'"));
     const double stored = conn()
-                              .query(QStringLiteral("Select 实有库存 From Lib_库存信息表"))
+                              .query(QStringLiteral("Select 实有库存 From Lib_库存信息表 Where 物料编号='M1'"))
                               .field(0, QStringLiteral("实有库存"))
                               .asFloat();
     EXPECT_EQ(stored, double(float(double(float(0.1)) + 0.2)));

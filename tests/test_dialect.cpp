@@ -39,8 +39,27 @@ const Case kCases[] = {
      "Select * From a LEFT JOIN b ON a.x=b.x", nullptr},
     {"dbo", "SELECT dbo.Lib_库存信息表.* FROM dbo.Lib_库存信息表",
      "SELECT Lib_库存信息表.* FROM Lib_库存信息表", nullptr},
-    {"bracketsAndDatabase", "Select * From Lumra_EAP_DB.dbo.[Bas_机构信息表]", "Select * From Bas_机构信息表",
+    {"bracketsAndDatabase", "Select * From Lumra_EAP_DB.dbo.[Bas_机构信息表]", "Select * From \"Bas_机构信息表\"",
+     "Select * From \"bas_机构信息表\""},
+    {"bracketedNamesKeepTheirQuoting", "Select [机构 名称], [Order] From t", "Select \"机构 名称\", \"Order\" From t",
+     "Select \"机构 名称\", \"order\" From t"},
+    {"exponentStaysOneNumber", "Select * From Lib_库存信息表 Where 实有库存 > 1e5 Or 实有库存 < 2.5E-3",
+     "Select * From Lib_库存信息表 Where 实有库存 > 1e5 Or 实有库存 < 2.5E-3", nullptr},
+    {"topInsideAFunctionArgument",
+     "Select IsNull((Select TOP 1 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc),0) AS p From t",
+     "Select coalesce((Select 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc LIMIT 1),0) AS p From t",
      nullptr},
+    {"likeInsideAFunctionArgument", "Select IsNull((Select Count(*) From t Where a Like '%x%'),0) From u",
+     "Select coalesce((Select Count(*) From t Where a Like '%x%'),0) From u",
+     "Select coalesce((Select Count(*) From t Where a ILIKE '%x%'),0) From u"},
+    {"commentInsideAnArgumentKeepsItsLineEnd", "Select IsNull(Sum(a) -- 应收\n, 0) As s From t",
+     "Select coalesce(Sum(a) -- 应收\n, 0) As s From t", nullptr},
+    {"topOnEachBranchOfAUnion", "Select TOP 1 a From t Union All Select TOP 2 b From u Order By 1",
+     "SELECT * FROM (Select a From t LIMIT 1) AS erp_top1 Union All SELECT * FROM (Select b From u LIMIT 2) AS "
+     "erp_top2 Order By 1",
+     nullptr},
+    {"topOnOneBranchOfAUnion", "Select TOP 1 a From t Union Select b From u",
+     "SELECT * FROM (Select a From t LIMIT 1) AS erp_top1 Union Select b From u", nullptr},
     {"numberAgainstKeyword", "UPdate Cas_应收款信息表 Set 已收金额=已收金额 + 100.0000Where (单据编号='A')",
      "UPdate Cas_应收款信息表 Set 已收金额=已收金额 + 100.0000 Where (单据编号='A')", nullptr},
     {"likeIgnoresCase", "Select * From t Where 名称 Like '%ab%'", "Select * From t Where 名称 Like '%ab%'",
@@ -96,10 +115,14 @@ TEST(Dialect, PlainSelectOfAnIdentityTableKeepsInsertionOrder)
     d.setHints({{}, {QStringLiteral("sys_操作流水表")}});
     EXPECT_EQ(d.translate(QStringLiteral("Select TOP 1 * From Sys_操作流水表 Where 机构编号='18'")),
               QStringLiteral("Select * From Sys_操作流水表 Where 机构编号='18' ORDER BY 序号 LIMIT 1"));
-    // an order of its own, a join, or an aggregate is left alone
+    // an order of its own, a join, or an aggregate (inside a function too) is left alone
     for (const char* s : {"Select * From Sys_操作流水表 Order By 日期", "Select Count(*) From Sys_操作流水表",
-                          "Select * From Sys_操作流水表 a Join b On a.x=b.x", "Select * From Other"})
+                          "Select * From Sys_操作流水表 a Join b On a.x=b.x", "Select * From Other",
+                          "Select coalesce(Sum(金额),0) As s From Sys_操作流水表 Where (客户编号='C1')"})
         EXPECT_EQ(d.translate(QString::fromUtf8(s)), QString::fromUtf8(s)) << s;
+    // an aggregate in a sub-select of the list does not make the outer select one row
+    EXPECT_EQ(d.translate(QStringLiteral("Select (Select Max(x) From u) As m From Sys_操作流水表")),
+              QStringLiteral("Select (Select Max(x) From u) As m From Sys_操作流水表 ORDER BY 序号"));
 }
 
 TEST(Dialect, RefusesWhatItCannotRunAndNamesTheStatement)
@@ -114,6 +137,44 @@ TEST(Dialect, RefusesWhatItCannotRunAndNamesTheStatement)
             EXPECT_EQ(e.statement(), QString::fromUtf8(s));
         }
     }
+}
+
+// What one server would run and another would not, or what no statement of the windows
+// contains, is refused on every backend before it reaches a server.
+TEST(Dialect, RefusesUnknownFunctionsTableHintsAndASecondStatement)
+{
+    struct Case
+    {
+        const char* statement;
+        const char* named; // the part the refusal names
+    } cases[] = {
+        {"Select Convert(varchar(10), 单据日期, 120) From t", "Convert"},
+        {"Select * From t Where DateDiff(day, 单据日期, GetDate()) > 3", "DateDiff"},
+        {"Select dbo.fn_余额(客户编号) From t", "fn_余额"},
+        {"Select * From Bas_物料信息表 With (NoLock) Where 物料编号='x'", "NoLock"},
+        {"Select * From Bas_物料信息表 With(Index(IX_1))", "WITH"},
+        {"Select * From Bas_物料信息表 (nolock)", "nolock"},
+        {"Select * From t Where a='1'; Delete From t", "第二条语句"},
+        {"Select * From t Where a='1';Drop Table t;", "第二条语句"},
+    };
+    for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL, Backend::SqlServer})
+        for (const Case& c : cases) {
+            const QString statement = QString::fromUtf8(c.statement);
+            try {
+                Dialect(backend).translate(statement);
+                ADD_FAILURE() << "accepted on " << db::backendName(backend).toStdString() << ": " << c.statement;
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.kind(), db::Error::Kind::Unsupported) << c.statement;
+                EXPECT_EQ(e.statement(), statement);
+                EXPECT_TRUE(e.serverText().contains(QString::fromUtf8(c.named))) << e.what();
+            }
+        }
+    // a ';' that only ends the statement, the functions the windows use, a table's column
+    // list and a type in CAST are all accepted
+    for (const char* s : {"Select * From t Where a='x;y';", "Insert Into dbo.t(a, b) Values (Left('ab',1), 2)",
+                          "Select Count(*), Sum(IsNull(a,0)), Max(Len(RTrim(b))), Upper(c) From t",
+                          "Select Cast(a As varchar(20)) From t"})
+        EXPECT_NO_THROW(Dialect(Backend::PostgreSQL).translate(QString::fromUtf8(s))) << s;
 }
 
 TEST(Dialect, RecognisesMaintenanceStatements)
