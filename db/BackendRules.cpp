@@ -2,6 +2,7 @@
 
 #include "db/Dialect.h"
 #include "db/Schema.h"
+#include "db/StatementCache.h"
 
 #include <QSqlError>
 
@@ -37,6 +38,11 @@ QString BackendRules::quotedName(QStringView name) const
 {
     return QLatin1Char('"') + name.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
+}
+
+std::unique_ptr<StatementCache> BackendRules::statementCache(QSqlDatabase& db) const
+{
+    return queryCache(db, *this);
 }
 
 std::vector<ColumnConversion> BackendRules::conversions(const QSqlQuery&, const QStringList& columns,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 class QSqlDatabase;
@@ -16,6 +17,7 @@ class QSqlQuery;
 namespace db {
 
 class Connection;
+class StatementCache;
 struct ConnectionSettings;
 struct MaintenanceStatement;
 struct SchemaColumn;
@@ -98,6 +100,9 @@ public:
     virtual bool connectionLost(const QSqlDatabase&, const QSqlError&) const { return false; }
     // True when a kept prepared statement no longer fits its tables and must be prepared again.
     virtual bool staleStatement(const QSqlError&) const { return false; }
+
+    // The cache of prepared statements for a connection just opened on db.
+    virtual std::unique_ptr<StatementCache> statementCache(QSqlDatabase& db) const;
 
     // --- Results -----------------------------------------------------------------------
     // What each result column of q (just executed) needs. dateTimeNames: result columns the

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Quote.h"
+#include "db/StatementCache.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -17,9 +18,6 @@ namespace {
 Connection* g_main = nullptr;
 QAtomicInt g_counter;
 
-// Prepared statements a connection keeps; the least recently used one goes first.
-constexpr int kMaxPrepared = 200;
-
 int digits(const QChar* c, int n)
 {
     int v = 0;
@@ -30,49 +28,6 @@ int digits(const QChar* c, int n)
         v = v * 10 + (d - u'0');
     }
     return v;
-}
-
-// 'yyyy-MM-dd', 'yyyy-MM-dd HH:mm[:ss[.zzz]]' (or with a T), as SQLite holds date-times.
-bool parseDateTime(const QString& s, QDateTime* out)
-{
-    const qsizetype n = s.size();
-    if (n < 10)
-        return false;
-    const QChar* c = s.constData();
-    if (c[4] != u'-' || c[7] != u'-')
-        return false;
-    const int y = digits(c, 4), mo = digits(c + 5, 2), d = digits(c + 8, 2);
-    if (y < 0 || mo < 0 || d < 0)
-        return false;
-    int h = 0, mi = 0, sec = 0, ms = 0;
-    if (n > 10) {
-        if (n < 16 || (c[10] != u' ' && c[10] != u'T') || c[13] != u':')
-            return false;
-        h = digits(c + 11, 2);
-        mi = digits(c + 14, 2);
-        if (n >= 19) {
-            if (c[16] != u':')
-                return false;
-            sec = digits(c + 17, 2);
-            if (n > 19) {
-                if (c[19] != u'.' || n > 23)
-                    return false;
-                ms = digits(c + 20, int(n - 20));
-                for (qsizetype k = n - 20; k < 3; ++k)
-                    ms *= 10;
-            }
-        } else if (n != 16) {
-            return false;
-        }
-        if (h < 0 || mi < 0 || sec < 0 || ms < 0)
-            return false;
-    }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, sec, ms);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    *out = QDateTime(date, time);
-    return true;
 }
 
 // '2026-1-5' (as a date editor writes it) in a place compared with a date-time column.
@@ -97,18 +52,6 @@ bool expandDate(const QString& s, QString* out)
 }
 
 } // namespace
-
-// A statement prepared on this connection, with what its result looks like.
-struct Connection::Prepared
-{
-    explicit Prepared(const QSqlDatabase& db) : query(db) {}
-
-    QSqlQuery query;
-    bool described = false;
-    RowSet prototype; // the columns, found by name; every result starts as a copy
-    std::vector<ColumnConversion> conversions;
-    quint64 lastUse = 0;
-};
 
 Connection::Connection() : m_name(QStringLiteral("erp_%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
 
@@ -158,6 +101,7 @@ void Connection::connect()
     m_depth = 0;
     m_abortLevel = 0;
     m_lost = false;
+    m_statements = rules.statementCache(m_db);
     try {
         rules.opened(*this, m_db);
     } catch (const Error&) {
@@ -169,7 +113,7 @@ void Connection::connect()
 void Connection::close()
 {
     // the prepared statements go before the driver they were prepared on
-    m_prepared.clear();
+    m_statements.reset();
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -313,54 +257,22 @@ RowSet Connection::run(const QString& statement, const QVariantList& params, boo
     return execute();
 }
 
-Connection::Prepared& Connection::prepared(const QString& sql, const QString& shown)
-{
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        if (!isOpen())
-            throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
-        auto p = std::make_shared<Prepared>(m_db);
-        p->query.setForwardOnly(true);
-        if (!p->query.prepare(sql))
-            fail(p->query.lastError(), shown);
-        if (m_prepared.size() >= kMaxPrepared) {
-            auto oldest = m_prepared.begin();
-            for (auto o = m_prepared.begin(); o != m_prepared.end(); ++o)
-                if ((*o)->lastUse < (*oldest)->lastUse)
-                    oldest = o;
-            m_prepared.erase(oldest);
-        }
-        it = m_prepared.insert(sql, std::move(p));
-    }
-    (*it)->lastUse = ++m_uses;
-    return **it;
-}
-
 RowSet Connection::runPrepared(const QString& shown, const CompiledStatement& compiled,
                                const QVariantList& binds, bool rows, int* affected)
 {
-    for (int attempt = 1;; ++attempt) {
-        Prepared& p = prepared(compiled.sql, shown);
-        QSqlQuery& q = p.query;
-        for (qsizetype i = 0; i < binds.size(); ++i)
-            q.bindValue(int(i), binds[i]);
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            q.finish();
-            // A statement prepared before the table changed under it is prepared again.
-            if (attempt == 1 && m_depth == 0 && m_dialect.rules().staleStatement(error)) {
-                m_prepared.remove(compiled.sql);
-                continue;
-            }
-            fail(error, shown);
-        }
-        if (affected)
-            *affected = q.numRowsAffected();
-        RowSet rs = rows ? collect(q, &p, compiled.dateTimeNames) : RowSet();
-        // a finished statement holds no lock and no read snapshot until its next run
-        q.finish();
+    if (!isOpen() || !m_statements)
+        throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
+    RowSet rs;
+    QSqlError error;
+    if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
         return rs;
+    // A statement prepared before its table changed is prepared again, once.
+    if (m_depth == 0 && m_dialect.rules().staleStatement(error)) {
+        m_statements->forget(compiled.sql);
+        if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
+            return rs;
     }
+    fail(error, shown);
 }
 
 RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
@@ -385,7 +297,13 @@ RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, cons
         fail(q.lastError(), shown);
     if (affected)
         *affected = q.numRowsAffected();
-    return rows ? collect(q, nullptr, {}) : RowSet();
+    if (!rows)
+        return RowSet();
+    const QSqlRecord record = q.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    return readRows(q, RowSet(columns), m_dialect.rules().conversions(q, columns, {}, m_dialect.hints()));
 }
 
 void Connection::runControl(const QStringList& statements)
@@ -397,54 +315,6 @@ void Connection::runControl(const QStringList& statements)
         if (!q.exec(statement))
             fail(q.lastError(), statement);
     }
-}
-
-RowSet Connection::collect(QSqlQuery& q, Prepared* p, const QSet<QString>& dateTimeNames)
-{
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    RowSet described;
-    std::vector<ColumnConversion> conversions;
-    if (!p || !p->described || p->prototype.columnCount() != n) {
-        QStringList columns;
-        columns.reserve(n);
-        for (int i = 0; i < n; ++i)
-            columns << rec.fieldName(i);
-        conversions = m_dialect.rules().conversions(q, columns, dateTimeNames, m_dialect.hints());
-        described = RowSet(columns);
-        if (p) {
-            p->prototype = described;
-            p->conversions = conversions;
-            p->described = true;
-        }
-    }
-    RowSet rs = p ? p->prototype : described;
-    const std::vector<ColumnConversion>& convert = p ? p->conversions : conversions;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            switch (convert[size_t(i)]) {
-            case ColumnConversion::None:
-                break;
-            case ColumnConversion::DateTimeText:
-                if (v.typeId() == QMetaType::QString) {
-                    QDateTime dt;
-                    if (parseDateTime(v.toString(), &dt))
-                        v = dt;
-                }
-                break;
-            case ColumnConversion::Single:
-                if (!v.isNull())
-                    v = double(float(v.toDouble()));
-                break;
-            }
-            row << std::move(v);
-        }
-        rs.appendRow(std::move(row));
-    }
-    return rs;
 }
 
 RowSet Connection::queryNative(const QString& statement)

@@ -14,9 +14,10 @@
 #include <memory>
 
 class QSqlError;
-class QSqlQuery;
 
 namespace db {
+
+class StatementCache;
 
 // Column values for an appended or edited row, in the order they are filled in.
 using Values = QList<QPair<QString, QVariant>>;
@@ -90,19 +91,15 @@ public:
     static void removeSqliteLog(const QString& databaseFile);
 
 private:
-    struct Prepared;
-
     void connect();
     void reconnect();
     RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected);
     RowSet runPrepared(const QString& shown, const CompiledStatement& compiled, const QVariantList& binds,
                        bool rows, int* affected);
-    RowSet runDirect(const QString& sql, const QVariantList& params, const QString& shown, bool rows,
+    RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
                      int* affected);
     void runControl(const QStringList& statements);
-    Prepared& prepared(const QString& sql, const QString& shown);
     QVariant bindable(const QVariant& v) const;
-    RowSet collect(QSqlQuery& q, Prepared* prepared, const QSet<QString>& dateTimeNames);
     void refuseWhenAborted(const QString& statement) const;
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
 
@@ -118,8 +115,7 @@ private:
     bool m_lost = false;
     std::function<void()> m_reconnected;
     std::function<void()> m_waiting;
-    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
-    quint64 m_uses = 0;
+    std::unique_ptr<StatementCache> m_statements;
 };
 
 // Rolls back unless committed. A document save is one of these.

@@ -4,10 +4,12 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
+#include "db/StatementCache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -74,6 +76,206 @@ bool declaredDateTime(const char* declared)
     const QByteArray type = QByteArray(declared).trimmed().toUpper();
     return type.startsWith("DATETIME") || type.startsWith("DATE") || type.startsWith("TIMESTAMP");
 }
+
+// A value turns into a date-time by its column's declared type, never by the look of the
+// text: a remark that reads "2026-12-12 10:00:00" stays a remark. A computed column has no
+// declared type; the statement (GetDate(), Max of a date) or the schema names it.
+std::vector<ColumnConversion> conversionsOf(sqlite3_stmt* stmt, const QStringList& columns,
+                                            const QSet<QString>& dateTimeNames, const SchemaHints& hints)
+{
+    std::vector<ColumnConversion> out(size_t(columns.size()), ColumnConversion::None);
+    for (int i = 0; i < columns.size(); ++i) {
+        const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        bool dated;
+        if (declared) {
+            dated = declaredDateTime(declared);
+        } else {
+            const QString name = columns[i].toLower();
+            dated = dateTimeNames.contains(name) || hints.dateTimeColumns.contains(name);
+        }
+        if (dated)
+            out[size_t(i)] = ColumnConversion::DateTimeText;
+    }
+    return out;
+}
+
+// Statements kept prepared on the connection's own sqlite3 handle and run through the C API:
+// the driver's general path costs three times the lookup itself.
+class SqliteCache final : public StatementCache
+{
+public:
+    explicit SqliteCache(sqlite3* handle) : m_handle(handle) {}
+    ~SqliteCache() override
+    {
+        for (const Kept& k : std::as_const(m_kept))
+            sqlite3_finalize(k.stmt);
+    }
+
+    bool run(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
+             RowSet* rows, int* affected, QSqlError* error) override
+    {
+        Kept* kept = find(statement.sql, error);
+        if (!kept)
+            return false;
+        sqlite3_stmt* stmt = kept->stmt;
+        // bound without a copy: binds outlive the statement's run, which ends in a reset
+        for (int i = 0; i < int(binds.size()); ++i)
+            bind(stmt, i + 1, binds[i]);
+        const int n = sqlite3_column_count(stmt);
+        if (rows && (!kept->described || kept->prototype.columnCount() != n)) {
+            QStringList columns;
+            columns.reserve(n);
+            for (int i = 0; i < n; ++i)
+                columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+            kept->conversions = conversionsOf(stmt, columns, statement.dateTimeNames, hints);
+            kept->prototype = RowSet(columns);
+            kept->described = true;
+        }
+        if (rows)
+            *rows = kept->prototype;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!rows)
+                continue;
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                QVariant v = value(stmt, i);
+                convertValue(v, kept->conversions[size_t(i)]);
+                row << std::move(v);
+            }
+            rows->appendRow(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            *error = lastError();
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return false;
+        }
+        if (affected)
+            *affected = sqlite3_changes(m_handle);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return true;
+    }
+
+    void forget(const QString& sql) override
+    {
+        const auto it = m_kept.find(sql);
+        if (it == m_kept.end())
+            return;
+        sqlite3_finalize(it->stmt);
+        m_kept.erase(it);
+    }
+
+private:
+    struct Kept
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool described = false;
+        RowSet prototype;
+        std::vector<ColumnConversion> conversions;
+        quint64 lastUse = 0;
+    };
+
+    QSqlError lastError() const
+    {
+        return QSqlError(QStringLiteral("QSQLITE"), QString::fromUtf8(sqlite3_errmsg(m_handle)),
+                         QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_handle)));
+    }
+
+    Kept* find(const QString& sql, QSqlError* error)
+    {
+        auto it = m_kept.find(sql);
+        if (it == m_kept.end()) {
+            const QByteArray text = sql.toUtf8();
+            Kept kept;
+            if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &kept.stmt, nullptr) != SQLITE_OK ||
+                !kept.stmt) {
+                *error = kept.stmt ? lastError()
+                         : sqlite3_errcode(m_handle) != SQLITE_OK
+                             ? lastError()
+                             : QSqlError(QStringLiteral("QSQLITE"), QStringLiteral("空语句"),
+                                         QSqlError::StatementError);
+                sqlite3_finalize(kept.stmt);
+                return nullptr;
+            }
+            if (m_kept.size() >= kMaxKept) {
+                auto oldest = m_kept.begin();
+                for (auto o = m_kept.begin(); o != m_kept.end(); ++o)
+                    if (o->lastUse < oldest->lastUse)
+                        oldest = o;
+                sqlite3_finalize(oldest->stmt);
+                m_kept.erase(oldest);
+            }
+            it = m_kept.insert(sql, std::move(kept));
+        }
+        it->lastUse = ++m_uses;
+        return &*it;
+    }
+
+    static void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(stmt, i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            sqlite3_bind_int64(stmt, i, v.toLongLong());
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(stmt, i, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            sqlite3_bind_blob(stmt, i, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+            return;
+        }
+        case QMetaType::QString: {
+            const QString* text = static_cast<const QString*>(v.constData());
+            sqlite3_bind_text16(stmt, i, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+            return;
+        }
+        default: {
+            const QString text = v.toString();
+            sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            return;
+        }
+        }
+    }
+
+    // The value types the Qt driver gives, so a row reads the same whichever way it came.
+    static QVariant value(sqlite3_stmt* stmt, int i)
+    {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                              sqlite3_column_bytes(stmt, i));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                     sqlite3_column_bytes(stmt, i));
+        }
+    }
+
+    sqlite3* m_handle;
+    QHash<QString, Kept> m_kept;
+    quint64 m_uses = 0;
+};
 
 class SqliteRules final : public BackendRules
 {
@@ -193,33 +395,24 @@ public:
         connection.execNative(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
 
-    // A value turns into a date-time by its column's declared type, never by the look of the
-    // text: a remark that reads "2026-12-12 10:00:00" stays a remark. A computed column has
-    // no declared type; the statement (GetDate(), Max of a date) or the schema names it.
+    std::unique_ptr<StatementCache> statementCache(QSqlDatabase& db) const override
+    {
+        if (sqlite3* handle = handleOf(db))
+            return std::make_unique<SqliteCache>(handle);
+        return BackendRules::statementCache(db);
+    }
+
     std::vector<ColumnConversion> conversions(const QSqlQuery& q, const QStringList& columns,
                                               const QSet<QString>& dateTimeNames,
                                               const SchemaHints& hints) const override
     {
-        std::vector<ColumnConversion> out(size_t(columns.size()), ColumnConversion::None);
         sqlite3_stmt* stmt = nullptr;
         if (q.result()) {
             const QVariant h = q.result()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
                 stmt = *static_cast<sqlite3_stmt* const*>(h.data());
         }
-        for (int i = 0; i < columns.size(); ++i) {
-            const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-            bool dated;
-            if (declared) {
-                dated = declaredDateTime(declared);
-            } else {
-                const QString name = columns[i].toLower();
-                dated = dateTimeNames.contains(name) || hints.dateTimeColumns.contains(name);
-            }
-            if (dated)
-                out[size_t(i)] = ColumnConversion::DateTimeText;
-        }
-        return out;
+        return conversionsOf(stmt, columns, dateTimeNames, hints);
     }
 
     Error::Kind classify(const QSqlError& e) const override
