@@ -5,9 +5,7 @@
 #include "db/StatementCache.h"
 
 #include <QAtomicInt>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 

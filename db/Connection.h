@@ -5,7 +5,6 @@
 #include "db/Error.h"
 #include "db/RowSet.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -60,9 +59,10 @@ public:
     int update(const QString& table, const Values& values, const Values& keys);
     int remove(const QString& table, const Values& keys);
 
-    // Transactions nest: the outermost is the real one, inner ones are savepoints. After a
-    // failed statement a transaction the server has given up refuses further statements
-    // and its commit rolls back and throws.
+    // Transactions nest: the outermost is the real one, inner ones are savepoints. A failed
+    // statement spoils its level on every backend: nothing more runs in it until it is rolled
+    // back, and its commit rolls it back and throws (a document is never saved without the
+    // part that failed).
     void begin();
     void commit();
     void rollback();
@@ -108,8 +108,8 @@ private:
     QSqlDatabase m_db;
     Dialect m_dialect{Backend::SQLite};
     int m_depth = 0;
-    // The shallowest transaction level a failed statement spoiled (0: none): the server
-    // runs nothing more until that level is rolled back.
+    // The shallowest transaction level a failed statement spoiled (0: none): nothing more
+    // runs until that level is rolled back.
     int m_abortLevel = 0;
     Error::Kind m_abortKind = Error::Kind::Statement;
     bool m_lost = false;

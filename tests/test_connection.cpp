@@ -222,6 +222,15 @@ const StatementCase kStatements[] = {
     {"topOnEachBranchOfAUnion",
      "Select TOP 1 0 As n From Bas_机构信息表 Union All Select TOP 2 1 From Bas_客户信息表 Order By 1",
      "0\n1\n1"},
+    // literals are bound as values; where nothing else gives them a type they keep their own
+    {"literalsOnBothSides", "Select Count(*) As n From Bas_机构信息表 Where '1'='1' And 1=1 And 2>1.5", "3"},
+    {"literalsInTheSelectList",
+     "Select Case When 机构编号='18' Then '总部' Else '分部' End As k, 0 As z, 1.5 As h, 'O''Neil' As t From "
+     "Bas_机构信息表 Where 机构编号 In ('18','19') Order By 机构编号",
+     "总部|0|1.5|O'Neil\n分部|0|1.5|O'Neil"},
+    {"literalsInAnAggregate",
+     "Select Sum(Case When 完成标志=1 Then 1 Else 0 End) As c, Sum(单据金额 * 2) As d From Cas_应收款信息表",
+     "1|2671"},
     {"topOnOneBranchOfAUnion",
      "Select TOP 1 0 As n From Bas_机构信息表 Union All Select 1 From Bas_客户信息表 Order By 1",
      "0\n1\n1\n1"},
