@@ -137,6 +137,14 @@ bool MainForm::startUp()
     }
     m_connection = std::move(connection);
     db::Connection::setMain(m_connection.get());
+    // The main window stays open all day; a server connection that dropped meanwhile is
+    // opened again by itself, and the user hears of it once each time.
+    m_connection->setReconnectedHandler([] {
+        QTimer::singleShot(0, [] {
+            core::showMessage(QStringLiteral(
+                "与数据库服务器的连接中断过, 现已重新连接。中断时正在保存的内容请查看后再做。"));
+        });
+    });
     setBackgroundPicture(start.picturePath());
     return true;
 }
