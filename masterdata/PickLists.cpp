@@ -33,6 +33,9 @@ const PickList& clientList()
                     {"联系电话", nullptr, Format::Text, 110}},
         .searchColumns = {s("客户名称")},
         .orderBy = "客户编号",
+        .keyColumn = "客户编号",
+        .textColumn = "客户名称",
+        .parameterColumn = "客户名称",
     };
     return list;
 }
@@ -51,6 +54,9 @@ const PickList& providerList()
                     {"联系电话", nullptr, Format::Text, 110}},
         .searchColumns = {s("供应商名称")},
         .orderBy = "供应商编号",
+        .keyColumn = "供应商编号",
+        .textColumn = "供应商名称",
+        .parameterColumn = "供应商名称",
     };
     return list;
 }
@@ -78,6 +84,8 @@ const PickList& materialInfoList()
                     {"类别名称", nullptr, Format::Text, 100}},
         .searchColumns = {s("Bas_物料信息表.物料描述")},
         .orderBy = "Bas_物料信息表.物料编号",
+        .keyColumn = "Bas_物料信息表.物料编号",
+        .textColumn = "物料描述",
     };
     return list;
 }
@@ -92,6 +100,9 @@ const PickList& materSortList()
         .columns = {{"类别编号", nullptr, Format::Text, 80}, {"类别名称", nullptr, Format::Text, 200}},
         .searchColumns = {s("类别名称")},
         .orderBy = "类别编号",
+        .keyColumn = "类别编号",
+        .textColumn = "类别名称",
+        .parameterColumn = "类别名称",
     };
     return list;
 }
@@ -110,6 +121,8 @@ const PickList& libBoxList()
                     {"仓库用途", nullptr, Format::Text, 160}},
         .searchColumns = {s("仓库名称")},
         .orderBy = "仓库编号",
+        .keyColumn = "仓库编号",
+        .textColumn = "仓库名称",
     };
     return list;
 }
@@ -130,6 +143,8 @@ const PickList& deptList()
         .chooseSearchColumn = true,
         .orderBy = "部门编号",
         .layout = PickLayout::B,
+        .keyColumn = "部门编号",
+        .textColumn = "部门名称",
     };
     return list;
 }
@@ -144,6 +159,9 @@ const PickList& dataDictList()
         .tables = {s("Bas_数据字典表")},
         .columns = {{"名称", nullptr, Format::Text, 220}},
         .orderBy = "序号",
+        .keyColumn = "名称",
+        .textColumn = "名称",
+        .parameterColumn = "项目",
     };
     return list;
 }
@@ -160,6 +178,8 @@ const PickList& employeeInfoList()
                     {"职务", nullptr, Format::Text, 120}},
         .orderBy = "员工姓名",
         .layout = PickLayout::B,
+        .keyColumn = "员工编号",
+        .textColumn = "员工姓名",
     };
     return list;
 }
@@ -177,6 +197,8 @@ const PickList& bankCodeList()
                     {"账户类型", nullptr, Format::Text, 80}},
         .orderBy = "账户编号",
         .layout = PickLayout::B,
+        .keyColumn = "账户编号",
+        .textColumn = "账户名称",
     };
     return list;
 }
@@ -434,22 +456,22 @@ const PickList* pickList(const QString& component)
 
 Condition clientNamed(const QString& name)
 {
-    return Condition::equals(s("客户名称"), name);
+    return Condition::equals(s(clientList().parameterColumn), name);
 }
 
 Condition providerNamed(const QString& name)
 {
-    return Condition::equals(s("供应商名称"), name);
+    return Condition::equals(s(providerList().parameterColumn), name);
 }
 
 Condition materSortNamed(const QString& name)
 {
-    return Condition::equals(s("类别名称"), name);
+    return Condition::equals(s(materSortList().parameterColumn), name);
 }
 
 Condition dictionaryCategory(const QString& category)
 {
-    return Condition::equals(s("项目"), category);
+    return Condition::equals(s(dataDictList().parameterColumn), category);
 }
 
 void registerPickLists()
