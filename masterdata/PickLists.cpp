@@ -1,7 +1,13 @@
 #include "masterdata/PickLists.h"
 
+#include "core/MessageService.h"
 #include "core/PickListForm.h"
 #include "core/WindowRegistry.h"
+#include "core/WindowServices.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/RowSet.h"
 
 namespace masterdata {
 
@@ -472,6 +478,36 @@ Condition materSortNamed(const QString& name)
 Condition dictionaryCategory(const QString& category)
 {
     return Condition::equals(s(dataDictList().parameterColumn), category);
+}
+
+const char* const kNoStockRowForOutLibrary =
+    "该物料在它的存贮仓库中没有库存记录, 不能出库! 请先办理入库再选择。";
+
+std::optional<StockOnHand> stockOnHand(db::Connection& connection, const QString& material,
+                                       const QString& warehouse)
+{
+    const db::RowSet rows = connection.query(
+        s("Select 实有库存, 平均成本 From Lib_库存信息表 Where (机构编号=?) AND (物料编号=?) "
+          "AND (仓库编号=?)"),
+        {core::Session::current().organisation, material, warehouse});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return StockOnHand{rows.field(0, s("实有库存")).asFloat(), rows.field(0, s("平均成本")).asFloat()};
+}
+
+std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, int row)
+{
+    std::optional<StockOnHand> stock;
+    try {
+        stock = stockOnHand(core::mainConnection(), materials.field(row, s("物料编号")).asString(),
+                            materials.field(row, s("仓库编号")).asString());
+    } catch (const db::Error& e) {
+        core::showError(QString(), e.text());
+        return std::nullopt;
+    }
+    if (!stock)
+        core::showMessage(s(kNoStockRowForOutLibrary));
+    return stock;
 }
 
 void registerPickLists()
