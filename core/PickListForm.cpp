@@ -87,11 +87,16 @@ PickListForm::PickListForm(PickList list, QWidget* parent)
         auto* label = new QLabel(QStringLiteral("查询条件"), area);
         label->setBuddy(m_search);
         conditionArea()->addWidget(label, 0, column++);
-        conditionArea()->addWidget(m_search, 0, column);
+        m_search->setMinimumWidth(240);
+        conditionArea()->addWidget(m_search, 0, column++);
+        // The base stretched its first column for condition boxes this list does not have.
+        conditionArea()->setColumnStretch(0, 0);
         conditionArea()->setColumnStretch(column, 1);
         area->setVisible(true);
     }
     grid()->setToolTip(QStringLiteral("双击选中的记录将会取得选中记录并返回父窗口!"));
+    // A small window over the caller, not a query window's size.
+    resize(660, 420);
     liveLists().insert(objectName(), this);
 }
 

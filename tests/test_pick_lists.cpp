@@ -2,6 +2,8 @@
 // the other organisation never, the warehouse under stock take never, a typed quote or
 // percent sign found as typed; the lookup box a field becomes in a record window; the
 // out-library pick of a material without a stock row.
+#include "app/AppModule.h"
+#include "app/MainForm.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RecordEditForm.h"
@@ -12,7 +14,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -427,6 +432,49 @@ TEST_P(PickListsTest, OutLibraryPickNeedsAStockRow)
     // M002's only stock row is another organisation's.
     EXPECT_FALSE(masterdata::stockForOutLibraryPick(form.model()->rows(), 1));
     EXPECT_EQ(messages().lastText(), QString::fromUtf8(masterdata::kNoStockRowForOutLibrary));
+}
+
+// Inside the main window a list is an MDI child near the top-left corner, titled with the
+// caption of the function window that opened it (not the main window's), and it leaves with
+// its frame after the pick.
+TEST_P(PickListsTest, MainWindowShowsAListAsAnMdiChild)
+{
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    QTemporaryDir directory;
+    app::MainForm main(directory.path());
+    main.resize(1000, 640);
+    main.show();
+    QWidget* caller = main.openWindow(QStringLiteral("Bas_InitLibBoxInfoForm"),
+                                      QStringLiteral("仓库信息设置"), false, {}, {});
+    ASSERT_TRUE(caller);
+    QString picked;
+    QPointer<core::PickListForm> list = core::PickListForm::open(
+        masterdata::libBoxList(), caller, QStringLiteral("测试"),
+        [&](const db::RowSet& rows, int row) {
+            picked = rows.field(row, QStringLiteral("仓库名称")).asString();
+            return true;
+        },
+        true);
+    settle();
+    auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->mdiArea(), main.mdiArea());
+    EXPECT_EQ(main.mdiArea()->activeSubWindow(), frame);
+    EXPECT_EQ(frame->pos(), QPoint(26, 26));
+    EXPECT_EQ(list->windowTitle(), u"仓库信息设置");
+
+    const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && backend() == db::Backend::SQLite) {
+        QTest::qWait(200);
+        EXPECT_TRUE(main.grab().save(QDir(dir).filePath(QStringLiteral("MainForm_PickList.png"))));
+    }
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    EXPECT_EQ(picked, u"原料仓");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1) << "the list's frame went with it";
 }
 
 TEST_P(PickListsTest, Screenshot)
