@@ -61,6 +61,8 @@ struct Field
     const char* duplicateMessage = nullptr; // with unique
     const char* gridTitle = nullptr;        // else the column
     const PickList* pick = nullptr;         // with Editor::Lookup
+    const char* pickTag = nullptr;          // the caller tag; else the window's caption
+    const char* pickParameter = nullptr;    // the value of the list's parameter (a category)
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }
