@@ -25,11 +25,14 @@ struct PickList
     const char* component = "";
     const char* caption = "";
     const char* select = ""; // SELECT ... FROM ... (joins included), no WHERE
-    QStringList tables;      // every table the statement reads
+    QStringList tables{};    // every table the statement reads
     const char* organisationColumn = "机构编号";
-    QList<Condition> fixed; // conditions the list always applies (盘点标志=0, ...)
-    QList<GridColumn> columns;
-    QStringList searchColumns; // the word is looked for in any of these; none: no search box
+    QList<Condition> fixed{}; // conditions the list always applies (盘点标志=0, ...)
+    QList<GridColumn> columns{};
+    QStringList searchColumns{}; // the word is looked for in any of these; none: no search box
+    // With a drop-down of the search columns ("条件类别"): the word is looked for in the
+    // chosen one only.
+    bool chooseSearchColumn = false;
     const char* orderBy = "";
     PickLayout layout = PickLayout::A;
     // Only where a list words it its own way.

@@ -6,6 +6,7 @@
 #include "core/services/Materials.h"
 #include "core/services/Session.h"
 #include "db/Error.h"
+#include "masterdata/PickLists.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -29,7 +30,8 @@ const Field kFields[] = {
      .objectName = "RzButtonEdit1",
      .editor = Editor::Lookup,
      .flags = Required | NewOnly,
-     .requiredMessage = "该项为必填项，请填入类别再进行保存！"},
+     .requiredMessage = "该项为必填项，请填入类别再进行保存！",
+     .pick = &materSortList()},
     {.column = "物料编号",
      .objectName = "NumberLabel",
      .editor = Editor::NumberLabel,
@@ -58,13 +60,15 @@ const Field kFields[] = {
      .editor = Editor::Lookup,
      .at = {3, 0},
      .flags = Required,
-     .requiredMessage = "该项是必填项，请填入存贮仓库再进行保存！"},
+     .requiredMessage = "该项是必填项，请填入存贮仓库再进行保存！",
+     .pick = &libBoxList()},
     {.column = "客户编号",
      .caption = "客户名称:",
      .objectName = "RzButtonEdit3",
      .editor = Editor::Lookup,
      .at = {3, 1},
-     .flags = NewOnly},
+     .flags = NewOnly,
+     .pick = &clientList()},
     {.column = "最高存量",
      .caption = "最高库存量:",
      .objectName = "RzNumericEdit1",

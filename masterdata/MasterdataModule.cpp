@@ -6,6 +6,7 @@
 #include "masterdata/Bas_InitMaterInfoForm.h"
 #include "masterdata/Bas_InitMaterSortForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
+#include "masterdata/PickLists.h"
 
 namespace masterdata {
 
@@ -16,6 +17,7 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Bas_InitDeptInfoFrom"), [] { return new Bas_InitDeptInfoFrom; });
     core::registerWindow(QStringLiteral("Bas_InitMaterSortForm"), [] { return new Bas_InitMaterSortForm; });
     core::registerWindow(QStringLiteral("Bas_InitMaterInfoForm"), [] { return new Bas_InitMaterInfoForm; });
+    registerPickLists();
 }
 
 } // namespace masterdata
