@@ -220,8 +220,10 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
             i = c->findText(text);
         if (i >= 0 || !c->isEditable())
             c->setCurrentIndex(i);
-        else
-            c->setEditText(text);
+        // An editable list keeps its index when its text is typed over or cleared, so the
+        // text is put back even when the index does not change.
+        if (c->isEditable())
+            c->setEditText(i >= 0 ? c->itemText(i) : text);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
         p->setPlainText(text);
     } else if (auto* k = qobject_cast<QCheckBox*>(box)) {

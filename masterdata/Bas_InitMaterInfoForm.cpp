@@ -167,11 +167,13 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
     qobject_cast<QComboBox*>(box("物料类型"))
         ->addItems({QStringLiteral("材料纸"), QStringLiteral("PS版"), QStringLiteral("菲林"),
                     QStringLiteral("成品")});
-    connect(qobject_cast<QComboBox*>(box("库存单位")), &QComboBox::currentTextChanged, this,
-            [this](const QString& unit) {
-                setBoxText(box("采购单位"), unit);
-                setBoxText(box("单位"), unit);
-            });
+    auto* stockUnit = qobject_cast<QComboBox*>(box("库存单位"));
+    const auto followUnit = [this](const QString& unit) {
+        setBoxText(box("采购单位"), unit);
+        setBoxText(box("单位"), unit);
+    };
+    connect(stockUnit, &QComboBox::currentTextChanged, this, followUnit);
+    connect(stockUnit, &QComboBox::editTextChanged, this, followUnit);
     for (const char* column : kNeverZero) {
         auto* figure = qobject_cast<QDoubleSpinBox*>(box(column));
         connect(figure, &QDoubleSpinBox::editingFinished, figure, [figure] {
@@ -256,7 +258,7 @@ bool Bas_InitMaterInfoForm::mayDelete(const QString& key)
     if (key.isEmpty())
         return true;
     try {
-        const QString refusal = materialDeleteRefusal(connection(), key);
+        const QString refusal = materialDeleteRefusal(connection(), organisation(), key);
         if (!refusal.isEmpty()) {
             showMessage(refusal);
             return false;
@@ -271,7 +273,7 @@ bool Bas_InitMaterInfoForm::mayDelete(const QString& key)
 int Bas_InitMaterInfoForm::removeRecord(db::Connection& connection, const QString& key)
 {
     // Once more inside the delete: a document may have booked the material since the question.
-    const QString refusal = materialDeleteRefusal(connection, key);
+    const QString refusal = materialDeleteRefusal(connection, organisation(), key);
     if (!refusal.isEmpty()) {
         showMessage(refusal);
         return 0;

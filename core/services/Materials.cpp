@@ -48,16 +48,18 @@ QString newMaterialNumber(db::Connection& connection, const QString& category)
     return category + QStringLiteral("%1").arg(last + 1, kSerialDigits, 10, QLatin1Char('0'));
 }
 
-QString materialDeleteRefusal(db::Connection& connection, const QString& material)
+QString materialDeleteRefusal(db::Connection& connection, const QString& organisation,
+                              const QString& material)
 {
-    const db::RowSet stock =
-        connection.query(QStringLiteral("Select 物料编号 From Lib_库存信息表 Where (物料编号=?) AND "
-                                        "((实有库存<>0) OR (在途库存<>0) OR (库存成本<>0))"),
-                         {material});
+    const db::RowSet stock = connection.query(
+        QStringLiteral("Select 物料编号 From Lib_库存信息表 Where (机构编号=?) AND (物料编号=?) AND "
+                       "((实有库存<>0) OR (在途库存<>0) OR (库存成本<>0))"),
+        {organisation, material});
     if (!stock.isEmpty())
         return QStringLiteral("该物料还有库存数量或库存金额, 不能删除! 请先将库存出库或盘点为零。");
     const db::RowSet moved = connection.queryFirst(
-        QStringLiteral("Select 序号 From Lib_库存变动表 Where (物料编号=?)"), {material}, 1);
+        QStringLiteral("Select 序号 From Lib_库存变动表 Where (机构编号=?) AND (物料编号=?)"),
+        {organisation, material}, 1);
     if (!moved.isEmpty())
         return QStringLiteral("该物料已经有出入库记录, 不能删除!");
     return QString();

@@ -21,7 +21,8 @@ QString newMaterialNumber(db::Connection& connection, const QString& category);
 // Why a material cannot be deleted: its stock row holds a quantity or a value, or stock
 // documents have moved it (deleting it would make stock value vanish and leave movement rows
 // of no material). Empty when it may go.
-QString materialDeleteRefusal(db::Connection& connection, const QString& material);
+QString materialDeleteRefusal(db::Connection& connection, const QString& organisation,
+                              const QString& material);
 
 // The stock row of a material follows its warehouse and alarm levels.
 void keepStockRowInStep(db::Connection& connection, const QString& organisation, const QString& material,
