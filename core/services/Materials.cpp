@@ -81,14 +81,6 @@ void removeStockRow(db::Connection& connection, const QString& organisation, con
                       {{QStringLiteral("机构编号"), organisation}, {QStringLiteral("物料编号"), material}});
 }
 
-QString materialCategoryName(db::Connection& connection, const QString& organisation, const QString& category)
-{
-    const db::RowSet rows = connection.query(
-        QStringLiteral("Select 类别名称 From Bas_物料类别表 Where (机构编号=?) AND (类别编号=?)"),
-        {organisation, category});
-    return rows.isEmpty() ? QString() : rows.value(0, 0).toString();
-}
-
 QStringList unitNames(db::Connection& connection, const QString& organisation)
 {
     const db::RowSet rows = connection.query(

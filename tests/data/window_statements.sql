@@ -210,3 +210,11 @@ Update Pro_订货单子表 Set 状态='全部' Where (生产单号='18') AND (�
 Update Pro_订货单子表 Set 状态='部分' Where (生产单号='18') AND (已送数量 < 数量)
 Update Pro_领料计划主表 Set 完成标志=1, 出库单号='18' Where (计划编号='18')
 Update Pur_购退单主表 Set 审批标志=1, 通过标志=1,审批人='18',审批日期=GetDate() ,审批意见='18' Where (购退单号='18')
+Select 物料编号 From Bas_物料信息表 Where (Left(物料编号,3)='001') AND (Len(物料编号)=8)
+Select 物料编号 From Lib_库存信息表 Where (机构编号='18') AND (物料编号='18') AND ((实有库存<>0) OR (在途库存<>0) OR (库存成本<>0))
+Select 序号 From Lib_库存变动表 Where (机构编号='18') AND (物料编号='18')
+Select 名称 From Bas_数据字典表 Where (项目='计量单位设置') AND (机构编号='18') Order By 序号
+Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号='18') Order By 类别编号
+Select * From Bas_物料信息表 Where (机构编号='18') Order By 物料编号
+Update Lib_库存信息表 Set 仓库编号='1801',最高库存量=5000,最低库存量=0 Where (机构编号='18') AND (物料编号='18')
+Delete From Lib_库存信息表 Where (机构编号='18') AND (物料编号='18')
