@@ -68,6 +68,8 @@ struct Field
     const char* duplicateMessage = nullptr; // with unique
     const char* gridTitle = nullptr;        // else the column
     const PickList* pick = nullptr;         // with Editor::Lookup
+    const char* pickTag = nullptr;          // the caller tag; else the window's caption
+    const char* pickParameter = nullptr;    // the value of the list's parameter (a category)
     Format format = Format::Text;           // with Editor::Number: Integer, Money, Quantity, Price
     const char* initial = nullptr;          // the value 新建 puts in the box; else empty
     // A typed value must match this; leaving the box in the new state and the save refuse it

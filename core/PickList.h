@@ -37,6 +37,16 @@ struct PickList
     PickLayout layout = PickLayout::A;
     // Only where a list words it its own way.
     const char* emptyMessage = nullptr;
+    // What a lookup box over the list stores (qualified where the statement joins) and shows.
+    const char* keyColumn = nullptr;
+    const char* textColumn = nullptr;
+    // The column the caller's one value narrows the rows by: a name, a dictionary's category.
+    const char* parameterColumn = nullptr;
 };
+
+// The rows of the list whose parameter column holds value (nothing when the list takes none).
+QList<Condition> parameterConditions(const PickList& list, const QString& value);
+// A column of the list's rows as the row set names it: the part after the table's name.
+QString rowColumn(const char* column);
 
 } // namespace core

@@ -1,7 +1,13 @@
 #include "masterdata/PickLists.h"
 
+#include "core/MessageService.h"
 #include "core/PickListForm.h"
 #include "core/WindowRegistry.h"
+#include "core/WindowServices.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/RowSet.h"
 
 namespace masterdata {
 
@@ -33,6 +39,9 @@ const PickList& clientList()
                     {"联系电话", nullptr, Format::Text, 110}},
         .searchColumns = {s("客户名称")},
         .orderBy = "客户编号",
+        .keyColumn = "客户编号",
+        .textColumn = "客户名称",
+        .parameterColumn = "客户名称",
     };
     return list;
 }
@@ -51,6 +60,9 @@ const PickList& providerList()
                     {"联系电话", nullptr, Format::Text, 110}},
         .searchColumns = {s("供应商名称")},
         .orderBy = "供应商编号",
+        .keyColumn = "供应商编号",
+        .textColumn = "供应商名称",
+        .parameterColumn = "供应商名称",
     };
     return list;
 }
@@ -78,6 +90,8 @@ const PickList& materialInfoList()
                     {"类别名称", nullptr, Format::Text, 100}},
         .searchColumns = {s("Bas_物料信息表.物料描述")},
         .orderBy = "Bas_物料信息表.物料编号",
+        .keyColumn = "Bas_物料信息表.物料编号",
+        .textColumn = "物料描述",
     };
     return list;
 }
@@ -92,6 +106,9 @@ const PickList& materSortList()
         .columns = {{"类别编号", nullptr, Format::Text, 80}, {"类别名称", nullptr, Format::Text, 200}},
         .searchColumns = {s("类别名称")},
         .orderBy = "类别编号",
+        .keyColumn = "类别编号",
+        .textColumn = "类别名称",
+        .parameterColumn = "类别名称",
     };
     return list;
 }
@@ -110,6 +127,8 @@ const PickList& libBoxList()
                     {"仓库用途", nullptr, Format::Text, 160}},
         .searchColumns = {s("仓库名称")},
         .orderBy = "仓库编号",
+        .keyColumn = "仓库编号",
+        .textColumn = "仓库名称",
     };
     return list;
 }
@@ -130,6 +149,8 @@ const PickList& deptList()
         .chooseSearchColumn = true,
         .orderBy = "部门编号",
         .layout = PickLayout::B,
+        .keyColumn = "部门编号",
+        .textColumn = "部门名称",
     };
     return list;
 }
@@ -144,6 +165,9 @@ const PickList& dataDictList()
         .tables = {s("Bas_数据字典表")},
         .columns = {{"名称", nullptr, Format::Text, 220}},
         .orderBy = "序号",
+        .keyColumn = "名称",
+        .textColumn = "名称",
+        .parameterColumn = "项目",
     };
     return list;
 }
@@ -160,6 +184,8 @@ const PickList& employeeInfoList()
                     {"职务", nullptr, Format::Text, 120}},
         .orderBy = "员工姓名",
         .layout = PickLayout::B,
+        .keyColumn = "员工编号",
+        .textColumn = "员工姓名",
     };
     return list;
 }
@@ -177,6 +203,8 @@ const PickList& bankCodeList()
                     {"账户类型", nullptr, Format::Text, 80}},
         .orderBy = "账户编号",
         .layout = PickLayout::B,
+        .keyColumn = "账户编号",
+        .textColumn = "账户名称",
     };
     return list;
 }
@@ -434,22 +462,52 @@ const PickList* pickList(const QString& component)
 
 Condition clientNamed(const QString& name)
 {
-    return Condition::equals(s("客户名称"), name);
+    return Condition::equals(s(clientList().parameterColumn), name);
 }
 
 Condition providerNamed(const QString& name)
 {
-    return Condition::equals(s("供应商名称"), name);
+    return Condition::equals(s(providerList().parameterColumn), name);
 }
 
 Condition materSortNamed(const QString& name)
 {
-    return Condition::equals(s("类别名称"), name);
+    return Condition::equals(s(materSortList().parameterColumn), name);
 }
 
 Condition dictionaryCategory(const QString& category)
 {
-    return Condition::equals(s("项目"), category);
+    return Condition::equals(s(dataDictList().parameterColumn), category);
+}
+
+const char* const kNoStockRowForOutLibrary =
+    "该物料在它的存贮仓库中没有库存记录, 不能出库! 请先办理入库再选择。";
+
+std::optional<StockOnHand> stockOnHand(db::Connection& connection, const QString& material,
+                                       const QString& warehouse)
+{
+    const db::RowSet rows = connection.query(
+        s("Select 实有库存, 平均成本 From Lib_库存信息表 Where (机构编号=?) AND (物料编号=?) "
+          "AND (仓库编号=?)"),
+        {core::Session::current().organisation, material, warehouse});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return StockOnHand{rows.field(0, s("实有库存")).asFloat(), rows.field(0, s("平均成本")).asFloat()};
+}
+
+std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, int row)
+{
+    std::optional<StockOnHand> stock;
+    try {
+        stock = stockOnHand(core::mainConnection(), materials.field(row, s("物料编号")).asString(),
+                            materials.field(row, s("仓库编号")).asString());
+    } catch (const db::Error& e) {
+        core::showError(QString(), e.text());
+        return std::nullopt;
+    }
+    if (!stock)
+        core::showMessage(s(kNoStockRowForOutLibrary));
+    return stock;
 }
 
 void registerPickLists()

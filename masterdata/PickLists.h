@@ -4,6 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
+
+namespace db {
+class Connection;
+class RowSet;
+} // namespace db
 
 namespace masterdata {
 
@@ -42,6 +48,21 @@ core::Condition clientNamed(const QString& name);
 core::Condition providerNamed(const QString& name);
 core::Condition materSortNamed(const QString& name);
 core::Condition dictionaryCategory(const QString& category);
+
+// A material's stock row in a warehouse as the out-library and stock-take picks read it.
+struct StockOnHand
+{
+    double onHand = 0;      // 实有库存
+    double averageCost = 0; // 平均成本
+};
+std::optional<StockOnHand> stockOnHand(db::Connection& connection, const QString& material,
+                                       const QString& warehouse);
+
+// The out-library note's pick of a row of the material list: the material's stock row in its
+// own warehouse, or, when it has none, the refusal shown and nothing. A material that never
+// came into that warehouse cannot go out of it: its issue would book a stock row from nothing.
+extern const char* const kNoStockRowForOutLibrary;
+std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, int row);
 
 // Registers each list's component, so that the menu and the window walk can open it.
 void registerPickLists();
