@@ -12,7 +12,6 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -181,15 +180,10 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
                 figure->setValue(1);
         });
     }
-    QWidget* category = box("类别编号");
-    if (auto* lookup = qobject_cast<LookupBox*>(category))
-        connect(lookup, &LookupBox::picked, this, &Bas_InitMaterInfoForm::categoryChanged);
-    else if (auto* edit = qobject_cast<QLineEdit*>(category))
-        connect(edit, &QLineEdit::textEdited, this, &Bas_InitMaterInfoForm::categoryChanged);
-    category->installEventFilter(this);
-    box("客户编号")->installEventFilter(this);
-    for (QLineEdit* inner : box("客户编号")->findChildren<QLineEdit*>())
-        inner->installEventFilter(this);
+    // A new material's number comes with its category; a category taken back (Delete) takes
+    // the number with it.
+    connect(qobject_cast<LookupBox*>(box("类别编号")), &LookupBox::picked, this,
+            &Bas_InitMaterInfoForm::categoryChanged);
 
     // The categories beside the materials.
     m_categories->setColumns({{"类别名称"}});
@@ -280,22 +274,6 @@ int Bas_InitMaterInfoForm::removeRecord(db::Connection& connection, const QStrin
     }
     removeStockRow(connection, organisation(), key);
     return RecordEditForm::removeRecord(connection, key);
-}
-
-bool Bas_InitMaterInfoForm::eventFilter(QObject* watched, QEvent* event)
-{
-    QWidget* category = box("类别编号");
-    if (watched == category && event->type() == QEvent::FocusOut && state() == State::New)
-        categoryChanged();
-    // The Delete key takes the client off a new material: an ordinary material has none.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        QWidget* client = box("客户编号");
-        if (watched == client || client->isAncestorOf(qobject_cast<QWidget*>(watched))) {
-            setBoxText(client, QString());
-            return true;
-        }
-    }
-    return RecordEditForm::eventFilter(watched, event);
 }
 
 } // namespace masterdata

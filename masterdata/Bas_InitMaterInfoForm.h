@@ -30,7 +30,6 @@ protected:
     bool writeModified(db::Connection& connection, const QString& key) override;
     bool mayDelete(const QString& key) override;
     int removeRecord(db::Connection& connection, const QString& key) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadLists();

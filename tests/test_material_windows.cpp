@@ -56,17 +56,13 @@ protected:
                                                          {QStringLiteral("最低库存量"), 0}});
     }
 
-    // Chooses a key in a pick field as the user does: from its list, or typed.
+    // Chooses a row of a pick field's list, as the list hands it back.
     static void choose(QWidget* box, const QString& key)
     {
-        if (auto* lookup = qobject_cast<core::LookupBox*>(box)) {
-            lookup->setValue(key, key);
-            emit lookup->picked(key);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, key);
-        }
+        auto* lookup = qobject_cast<core::LookupBox*>(box);
+        ASSERT_NE(lookup, nullptr);
+        lookup->setKey(key);
+        emit lookup->picked(key);
         settle();
     }
 
