@@ -167,10 +167,7 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
         ->addItems({QStringLiteral("材料纸"), QStringLiteral("PS版"), QStringLiteral("菲林"),
                     QStringLiteral("成品")});
     auto* stockUnit = qobject_cast<QComboBox*>(box("库存单位"));
-    const auto followUnit = [this](const QString& unit) {
-        setBoxText(box("采购单位"), unit);
-        setBoxText(box("单位"), unit);
-    };
+    const auto followUnit = [this](const QString& unit) { setBoxText(box("采购单位"), unit); };
     connect(stockUnit, &QComboBox::currentTextChanged, this, followUnit);
     connect(stockUnit, &QComboBox::editTextChanged, this, followUnit);
     for (const char* column : kNeverZero) {
@@ -235,8 +232,20 @@ QString Bas_InitMaterInfoForm::drawKey(db::Connection& connection) const
     return category.isEmpty() ? QString() : newMaterialNumber(connection, category);
 }
 
+void Bas_InitMaterInfoForm::unitFollowsStockUnit()
+{
+    setBoxText(box("单位"), boxText(box("库存单位")));
+}
+
+void Bas_InitMaterInfoForm::writeNew(db::Connection& connection)
+{
+    unitFollowsStockUnit();
+    RecordEditForm::writeNew(connection);
+}
+
 bool Bas_InitMaterInfoForm::writeModified(db::Connection& connection, const QString& key)
 {
+    unitFollowsStockUnit();
     if (!RecordEditForm::writeModified(connection, key))
         return false;
     // In the same transaction: a material never stands in one warehouse while its stock row

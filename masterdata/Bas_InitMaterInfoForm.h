@@ -27,6 +27,7 @@ public:
 
 protected:
     QString drawKey(db::Connection& connection) const override;
+    void writeNew(db::Connection& connection) override;
     bool writeModified(db::Connection& connection, const QString& key) override;
     bool mayDelete(const QString& key) override;
     int removeRecord(db::Connection& connection, const QString& key) override;
@@ -34,6 +35,8 @@ protected:
 private:
     void loadLists();
     void categoryChanged();
+    // 单位 is the stock unit under another name, whatever a material held before.
+    void unitFollowsStockUnit();
 
     QTableView* m_categoryGrid;
     core::RowSetModel* m_categories;

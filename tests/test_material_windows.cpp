@@ -331,6 +331,8 @@ TEST_P(MaterialWindowTest, AModifiedMaterialMovesItsStockRowAndAlarmLevelsButNot
 {
     addMaterial(QStringLiteral("00100001"), QStringLiteral("铜版纸"));
     addStockRow(QStringLiteral("00100001"), 12.5, 50);
+    // A unit out of step with the stock unit, as older rows may hold.
+    conn().exec(QStringLiteral("Update Bas_物料信息表 Set 单位='令'"));
     auto* w = open<Bas_InitMaterInfoForm>();
     click(w, "ToolButton2");
     EXPECT_FALSE(w->box("类别编号")->isEnabled()) << "the category is fixed once saved";
@@ -349,6 +351,8 @@ TEST_P(MaterialWindowTest, AModifiedMaterialMovesItsStockRowAndAlarmLevelsButNot
     EXPECT_EQ(stock.field(0, QStringLiteral("最低库存量")).asFloat(), 20);
     EXPECT_EQ(stock.field(0, QStringLiteral("实有库存")).asFloat(), 12.5);
     EXPECT_EQ(stock.field(0, QStringLiteral("库存成本")).asFloat(), 50);
+    EXPECT_EQ(value(QStringLiteral("Select 单位 From Bas_物料信息表 Where 物料编号='00100001'")),
+              QStringLiteral("张"));
     EXPECT_EQ(logTexts(), QStringList{QStringLiteral("修改物料信息，物料编号：00100001")});
     EXPECT_EQ(messages().entries().back().text, QStringLiteral("修改信息保存成功!"));
 }
