@@ -431,6 +431,21 @@ TEST_P(MaterialWindowTest, AMaterialHoldingStockOrMovedIsNotDeleted)
     }
 }
 
+TEST_P(MaterialWindowTest, AMaterialThatCannotBeDeletedKeepsItsStockRow)
+{
+    addMaterial(QStringLiteral("00100001"), QStringLiteral("铜版纸"));
+    addStockRow(QStringLiteral("00100001"), 0, 0);
+    auto* w = open<Bas_InitMaterInfoForm>();
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("DELETE"), QStringLiteral("Bas_物料信息表"));
+        click(w, "ToolButton3");
+    }
+    EXPECT_EQ(count(QStringLiteral("Bas_物料信息表")), 1);
+    EXPECT_EQ(count(QStringLiteral("Lib_库存信息表")), 1)
+        << "the stock row goes with its material or not at all";
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
 TEST_P(MaterialWindowTest, Screenshots)
 {
     const QString dir = qEnvironmentVariable("ERP_SCREENSHOT_DIR");
