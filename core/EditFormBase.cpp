@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -136,7 +138,10 @@ QString EditFormBase::hintText() const
 QWidget* EditFormBase::placeField(QGridLayout* layout, const Field& field, const QString& table)
 {
     QWidget* editor = makeEditor(field, table);
-    if (field.editor == Editor::Flag) {
+    if (field.has(HiddenField)) {
+        editor->setParent(layout->parentWidget());
+        editor->hide();
+    } else if (field.editor == Editor::Flag) {
         editor->setParent(layout->parentWidget());
         layout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1, field.at.span * 2 - 1);
         moveOnWithEnter(editor);
@@ -193,6 +198,8 @@ QString EditFormBase::boxText(const QWidget* box)
         return k->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (const auto* d = qobject_cast<const QDateEdit*>(box))
         return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (const auto* n = qobject_cast<const QDoubleSpinBox*>(box))
+        return QString::number(n->value(), 'f', n->decimals());
     return QString();
 }
 
@@ -210,8 +217,10 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
             i = c->findText(text);
         if (i >= 0 || !c->isEditable())
             c->setCurrentIndex(i);
-        else
-            c->setEditText(text);
+        // An editable list keeps its index when its text is typed over or cleared, so the
+        // text is put back even when the index does not change.
+        if (c->isEditable())
+            c->setEditText(i >= 0 ? c->itemText(i) : text);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
         p->setPlainText(text);
     } else if (auto* k = qobject_cast<QCheckBox*>(box)) {
@@ -219,6 +228,9 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
     } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
         const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
         d->setDate(date.isValid() ? date : d->minimumDate());
+    } else if (auto* n = qobject_cast<QDoubleSpinBox*>(box)) {
+        // Stored figures come back in the C locale; an empty one is 0.
+        n->setValue(QLocale::c().toDouble(text.trimmed()));
     }
 }
 

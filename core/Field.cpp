@@ -12,11 +12,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace core {
+
+int decimalsOf(Format format)
+{
+    switch (format) {
+    case Format::Money:
+        return 2;
+    case Format::Quantity:
+        return 3;
+    case Format::Price:
+        return 6;
+    default:
+        return 0;
+    }
+}
 
 QWidget* makeEditor(const Field& field, const QString& table)
 {
@@ -69,6 +84,24 @@ QWidget* makeEditor(const Field& field, const QString& table)
     case Editor::Organisation: {
         auto* combo = new QComboBox;
         fillOrganisationBox(combo);
+        box = combo;
+        break;
+    }
+    case Editor::Number: {
+        auto* number = new QDoubleSpinBox;
+        number->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        number->setDecimals(decimalsOf(field.format));
+        number->setRange(-1e9, 1e9);
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box = number;
+        break;
+    }
+    case Editor::DropDown: {
+        auto* combo = new QComboBox;
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (width > 0)
+            combo->lineEdit()->setMaxLength(width);
         box = combo;
         break;
     }

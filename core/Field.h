@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GridColumn.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,6 +21,9 @@ enum class Editor
     Date,         // a date box, yyyy-MM-dd in the column
     Organisation, // the signed-in organisation, shown by name, its number the value
     Lookup,       // a key chosen from a pick list
+    Number,       // a number shown with the field's format (##0, ##0.00 ...); 0 when emptied
+    DropDown,     // an editable drop-down whose items the window fills (a dictionary list);
+                  // a new record starts on its first item
 };
 
 // Where a field sits in its area: row, pair of columns (caption and box), pairs spanned.
@@ -31,11 +36,13 @@ struct Place
 
 enum FieldFlag : unsigned
 {
-    Required = 0x1,   // checked at save in the order declared
-    KeepOnNew = 0x2,  // 新建 leaves its value as it was
-    InGrid = 0x4,     // shown in the record list, in the order declared
-    NotWritten = 0x8, // shown and loaded, never written (a column another rule stamps)
-    Approval = 0x10,  // a document header field filled when the document is approved
+    Required = 0x1,     // checked at save in the order declared
+    KeepOnNew = 0x2,    // 新建 leaves its value as it was
+    InGrid = 0x4,       // shown in the record list, in the order declared
+    NotWritten = 0x8,   // shown and loaded, never written (a column another rule stamps)
+    Approval = 0x10,    // a document header field filled when the document is approved
+    HiddenField = 0x20, // not shown, loaded and written like the others (a value the window keeps)
+    NewOnly = 0x40,     // chosen for a new record only; shown but locked in a modification
 };
 
 // Whether a typed value may stand in its column only once.
@@ -63,10 +70,19 @@ struct Field
     const PickList* pick = nullptr;         // with Editor::Lookup
     const char* pickTag = nullptr;          // the caller tag; else the window's caption
     const char* pickParameter = nullptr;    // the value of the list's parameter (a category)
+    Format format = Format::Text;           // with Editor::Number: Integer, Money, Quantity, Price
+    const char* initial = nullptr;          // the value 新建 puts in the box; else empty
+    // A typed value must match this; leaving the box in the new state and the save refuse it
+    // with patternMessage and leave the text for correcting.
+    const char* pattern = nullptr;
+    const char* patternMessage = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }
 };
+
+// The decimals a number box shows for a format (Integer 0, Money 2, Quantity 3, Price 6).
+int decimalsOf(Format format);
 
 // Makes the control of a field for a column of table: named, limited to the column's width.
 QWidget* makeEditor(const Field& field, const QString& table);

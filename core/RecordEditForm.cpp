@@ -11,12 +11,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -63,7 +65,9 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
     for (const Bound& b : std::as_const(m_fields))
         if (b.field->has(InGrid))
             columns.append({b.field->column, b.field->gridTitle,
-                            b.field->editor == Editor::Flag ? Format::Flag : Format::Text});
+                            b.field->editor == Editor::Flag     ? Format::Flag
+                            : b.field->editor == Editor::Number ? b.field->format
+                                                                : Format::Text});
     m_listModel->setColumns(columns);
     m_listGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_listGrid->setModel(m_listModel);
@@ -135,7 +139,7 @@ void RecordEditForm::buildEditArea()
             m_keyBox = editor;
         if (field.editor == Editor::Organisation)
             m_organisationBox = editor;
-        if (field.unique != Unique::No)
+        if (field.unique != Unique::No || field.pattern)
             watchBox(editor);
     }
     // Leaving the organisation box of a new record draws the number again.
@@ -171,6 +175,15 @@ bool RecordEditForm::checkBox(QWidget* box, Moment moment)
 {
     if (box == m_organisationBox && m_form.keyRule == KeyRule::OrganisationSequence)
         return moment == Moment::Saving || regenerateKey();
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.box != box || !b.field->pattern)
+            continue;
+        const QRegularExpression pattern(QStringLiteral("^(?:%1)$").arg(QString::fromUtf8(b.field->pattern)));
+        if (!pattern.match(boxText(box)).hasMatch()) {
+            refuseBox(box, QString::fromUtf8(b.field->patternMessage), false);
+            return false;
+        }
+    }
     if (const Bound* taken = findDuplicate(moment, box)) {
         refuseBox(taken->box, QString::fromUtf8(taken->field->duplicateMessage));
         return false;
@@ -181,6 +194,16 @@ bool RecordEditForm::checkBox(QWidget* box, Moment moment)
 void RecordEditForm::writeNew(db::Connection& connection)
 {
     connection.insert(m_table, recordValues(true));
+}
+
+bool RecordEditForm::writeModified(db::Connection& connection, const QString& key)
+{
+    return connection.update(m_table, recordValues(false), keyValues(key)) > 0;
+}
+
+int RecordEditForm::removeRecord(db::Connection& connection, const QString& key)
+{
+    return connection.remove(m_table, keyValues(key));
 }
 
 // ---- helpers ----
@@ -207,6 +230,8 @@ void RecordEditForm::refuseBox(QWidget* box, const QString& message, bool clear)
 
 QString RecordEditForm::drawKey(db::Connection& c) const
 {
+    if (m_form.keyRule != KeyRule::OrganisationSequence)
+        return QString();
     const QString owner = m_organisationBox
                               ? qobject_cast<QComboBox*>(m_organisationBox)->currentData().toString()
                               : organisation();
@@ -215,7 +240,7 @@ QString RecordEditForm::drawKey(db::Connection& c) const
 
 bool RecordEditForm::regenerateKey()
 {
-    if (m_form.keyRule != KeyRule::OrganisationSequence || !m_keyBox)
+    if (m_form.keyRule == KeyRule::Typed || !m_keyBox)
         return true;
     try {
         setBoxText(m_keyBox, drawKey(connection()));
@@ -249,6 +274,8 @@ db::Values RecordEditForm::recordValues(bool forNew) const
             continue;
         if (auto* flag = qobject_cast<QCheckBox*>(b.box))
             values.append({b.field->name(), flag->isChecked() ? 1 : 0});
+        else if (auto* number = qobject_cast<QDoubleSpinBox*>(b.box))
+            values.append({b.field->name(), number->value()});
         else
             values.append({b.field->name(), boxText(b.box)});
     }
@@ -356,14 +383,25 @@ void RecordEditForm::setState(State state)
     m_editArea->setEnabled(state != State::Browsing);
     if (auto* key = qobject_cast<QLineEdit*>(m_keyBox); key && m_form.keyRule == KeyRule::Typed)
         key->setReadOnly(state == State::Modify);
+    for (const Bound& b : std::as_const(m_fields))
+        if (b.field->has(NewOnly))
+            b.box->setEnabled(state != State::Modify);
     refreshCommands();
 }
 
 void RecordEditForm::clearBoxes(bool forNew)
 {
-    for (const Bound& b : std::as_const(m_fields))
-        if (b.field->editor != Editor::Organisation && (!forNew || !b.field->has(KeepOnNew)))
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.field->editor == Editor::Organisation || (forNew && b.field->has(KeepOnNew)))
+            continue;
+        auto* list = qobject_cast<QComboBox*>(b.box);
+        if (forNew && b.field->initial)
+            setBoxText(b.box, QString::fromUtf8(b.field->initial));
+        else if (forNew && list && b.field->editor == Editor::DropDown && list->count() > 0)
+            list->setCurrentIndex(0);
+        else
             setBoxText(b.box, QString());
+    }
 }
 
 bool RecordEditForm::loadRecord(const QString& key)
@@ -392,8 +430,8 @@ void RecordEditForm::focusFirstEditable()
 {
     for (const Bound& b : std::as_const(m_fields)) {
         QWidget* box = b.box;
-        if (qobject_cast<QLabel*>(box) || b.field->editor == Editor::Organisation || !box->isEnabled() ||
-            box->focusPolicy() == Qt::NoFocus)
+        if (qobject_cast<QLabel*>(box) || b.field->editor == Editor::Organisation ||
+            b.field->has(HiddenField) || !box->isEnabled() || box->focusPolicy() == Qt::NoFocus)
             continue;
         if (auto* e = qobject_cast<QLineEdit*>(box); e && e->isReadOnly())
             continue;
@@ -470,7 +508,10 @@ void RecordEditForm::deleteRecord()
                              : QString();
     int removed = 0;
     try {
-        removed = connection().remove(m_table, keyValues(key));
+        // A record goes with the rows that belong to it, or not at all.
+        db::Transaction transaction(connection());
+        removed = removeRecord(connection(), key);
+        transaction.commit();
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
@@ -506,7 +547,7 @@ void RecordEditForm::saveRecord()
             // since the box was left.
             if (const Bound* taken = findDuplicate(Moment::Saving))
                 throw Duplicate{taken->box, QString::fromUtf8(taken->field->duplicateMessage)};
-            if (isNew && m_form.keyRule == KeyRule::OrganisationSequence) {
+            if (isNew && m_form.keyRule != KeyRule::Typed) {
                 key = saveWithDrawnNumber(
                     c, m_table, m_keyColumn, [&] { return drawKey(c); },
                     [&](const QString& number) {
@@ -515,7 +556,7 @@ void RecordEditForm::saveRecord()
                     });
             } else if (isNew) {
                 writeNew(c);
-            } else if (c.update(m_table, recordValues(false), keyValues(m_currentKey)) == 0) {
+            } else if (!writeModified(c, m_currentKey)) {
                 throw RecordGone();
             }
         });

@@ -51,6 +51,7 @@ enum class KeyRule
 {
     Typed,                // the user types it; it cannot change in a modification
     OrganisationSequence, // the organisation number and a two-digit sequence (1801, 1802, ...)
+    Drawn,                // the window draws it (drawKey) once it has what the number needs
 };
 
 // Which rows a record window shows and stamps.
@@ -166,6 +167,18 @@ protected:
     virtual bool checkBox(QWidget* box, Moment moment);
     // Writes a new record inside the save's transaction; the base appends the row.
     virtual void writeNew(db::Connection& connection);
+    // Writes a modified record inside the save's transaction; the base edits the row and
+    // returns false when it is no longer there.
+    virtual bool writeModified(db::Connection& connection, const QString& key);
+    // Deletes a record inside the delete's transaction; the base deletes the row and returns
+    // how many went.
+    virtual int removeRecord(db::Connection& connection, const QString& key);
+    // The number of a new record (OrganisationSequence and Drawn); empty while the window
+    // lacks what the number is made of. Drawn again at save when another workstation has
+    // saved it meanwhile. Throws NumberingError or db::Error.
+    virtual QString drawKey(db::Connection& connection) const;
+    // Draws the key into its box now; false (the box emptied) when no number can be had.
+    bool regenerateKey();
 
     QString organisation() const;
     db::Connection& connection() const;
@@ -191,8 +204,6 @@ private:
     void clearBoxes(bool forNew);
     bool loadRecord(const QString& key);
     void focusFirstEditable();
-    bool regenerateKey();
-    QString drawKey(db::Connection& c) const;
     db::Values recordValues(bool forNew) const;
     db::Values keyValues(const QString& key) const;
     // The first unique field whose value is taken; null when none.

@@ -3,6 +3,8 @@
 #include "core/WindowRegistry.h"
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
+#include "masterdata/Bas_InitMaterInfoForm.h"
+#include "masterdata/Bas_InitMaterSortForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
 #include "masterdata/PickLists.h"
 
@@ -13,6 +15,8 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Bas_InitOrganInfoForm"), [] { return new Bas_InitOrganInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitLibBoxInfoForm"), [] { return new Bas_InitLibBoxInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitDeptInfoFrom"), [] { return new Bas_InitDeptInfoFrom; });
+    core::registerWindow(QStringLiteral("Bas_InitMaterSortForm"), [] { return new Bas_InitMaterSortForm; });
+    core::registerWindow(QStringLiteral("Bas_InitMaterInfoForm"), [] { return new Bas_InitMaterInfoForm; });
     registerPickLists();
 }
 

@@ -213,3 +213,11 @@ Update Pur_购退单主表 Set 审批标志=1, 通过标志=1,审批人='18',审
 Select IsNull(Sum(单据金额),0) As s From Cas_应收款信息表 Where (客户编号='C1')
 Select IsNull((Select TOP 1 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc),0) AS p From Bas_物料信息表
 Select * From Lib_库存信息表 Where 实有库存 > 1e5
+Select 物料编号 From Bas_物料信息表 Where (Left(物料编号,3)='001') AND (Len(物料编号)=8)
+Select 物料编号 From Lib_库存信息表 Where (机构编号='18') AND (物料编号='18') AND ((实有库存<>0) OR (在途库存<>0) OR (库存成本<>0))
+Select 序号 From Lib_库存变动表 Where (机构编号='18') AND (物料编号='18')
+Select 名称 From Bas_数据字典表 Where (项目='计量单位设置') AND (机构编号='18') Order By 序号
+Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号='18') Order By 类别编号
+Select * From Bas_物料信息表 Where (机构编号='18') Order By 物料编号
+Update Lib_库存信息表 Set 仓库编号='1801',最高库存量=5000,最低库存量=0 Where (机构编号='18') AND (物料编号='18')
+Delete From Lib_库存信息表 Where (机构编号='18') AND (物料编号='18')
