@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <span>
 
 class QWidget;
 
@@ -19,6 +20,8 @@ enum class Editor
     Date,         // a date box, yyyy-MM-dd in the column
     Organisation, // the signed-in organisation, shown by name, its number the value
     Lookup,       // a key chosen from a pick list
+    Choice,       // one of the field's fixed choices in a drop-down; the first is the default
+    Money,        // an amount typed as a number, shown with two decimals
 };
 
 // Where a field sits in its area: row, pair of columns (caption and box), pairs spanned.
@@ -61,6 +64,7 @@ struct Field
     const char* duplicateMessage = nullptr; // with unique
     const char* gridTitle = nullptr;        // else the column
     const PickList* pick = nullptr;         // with Editor::Lookup
+    std::span<const char* const> choices{}; // with Editor::Choice
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

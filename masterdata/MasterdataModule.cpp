@@ -1,9 +1,13 @@
 #include "masterdata/MasterdataModule.h"
 
 #include "core/WindowRegistry.h"
+#include "masterdata/Bas_InitAccountNoForm.h"
+#include "masterdata/Bas_InitClientForm.h"
+#include "masterdata/Bas_InitDataDictForm.h"
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
+#include "masterdata/Bas_InitProviderForm.h"
 
 namespace masterdata {
 
@@ -12,6 +16,10 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Bas_InitOrganInfoForm"), [] { return new Bas_InitOrganInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitLibBoxInfoForm"), [] { return new Bas_InitLibBoxInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitDeptInfoFrom"), [] { return new Bas_InitDeptInfoFrom; });
+    core::registerWindow(QStringLiteral("Bas_InitDataDictForm"), [] { return new Bas_InitDataDictForm; });
+    core::registerWindow(QStringLiteral("Bas_InitClientForm"), [] { return new Bas_InitClientForm; });
+    core::registerWindow(QStringLiteral("Bas_InitProviderForm"), [] { return new Bas_InitProviderForm; });
+    core::registerWindow(QStringLiteral("Bas_InitAccountNoForm"), [] { return new Bas_InitAccountNoForm; });
 }
 
 } // namespace masterdata
