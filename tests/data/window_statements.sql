@@ -210,3 +210,21 @@ Update Pro_订货单子表 Set 状态='全部' Where (生产单号='18') AND (�
 Update Pro_订货单子表 Set 状态='部分' Where (生产单号='18') AND (已送数量 < 数量)
 Update Pro_领料计划主表 Set 完成标志=1, 出库单号='18' Where (计划编号='18')
 Update Pur_购退单主表 Set 审批标志=1, 通过标志=1,审批人='18',审批日期=GetDate() ,审批意见='18' Where (购退单号='18')
+Select * From Bas_数据字典表 Where (机构编号='18') AND (项目='付款方式设置') Order By 序号
+Select 序号 From Bas_数据字典表 Where (名称='现金') AND (机构编号='18') AND (项目='付款方式设置') AND (序号<>'5')
+Select 名称 From Bas_数据字典表 Where (机构编号='18') AND (项目='计量单位设置') Order By 序号
+Select * From Bas_客户信息表 Where (机构编号='18') Order By 客户编号
+Select * From Bas_客户信息表 Where (机构编号='18') AND (客户名称 Like '%100!%%' ESCAPE '!') Order By 客户编号
+Select TOP 1 客户编号 From Bas_客户信息表 Where (机构编号='18') Order By 客户编号 DESC
+Select 客户编号 From Bas_客户信息表 Where (客户名称='a') AND (机构编号='18') AND (客户编号<>'18200001')
+Select 客户编号, 客户名称, 店名, 联系人, 联系电话, 手机号码, 联系地址 From Bas_客户信息表 Where (机构编号='18') AND (客户编号='18200001')
+Select * From Bas_供应商信息表 Where (机构编号='18') AND (供应商名称 Like '%a%' ESCAPE '!') Order By 供应商编号
+Select TOP 1 供应商编号 From Bas_供应商信息表 Where (机构编号='18') Order By 供应商编号 DESC
+Select 供应商编号, 供应商名称, 联系人, 联系电话, 联系地址 From Bas_供应商信息表 Where (机构编号='18') AND (供应商编号='183001')
+Select * From Bas_帐户信息表 Where (机构编号='18') Order By 账户类型, 账户编号
+Select 账户编号 From Bas_帐户信息表 Where (账户编号='C01')
+Select 账户编号, 账户名称, 开户银行, 账户类型, 账户余额, 默认标志 From Bas_帐户信息表 Where (机构编号='18') AND (账户编号='C01')
+Select 订单编号 From Pro_订货单主表 Where (机构编号='18') AND (客户编号='18200001')
+Select 序号 From Cas_应收款信息表 Where (机构编号='18') AND (客户编号='18200001') AND (完成标志=0)
+Select 序号 From Cas_应付款信息表 Where (机构编号='18') AND (供应商编号='183001') AND (完成标志=0)
+Select 序号 From Cas_日记帐表 Where (机构编号='18') AND (账号='C01')
