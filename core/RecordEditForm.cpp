@@ -536,6 +536,17 @@ void RecordEditForm::deleteRecord()
         showMessage(m_messages.nothingToDelete);
         return;
     }
+    try {
+        for (const DeleteGuard& guard : m_form.deleteGuards) {
+            if (guard.refuses(connection(), organisation(), key)) {
+                showMessage(QString::fromUtf8(guard.refusal));
+                return;
+            }
+        }
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        return;
+    }
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
         return;
     const int row = m_listGrid->currentIndex().row();
@@ -636,9 +647,14 @@ void RecordEditForm::exportList()
 
 void RecordEditForm::reloadList(const QString& selectKey)
 {
-    const int previousRow = m_listGrid->currentIndex().row();
     QVariantList params;
     const QString sql = listStatement(params);
+    showList(sql, params, selectKey);
+}
+
+void RecordEditForm::showList(const QString& sql, const QVariantList& params, const QString& selectKey)
+{
+    const int previousRow = m_listGrid->currentIndex().row();
     try {
         m_listModel->setQuery(connection(), sql, params,
                               m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn);
@@ -699,17 +715,7 @@ void RecordEditForm::search()
     const QString text = m_searchText->text();
     if (!text.isEmpty())
         sql += QStringLiteral(" AND ") + containsCondition(m_searchColumn->currentText(), text, params);
-    try {
-        m_listModel->setQuery(connection(), sql, params,
-                              m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn);
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return;
-    }
-    if (m_listModel->rowCount() > 0)
-        m_listGrid->setCurrentIndex(m_listModel->index(0, 0));
-    m_listGrid->resizeColumnsToContents();
-    refreshCommands();
+    showList(sql, params, QString());
 }
 
 } // namespace core

@@ -95,6 +95,15 @@ struct ToolItem
     const char* before = nullptr; // a new button goes before this one
 };
 
+// What keeps a record from being deleted: rows elsewhere that still need it (orders of a
+// client, an open receivable). refuses answers for the organisation and the record's key and
+// may throw db::Error; refusal is the text the user is shown.
+struct DeleteGuard
+{
+    bool (*refuses)(db::Connection& connection, const QString& organisation, const QString& key);
+    const char* refusal;
+};
+
 // A record window, described: its table and key, how keys come about, which organisation's
 // rows it shows, its fields, log texts and the texts and buttons it words its own way. The
 // description is static data; the window keeps pointers into it.
@@ -125,6 +134,8 @@ struct RecordForm
     // A search bar above the list: a drop-down of the table's text columns, a box and a
     // button that shows the rows whose chosen column contains the typed text.
     bool searchBar = false;
+    // Checked in order once the delete is asked for, before the question.
+    std::span<const DeleteGuard> deleteGuards = {};
 };
 
 // The master-data window: the organisation's records in a read-only grid, an edit area
@@ -227,6 +238,7 @@ private:
     QString logText(const char* text) const;
     void buildSearchBar();
     QString listStatement(QVariantList& params) const;
+    void showList(const QString& sql, const QVariantList& params, const QString& selectKey);
     void leaveBox(QWidget* box);
     void reportSaveFailure(const db::Error& error);
 

@@ -1,8 +1,6 @@
 #include "masterdata/Bas_InitAccountNoForm.h"
 
-#include "core/MessageService.h"
 #include "core/services/Lookups.h"
-#include "db/Error.h"
 
 namespace masterdata {
 
@@ -59,6 +57,11 @@ const MessageText kMessages[] = {
     {&RecordMessages::newSaved, "新建信息保存成功!"},
 };
 
+const DeleteGuard kDeleteGuards[] = {
+    {accountHasBalance, "该帐户的余额不是0, 不能删除! 请先把余额转到其他帐户。"},
+    {accountHasJournalRows, "该帐户已经有日记帐记录, 不能删除!"},
+};
+
 const RecordForm kForm = {
     .component = "Bas_InitAccountNoForm",
     .caption = "帐户信息设置",
@@ -70,6 +73,7 @@ const RecordForm kForm = {
             .deleteName = "账户名称"},
     .messages = kMessages,
     .orderBy = "账户类型, 账户编号",
+    .deleteGuards = kDeleteGuards,
 };
 
 } // namespace
@@ -80,26 +84,5 @@ const RecordForm& Bas_InitAccountNoForm::description()
 }
 
 Bas_InitAccountNoForm::Bas_InitAccountNoForm(QWidget* parent) : RecordEditForm(kForm, parent) {}
-
-bool Bas_InitAccountNoForm::mayDelete(const QString& key)
-{
-    if (key.isEmpty())
-        return true;
-    try {
-        const std::optional<Account> account = findAccount(connection(), organisation(), key);
-        if (account && account->balance != 0) {
-            showMessage(QStringLiteral("该帐户的余额不是0, 不能删除! 请先把余额转到其他帐户。"));
-            return false;
-        }
-        if (accountHasJournalRows(connection(), organisation(), key)) {
-            showMessage(QStringLiteral("该帐户已经有日记帐记录, 不能删除!"));
-            return false;
-        }
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return false;
-    }
-    return true;
-}
 
 } // namespace masterdata

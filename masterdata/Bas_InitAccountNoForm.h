@@ -14,9 +14,6 @@ class Bas_InitAccountNoForm : public core::RecordEditForm
 public:
     explicit Bas_InitAccountNoForm(QWidget* parent = nullptr);
     static const core::RecordForm& description();
-
-protected:
-    bool mayDelete(const QString& key) override;
 };
 
 } // namespace masterdata

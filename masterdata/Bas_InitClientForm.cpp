@@ -1,8 +1,6 @@
 #include "masterdata/Bas_InitClientForm.h"
 
-#include "core/MessageService.h"
 #include "core/services/Lookups.h"
-#include "db/Error.h"
 
 namespace masterdata {
 
@@ -45,6 +43,11 @@ const MessageText kMessages[] = {
     {&RecordMessages::newSaved, "新建信息保存成功!"},
 };
 
+const DeleteGuard kDeleteGuards[] = {
+    {clientHasOrders, "该客户已经有订货单, 不能删除!"},
+    {clientHasOpenReceivables, "该客户还有没有收完的应收款, 不能删除!"},
+};
+
 const RecordForm kForm = {
     .component = "Bas_InitClientForm",
     .caption = "客户信息管理",
@@ -58,6 +61,7 @@ const RecordForm kForm = {
     .messages = kMessages,
     .sequence = {.digits = 6, .start = 200000},
     .searchBar = true,
+    .deleteGuards = kDeleteGuards,
 };
 
 } // namespace
@@ -68,26 +72,6 @@ const RecordForm& Bas_InitClientForm::description()
 }
 
 Bas_InitClientForm::Bas_InitClientForm(QWidget* parent) : RecordEditForm(kForm, parent) {}
-
-bool Bas_InitClientForm::mayDelete(const QString& key)
-{
-    if (key.isEmpty())
-        return true;
-    try {
-        if (clientHasOrders(connection(), organisation(), key)) {
-            showMessage(QStringLiteral("该客户已经有订货单, 不能删除!"));
-            return false;
-        }
-        if (clientHasOpenReceivables(connection(), organisation(), key)) {
-            showMessage(QStringLiteral("该客户还有没有收完的应收款, 不能删除!"));
-            return false;
-        }
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return false;
-    }
-    return true;
-}
 
 bool Bas_InitClientForm::checkBox(QWidget* box, Moment moment)
 {

@@ -16,7 +16,6 @@ public:
     static const core::RecordForm& description();
 
 protected:
-    bool mayDelete(const QString& key) override;
     bool checkBox(QWidget* box, Moment moment) override;
 };
 

@@ -1,8 +1,6 @@
 #include "masterdata/Bas_InitProviderForm.h"
 
-#include "core/MessageService.h"
 #include "core/services/Lookups.h"
-#include "db/Error.h"
 
 namespace masterdata {
 
@@ -40,6 +38,10 @@ const Field kFields[] = {
     {.column = "备注", .caption = "备注:", .objectName = "Edit12", .at = {5, 0, 3}, .flags = InGrid},
 };
 
+const DeleteGuard kDeleteGuards[] = {
+    {providerHasOpenPayables, "还有没有付完的应付款是该供应商的, 不能删除!"},
+};
+
 const RecordForm kForm = {
     .component = "Bas_InitProviderForm",
     .caption = "供应商管理",
@@ -52,6 +54,7 @@ const RecordForm kForm = {
             .deleteName = "供应商名称"},
     .sequence = {.digits = 4, .start = 3000},
     .searchBar = true,
+    .deleteGuards = kDeleteGuards,
 };
 
 } // namespace
@@ -62,21 +65,5 @@ const RecordForm& Bas_InitProviderForm::description()
 }
 
 Bas_InitProviderForm::Bas_InitProviderForm(QWidget* parent) : RecordEditForm(kForm, parent) {}
-
-bool Bas_InitProviderForm::mayDelete(const QString& key)
-{
-    if (key.isEmpty())
-        return true;
-    try {
-        if (providerHasOpenPayables(connection(), organisation(), key)) {
-            showMessage(QStringLiteral("还有没有付完的应付款是该供应商的, 不能删除!"));
-            return false;
-        }
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return false;
-    }
-    return true;
-}
 
 } // namespace masterdata

@@ -13,9 +13,6 @@ class Bas_InitProviderForm : public core::RecordEditForm
 public:
     explicit Bas_InitProviderForm(QWidget* parent = nullptr);
     static const core::RecordForm& description();
-
-protected:
-    bool mayDelete(const QString& key) override;
 };
 
 } // namespace masterdata

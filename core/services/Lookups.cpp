@@ -1,5 +1,6 @@
 #include "core/services/Lookups.h"
 
+#include "core/services/Rounding.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
 
@@ -112,6 +113,12 @@ bool providerHasOpenPayables(db::Connection& connection, const QString& organisa
                QStringLiteral("Select 序号 From Cas_应付款信息表 Where (机构编号=?) AND (供应商编号=?) AND "
                               "(完成标志=0)"),
                {organisation, provider});
+}
+
+bool accountHasBalance(db::Connection& connection, const QString& organisation, const QString& account)
+{
+    const std::optional<Account> found = findAccount(connection, organisation, account);
+    return found && roundTo(found->balance, 4) != 0;
 }
 
 bool accountHasJournalRows(db::Connection& connection, const QString& organisation, const QString& account)

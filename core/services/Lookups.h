@@ -76,6 +76,8 @@ bool clientHasOpenReceivables(db::Connection& connection, const QString& organis
 // The organisation owes the provider money: a payable not yet closed.
 bool providerHasOpenPayables(db::Connection& connection, const QString& organisation,
                              const QString& provider);
+// The account holds money: its balance is other than 0 at the four decimals the ledgers keep.
+bool accountHasBalance(db::Connection& connection, const QString& organisation, const QString& account);
 // The account has rows in the organisation's cash and bank journal.
 bool accountHasJournalRows(db::Connection& connection, const QString& organisation, const QString& account);
 
