@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,6 +80,24 @@ QWidget* makeEditor(const Field& field, const QString& table)
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setCalendarPopup(true);
         box = date;
+        break;
+    }
+    case Editor::Choice: {
+        auto* combo = new QComboBox;
+        for (const char* choice : field.choices)
+            combo->addItem(QString::fromUtf8(choice));
+        combo->setEditable(false);
+        box = combo;
+        break;
+    }
+    case Editor::Money: {
+        auto* edit = new QLineEdit;
+        auto* validator = new QDoubleValidator(edit);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        validator->setLocale(QLocale::c());
+        edit->setValidator(validator);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box = edit;
         break;
     }
     case Editor::Organisation: {

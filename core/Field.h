@@ -3,6 +3,7 @@
 #include "core/GridColumn.h"
 
 #include <QString>
+#include <span>
 
 class QWidget;
 
@@ -24,6 +25,8 @@ enum class Editor
     Number,       // a number shown with the field's format (##0, ##0.00 ...); 0 when emptied
     DropDown,     // an editable drop-down whose items the window fills (a dictionary list);
                   // a new record starts on its first item
+    Choice,       // one of the field's fixed choices in a drop-down; the first is the default
+    Money,        // an amount typed as a number, shown with two decimals
 };
 
 // Where a field sits in its area: row, pair of columns (caption and box), pairs spanned.
@@ -76,6 +79,7 @@ struct Field
     // with patternMessage and leave the text for correcting.
     const char* pattern = nullptr;
     const char* patternMessage = nullptr;
+    std::span<const char* const> choices{}; // with Editor::Choice
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

@@ -1,5 +1,6 @@
 #include "core/RecordEditForm.h"
 
+#include "core/Condition.h"
 #include "core/MessageService.h"
 #include "core/WindowServices.h"
 #include "core/services/DocumentNumbers.h"
@@ -7,6 +8,7 @@
 #include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "db/Quote.h"
+#include "db/Schema.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,9 +17,11 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
@@ -60,6 +64,8 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
     m_editLayout->setVerticalSpacing(6);
     body()->addWidget(m_editArea);
     buildEditArea();
+    if (form.searchBar)
+        buildSearchBar();
 
     QList<GridColumn> columns;
     for (const Bound& b : std::as_const(m_fields))
@@ -67,6 +73,7 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
             columns.append({b.field->column, b.field->gridTitle,
                             b.field->editor == Editor::Flag     ? Format::Flag
                             : b.field->editor == Editor::Number ? b.field->format
+                            : b.field->editor == Editor::Money  ? Format::Money
                                                                 : Format::Text});
     m_listModel->setColumns(columns);
     m_listGrid->setObjectName(QStringLiteral("DBGrid1"));
@@ -92,7 +99,45 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
     });
 
     setState(State::Browsing);
-    reloadList();
+    // A window of one set of rows shows nothing until it is given its set.
+    if (!form.subsetColumn)
+        reloadList();
+}
+
+void RecordEditForm::buildSearchBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("SearchBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_searchColumn = new QComboBox(bar);
+    m_searchColumn->setObjectName(QStringLiteral("SearchColumnBox"));
+    // Every text column of the table, in the table's order; the second (the name after the
+    // number) is the one searched first.
+    if (const db::SchemaTable* table = db::Schema::standard().table(m_table))
+        for (const db::SchemaColumn& column : table->columns)
+            if (column.kind == db::ColumnKind::Text)
+                m_searchColumn->addItem(column.name);
+    m_searchColumn->setCurrentIndex(m_searchColumn->count() > 1 ? 1 : 0);
+    m_searchText = new QLineEdit(bar);
+    m_searchText->setObjectName(QStringLiteral("SearchTextBox"));
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("SearchButton"));
+    button->setText(QStringLiteral("查询"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(button, &QToolButton::clicked, this, &RecordEditForm::search);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &RecordEditForm::search);
+    auto* columnCaption = new QLabel(QStringLiteral("条件类别:"), bar);
+    columnCaption->setBuddy(m_searchColumn);
+    auto* textCaption = new QLabel(QStringLiteral("条件内容:"), bar);
+    textCaption->setBuddy(m_searchText);
+    layout->addWidget(columnCaption);
+    layout->addWidget(m_searchColumn);
+    layout->addWidget(textCaption);
+    layout->addWidget(m_searchText, 1);
+    layout->addWidget(button);
+    body()->addWidget(bar);
 }
 
 void RecordEditForm::buildToolbar()
@@ -235,7 +280,7 @@ QString RecordEditForm::drawKey(db::Connection& c) const
     const QString owner = m_organisationBox
                               ? qobject_cast<QComboBox*>(m_organisationBox)->currentData().toString()
                               : organisation();
-    return newMasterNumber(c, m_table, m_keyColumn, owner);
+    return newMasterNumber(c, m_table, m_keyColumn, owner, m_form.sequence.digits, m_form.sequence.start);
 }
 
 bool RecordEditForm::regenerateKey()
@@ -267,6 +312,8 @@ db::Values RecordEditForm::recordValues(bool forNew) const
     db::Values values;
     if (forNew && m_form.scope == Scope::Organisation)
         values.append({QStringLiteral("机构编号"), organisation()});
+    if (forNew && m_form.subsetColumn)
+        values.append({QString::fromUtf8(m_form.subsetColumn), m_subset});
     for (const Bound& b : m_fields) {
         if (b.field->has(NotWritten) || b.field->editor == Editor::Organisation)
             continue;
@@ -276,6 +323,8 @@ db::Values RecordEditForm::recordValues(bool forNew) const
             values.append({b.field->name(), flag->isChecked() ? 1 : 0});
         else if (auto* number = qobject_cast<QDoubleSpinBox*>(b.box))
             values.append({b.field->name(), number->value()});
+        else if (b.field->editor == Editor::Money)
+            values.append({b.field->name(), QLocale::c().toDouble(boxText(b.box))});
         else
             values.append({b.field->name(), boxText(b.box)});
     }
@@ -305,6 +354,10 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
             sql += QStringLiteral(" AND (机构编号=?)");
             params << organisation();
         }
+        if (m_form.subsetColumn) {
+            sql += QStringLiteral(" AND (%1=?)").arg(QString::fromUtf8(m_form.subsetColumn));
+            params << m_subset;
+        }
         // At save, the record being modified may keep its own value.
         if (moment == Moment::Saving && m_state == State::Modify) {
             sql += QStringLiteral(" AND (%1<>?)").arg(m_keyColumn);
@@ -319,6 +372,8 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
 QString RecordEditForm::logText(const char* text) const
 {
     return fillTemplate(QString::fromUtf8(text), [this](const QString& column) {
+        if (m_form.subsetColumn && column == QString::fromUtf8(m_form.subsetColumn))
+            return m_subset;
         QWidget* b = box(column.toUtf8().constData());
         return b ? boxText(b) : QString();
     });
@@ -399,6 +454,10 @@ void RecordEditForm::clearBoxes(bool forNew)
             setBoxText(b.box, QString::fromUtf8(b.field->initial));
         else if (forNew && list && b.field->editor == Editor::DropDown && list->count() > 0)
             list->setCurrentIndex(0);
+        else if (b.field->editor == Editor::Choice)
+            qobject_cast<QComboBox*>(b.box)->setCurrentIndex(0);
+        else if (b.field->editor == Editor::Money && forNew)
+            setBoxText(b.box, QStringLiteral("0.00"));
         else
             setBoxText(b.box, QString());
     }
@@ -420,9 +479,14 @@ bool RecordEditForm::loadRecord(const QString& key)
     }
     if (rows.isEmpty())
         return false;
-    for (const Bound& b : std::as_const(m_fields))
-        if (b.field->editor != Editor::Organisation && rows.hasColumn(b.field->name()))
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.field->editor == Editor::Organisation || !rows.hasColumn(b.field->name()))
+            continue;
+        if (b.field->editor == Editor::Money)
+            setBoxText(b.box, QString::number(rows.field(0, b.field->name()).asFloat(), 'f', 2));
+        else
             setBoxText(b.box, rows.field(0, b.field->name()).asString());
+    }
     return true;
 }
 
@@ -466,8 +530,14 @@ void RecordEditForm::newRecord()
         setState(State::Browsing);
         return;
     }
-    if (!m_fields.isEmpty())
-        m_fields.first().box->setFocus();
+    // The first box that takes input: a generated number shown first is skipped.
+    for (const Bound& b : std::as_const(m_fields)) {
+        auto* line = qobject_cast<QLineEdit*>(b.box);
+        if (qobject_cast<QLabel*>(b.box) || (line && line->isReadOnly()))
+            continue;
+        b.box->setFocus();
+        break;
+    }
 }
 
 void RecordEditForm::modifyRecord()
@@ -500,6 +570,17 @@ void RecordEditForm::deleteRecord()
         showMessage(m_messages.nothingToDelete);
         return;
     }
+    try {
+        for (const DeleteGuard& guard : m_form.deleteGuards) {
+            if (guard.refuses(connection(), organisation(), key)) {
+                showMessage(QString::fromUtf8(guard.refusal));
+                return;
+            }
+        }
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        return;
+    }
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
         return;
     const int row = m_listGrid->currentIndex().row();
@@ -530,6 +611,14 @@ void RecordEditForm::saveRecord()
         if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
             showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage)
                                                  : m_messages.required);
+            b.box->setFocus();
+            return;
+        }
+        bool isNumber = true;
+        if (b.field->editor == Editor::Money && !boxText(b.box).trimmed().isEmpty())
+            QLocale::c().toDouble(boxText(b.box).trimmed(), &isNumber);
+        if (!isNumber) {
+            showMessage(QStringLiteral("请输入正确的数值, 再进行保存！"));
             b.box->setFocus();
             return;
         }
@@ -595,18 +684,17 @@ void RecordEditForm::exportList()
 
 void RecordEditForm::reloadList(const QString& selectKey)
 {
-    const int previousRow = m_listGrid->currentIndex().row();
-    QString sql = QStringLiteral("Select * From %1").arg(m_table);
     QVariantList params;
-    if (m_form.scope == Scope::Organisation) {
-        sql += QStringLiteral(" Where (机构编号=?)");
-        params << organisation();
-    } else {
-        sql += QStringLiteral(" Where (%1=?)").arg(m_keyColumn);
-        params << organisation();
-    }
+    const QString sql = listStatement(params);
+    showList(sql, params, selectKey);
+}
+
+void RecordEditForm::showList(const QString& sql, const QVariantList& params, const QString& selectKey)
+{
+    const int previousRow = m_listGrid->currentIndex().row();
     try {
-        m_listModel->setQuery(connection(), sql, params, m_keyColumn);
+        m_listModel->setQuery(connection(), sql, params,
+                              m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn);
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
@@ -630,6 +718,41 @@ void RecordEditForm::reloadList(const QString& selectKey)
         m_listGrid->setCurrentIndex(m_listModel->index(selectRow, 0));
     m_listGrid->resizeColumnsToContents();
     refreshCommands();
+}
+
+QString RecordEditForm::listStatement(QVariantList& params) const
+{
+    QString sql = QStringLiteral("Select * From %1").arg(m_table);
+    if (m_form.scope == Scope::Organisation) {
+        sql += QStringLiteral(" Where (机构编号=?)");
+        params << organisation();
+    } else {
+        sql += QStringLiteral(" Where (%1=?)").arg(m_keyColumn);
+        params << organisation();
+    }
+    if (m_form.subsetColumn) {
+        sql += QStringLiteral(" AND (%1=?)").arg(QString::fromUtf8(m_form.subsetColumn));
+        params << m_subset;
+    }
+    return sql;
+}
+
+void RecordEditForm::setSubset(const QString& value)
+{
+    m_subset = value;
+    reloadList();
+}
+
+void RecordEditForm::search()
+{
+    if (!m_searchColumn)
+        return;
+    QVariantList params;
+    QString sql = listStatement(params);
+    const QString text = m_searchText->text();
+    if (!text.isEmpty())
+        sql += QStringLiteral(" AND ") + containsCondition(m_searchColumn->currentText(), text, params);
+    showList(sql, params, QString());
 }
 
 } // namespace core

@@ -10,7 +10,9 @@
 #include <functional>
 #include <span>
 
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QGridLayout;
 class QLabel;
 
@@ -50,8 +52,16 @@ struct MessageText
 enum class KeyRule
 {
     Typed,                // the user types it; it cannot change in a modification
-    OrganisationSequence, // the organisation number and a two-digit sequence (1801, 1802, ...)
+    OrganisationSequence, // the organisation number and a sequence (RecordForm::sequence)
     Drawn,                // the window draws it (drawKey) once it has what the number needs
+};
+
+// The sequence of an organisation-numbered key: its digits and the number it counts on from
+// when the organisation has none yet (two digits from 0: 1801, 1802, ...).
+struct Sequence
+{
+    int digits = 2;
+    int start = 0;
 };
 
 // Which rows a record window shows and stamps.
@@ -86,6 +96,15 @@ struct ToolItem
     const char* before = nullptr; // a new button goes before this one
 };
 
+// What keeps a record from being deleted: rows elsewhere that still need it (orders of a
+// client, an open receivable). refuses answers for the organisation and the record's key and
+// may throw db::Error; refusal is the text the user is shown.
+struct DeleteGuard
+{
+    bool (*refuses)(db::Connection& connection, const QString& organisation, const QString& key);
+    const char* refusal;
+};
+
 // A record window, described: its table and key, how keys come about, which organisation's
 // rows it shows, its fields, log texts and the texts and buttons it words its own way. The
 // description is static data; the window keeps pointers into it.
@@ -105,6 +124,19 @@ struct RecordForm
     bool enterWrapsToNextRow = false;
     // A failed save shows the database's words in the error box instead of the standard text.
     bool saveFailureShowsDatabaseText = false;
+    Sequence sequence{};
+    // The list's order after ORDER BY; the key when none.
+    const char* orderBy = nullptr;
+    // A window that edits one set of the table's rows (the dictionary's 项目): the column
+    // naming the set. The list shows that set only, duplicates count within it, new rows are
+    // stamped with it and log templates may name it. The window is given the set by
+    // setSubset(); until then its list stays empty.
+    const char* subsetColumn = nullptr;
+    // A search bar above the list: a drop-down of the table's text columns, a box and a
+    // button that shows the rows whose chosen column contains the typed text.
+    bool searchBar = false;
+    // Checked in order once the delete is asked for, before the question.
+    std::span<const DeleteGuard> deleteGuards = {};
 };
 
 // The master-data window: the organisation's records in a read-only grid, an edit area
@@ -150,6 +182,12 @@ public:
 
     // Reopens the list; the row of selectKey (else the row that was selected) stays selected.
     void reloadList(const QString& selectKey = QString());
+    // The set of rows a window with a subset column edits, and the list reopened on it.
+    void setSubset(const QString& value);
+    const QString& subset() const { return m_subset; }
+    // The search bar's button: the rows whose chosen column contains the typed text, all rows
+    // of the organisation with the box empty.
+    void search();
     RowSetModel* listModel() const { return m_listModel; }
     QFrame* editArea() const { return m_editArea; }
     // The key of the selected row; empty when none.
@@ -209,6 +247,9 @@ private:
     // The first unique field whose value is taken; null when none.
     const Bound* findDuplicate(Moment moment, QWidget* only = nullptr);
     QString logText(const char* text) const;
+    void buildSearchBar();
+    QString listStatement(QVariantList& params) const;
+    void showList(const QString& sql, const QVariantList& params, const QString& selectKey);
     void leaveBox(QWidget* box);
     void reportSaveFailure(const db::Error& error);
 
@@ -223,6 +264,9 @@ private:
 
     State m_state = State::Browsing;
     QString m_currentKey;
+    QString m_subset;
+    QComboBox* m_searchColumn = nullptr;
+    QLineEdit* m_searchText = nullptr;
     bool m_checking = false;
 
     QFrame* m_editArea;

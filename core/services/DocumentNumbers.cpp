@@ -1,5 +1,7 @@
 #include "core/services/DocumentNumbers.h"
 
+#include <algorithm>
+
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
@@ -65,23 +67,34 @@ QString newDocumentNumber(db::Connection& connection, const QString& prefix, con
 }
 
 QString newMasterNumber(db::Connection& connection, const QString& table, const QString& column,
-                        const QString& organisation)
+                        const QString& organisation, int digits, int start)
 {
     const db::RowSet rows =
         connection.query(QStringLiteral("Select TOP 1 %1 From %2 Where (机构编号=%3) Order By %1 DESC")
                              .arg(column, table, db::quote(organisation)));
-    int last = 0;
+    int last = start;
     if (!rows.isEmpty()) {
         const QString highest = rows.field(0, column).asString();
-        last = sequenceOf(highest.mid(2, 2));
+        last = sequenceOf(highest.mid(2, digits));
         if (last < 0)
             throw NumberingError(
                 QStringLiteral("%1中的编号%2不是正确的编号格式, 无法生成新的编号!").arg(table, highest));
+        // A number below the range (typed in before numbers were generated) does not drag the
+        // sequence out of it.
+        last = std::max(last, start);
     }
-    if (last >= 99)
-        throw NumberingError(QStringLiteral("本机构的编号已经用到") + organisation +
-                             QStringLiteral("99, 编号只有两位序号, 不能再新建!"));
-    return organisation + QStringLiteral("%1").arg(last + 1, 2, 10, QLatin1Char('0'));
+    int highestPossible = 1;
+    for (int i = 0; i < digits; ++i)
+        highestPossible *= 10;
+    --highestPossible;
+    if (last >= highestPossible) {
+        static const char* const inWords[] = {"", "一", "两", "三", "四", "五", "六", "七", "八"};
+        const QString count =
+            digits > 0 && digits < 9 ? QString::fromUtf8(inWords[digits]) : QString::number(digits);
+        throw NumberingError(QStringLiteral("本机构的编号已经用到") + organisation + QString::number(last) +
+                             QStringLiteral(", 编号只有") + count + QStringLiteral("位序号, 不能再新建!"));
+    }
+    return organisation + QStringLiteral("%1").arg(last + 1, digits, 10, QLatin1Char('0'));
 }
 
 QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,

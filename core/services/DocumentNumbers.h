@@ -31,11 +31,12 @@ private:
 QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
                           const QString& column);
 
-// The next number of an organisation's warehouses or departments: the organisation number
-// and a two-digit sequence after its highest number in the table (1801, 1802, ...).
-// Throws NumberingError after the 99th.
+// The next number of an organisation's warehouses, departments, clients or providers: the
+// organisation number and a sequence of digits digits after its highest number in the table,
+// counting from start when it has none (warehouses 1801, 1802, ...; clients from 200000:
+// 18200001; providers from 3000: 183001). Throws NumberingError when the digits are used up.
 QString newMasterNumber(db::Connection& connection, const QString& table, const QString& column,
-                        const QString& organisation);
+                        const QString& organisation, int digits = 2, int start = 0);
 
 // Writes the rows of a numbered record with the number drawn.
 using NumberedWrite = std::function<void(const QString& number)>;

@@ -221,3 +221,21 @@ Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号='
 Select * From Bas_物料信息表 Where (机构编号='18') Order By 物料编号
 Update Lib_库存信息表 Set 仓库编号='1801',最高库存量=5000,最低库存量=0 Where (机构编号='18') AND (物料编号='18')
 Delete From Lib_库存信息表 Where (机构编号='18') AND (物料编号='18')
+Select * From Bas_数据字典表 Where (机构编号='18') AND (项目='付款方式设置') Order By 序号
+Select 序号 From Bas_数据字典表 Where (名称='现金') AND (机构编号='18') AND (项目='付款方式设置') AND (序号<>'5')
+Select 名称 From Bas_数据字典表 Where (机构编号='18') AND (项目='计量单位设置') Order By 序号
+Select * From Bas_客户信息表 Where (机构编号='18') Order By 客户编号
+Select * From Bas_客户信息表 Where (机构编号='18') AND (客户名称 Like '%100!%%' ESCAPE '!') Order By 客户编号
+Select TOP 1 客户编号 From Bas_客户信息表 Where (机构编号='18') Order By 客户编号 DESC
+Select 客户编号 From Bas_客户信息表 Where (客户名称='a') AND (机构编号='18') AND (客户编号<>'18200001')
+Select 客户编号, 客户名称, 店名, 联系人, 联系电话, 手机号码, 联系地址 From Bas_客户信息表 Where (机构编号='18') AND (客户编号='18200001')
+Select * From Bas_供应商信息表 Where (机构编号='18') AND (供应商名称 Like '%a%' ESCAPE '!') Order By 供应商编号
+Select TOP 1 供应商编号 From Bas_供应商信息表 Where (机构编号='18') Order By 供应商编号 DESC
+Select 供应商编号, 供应商名称, 联系人, 联系电话, 联系地址 From Bas_供应商信息表 Where (机构编号='18') AND (供应商编号='183001')
+Select * From Bas_帐户信息表 Where (机构编号='18') Order By 账户类型, 账户编号
+Select 账户编号 From Bas_帐户信息表 Where (账户编号='C01')
+Select 账户编号, 账户名称, 开户银行, 账户类型, 账户余额, 默认标志 From Bas_帐户信息表 Where (机构编号='18') AND (账户编号='C01')
+Select 订单编号 From Pro_订货单主表 Where (机构编号='18') AND (客户编号='18200001')
+Select 序号 From Cas_应收款信息表 Where (机构编号='18') AND (客户编号='18200001') AND (完成标志=0)
+Select 序号 From Cas_应付款信息表 Where (机构编号='18') AND (供应商编号='183001') AND (完成标志=0)
+Select 序号 From Cas_日记帐表 Where (机构编号='18') AND (账号='C01')
