@@ -144,7 +144,10 @@ QString EditFormBase::hintText() const
 QWidget* EditFormBase::placeField(QGridLayout* layout, const Field& field, const QString& table)
 {
     QWidget* editor = makeEditor(field, table);
-    if (field.editor == Editor::Flag) {
+    if (field.has(Invisible)) {
+        editor->setParent(layout->parentWidget());
+        editor->hide();
+    } else if (field.editor == Editor::Flag) {
         editor->setParent(layout->parentWidget());
         layout->addWidget(editor, field.at.row, field.at.column * 2 + 1, 1, field.at.span * 2 - 1);
         moveOnWithEnter(editor);

@@ -36,6 +36,7 @@ enum FieldFlag : unsigned
     InGrid = 0x4,     // shown in the record list, in the order declared
     NotWritten = 0x8, // shown and loaded, never written (a column another rule stamps)
     Approval = 0x10,  // a document header field filled when the document is approved
+    Invisible = 0x20, // kept and written with the others, never shown (a key a pick fills)
 };
 
 // Whether a typed value may stand in its column only once.
@@ -61,6 +62,12 @@ struct Field
     const char* duplicateMessage = nullptr; // with unique
     const char* gridTitle = nullptr;        // else the column
     const PickList* pick = nullptr;         // with Editor::Lookup
+    // A document header box that opens pick by double-click: the tag it is opened with, the
+    // header columns the chosen row fills ("列" or "列=源列", comma-separated; none: this
+    // field's column from the same-named one) and one "列=值" condition it is opened with.
+    const char* pickTag = nullptr;
+    const char* pickFills = nullptr;
+    const char* pickWhere = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

@@ -194,6 +194,19 @@ double LinesModel::total(const QString& column) const
     return m_columns[c].kind == LineKind::Money ? roundTo(sum, 2) : sum;
 }
 
+bool LinesModel::isDescribed(int row) const
+{
+    for (const LineColumn& column : m_columns) {
+        if (!column.has(Describes))
+            continue;
+        const QVariant v = value(row, column.name());
+        if (v.isNull() ||
+            (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty() : v.toDouble() == 0))
+            return false;
+    }
+    return true;
+}
+
 int LinesModel::appendLine()
 {
     const int row = int(m_lines.size());

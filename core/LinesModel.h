@@ -34,6 +34,7 @@ enum LineFlag : unsigned
     LineRequired = 0x2, // a line without it is refused at save
     Hidden = 0x4,       // kept and written, not shown
     Total = 0x8,        // summed under the grid
+    Describes = 0x10,   // a line is stored only while every such column holds a value (not 0)
 };
 
 // A computed column: the product of two columns, rounded to decimals places.
@@ -64,6 +65,11 @@ struct LineColumn
     Formula formula{};
     PickFill fill{};
     const PickList* pick = nullptr;
+    // Double-clicking the cell opens pick with this tag (and one "列=值" condition); the
+    // chosen row fills the current line: "列" or "列=源列", comma-separated.
+    const char* pickTag = nullptr;
+    const char* pickFills = nullptr;
+    const char* pickWhere = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(LineFlag flag) const { return flags & flag; }
@@ -102,6 +108,8 @@ public:
     QVariant key(int row) const { return m_lines.at(row).key; }
     QVariantList deletedKeys() const { return m_deleted; }
     double total(const QString& column) const;
+    // Whether the line has every column marked Describes filled, so that a save stores it.
+    bool isDescribed(int row) const;
 
     // The grid may change values (entry and modification), or only look.
     void setEditable(bool on) { m_editable = on; }
