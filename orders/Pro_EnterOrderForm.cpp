@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -181,8 +182,16 @@ Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent)
                 for (int row = first; row <= last; ++row)
                     numberNewLine(row);
             });
-    lineGrid()->setColumnWidth(lines()->columnOf(QStringLiteral("生产单号")), 130);
-    lineGrid()->setColumnWidth(lines()->columnOf(QStringLiteral("制作内容")), 160);
+    // The twelve columns fit the window: the numbers and short texts narrow, the notes wide.
+    lineGrid()->horizontalHeader()->setDefaultSectionSize(64);
+    lineGrid()->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& [column, width] : {std::pair{"生产单号", 128},
+                                        {"制作内容", 150},
+                                        {"材料", 76},
+                                        {"单位", 44},
+                                        {"金额", 76},
+                                        {"备注", 120}})
+        lineGrid()->setColumnWidth(lines()->columnOf(QString::fromUtf8(column)), width);
     headerReset();
 }
 
