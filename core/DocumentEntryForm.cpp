@@ -11,6 +11,7 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -178,8 +179,17 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     for (const Field& field : form.header) {
         QWidget* editor = placeField(m_headerLayout, field, headerTable);
         m_header.append({&field, editor});
-        if (field.pickTag)
+        if (field.pickTag) {
             editor->installEventFilter(this);
+            // A lookup box also opens its list from the button at its end.
+            if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && field.editor == Editor::Lookup) {
+                QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                  QLineEdit::TrailingPosition);
+                button->setObjectName(edit->objectName() + QStringLiteral("Button"));
+                connect(button, &QAction::triggered, this,
+                        [this, column = field.column] { pickHeader(column); });
+            }
+        }
         if (qstrcmp(field.column, form.numberColumn) == 0)
             m_numberBox = editor;
     }

@@ -1,0 +1,266 @@
+// Saving a 99-line customer order through the order window's 保存, against the fewest raw
+// statements that make the same writes in one transaction (the sqlite3 C API, statements
+// prepared once). Both write into the same database file. The closing lines give the ratio
+// and the statements one save sends for 1, 10 and 99 lines, counted by SQLite's own trace.
+#include "core/LinesModel.h"
+#include "core/MessageService.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "orders/Pro_EnterOrderForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 99;
+const QString kNumber = QStringLiteral("PA20261212001");
+
+// Messages go nowhere: the save's notice would otherwise wait for a screen.
+class Silent : public core::MessageService
+{
+public:
+    void show(Kind, const QString&, const QString& text) override { last = text; }
+    bool ask(const QString&, const QString&, Icon) override { return true; }
+    void notice(const QString&, const QString&) override {}
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString last;
+};
+
+struct Bench
+{
+    QTemporaryDir dir;
+    QString file;
+    db::Connection connection;
+    std::unique_ptr<orders::Pro_EnterOrderForm> window;
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* header = nullptr;
+    sqlite3_stmt* line = nullptr;
+    Silent messages;
+    long statements = 0;
+};
+
+Bench* g = nullptr;
+
+double quantity(int i)
+{
+    return 1.0 + (i % 7) * 0.5;
+}
+double price(int i)
+{
+    return 2.5 + (i % 5) * 0.1;
+}
+QString material(int i)
+{
+    return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+void clearOrders()
+{
+    g->connection.exec(QStringLiteral("Delete From Pro_订货单子表"));
+    g->connection.exec(QStringLiteral("Delete From Pro_订货单主表"));
+}
+
+// 新建, the client, and the lines as picking and typing leave them.
+void enterOrder(int lines)
+{
+    orders::Pro_EnterOrderForm& w = *g->window;
+    w.newDocument();
+    w.findChild<QLineEdit*>(QStringLiteral("Edit11"))->setText(QStringLiteral("C001"));
+    w.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("华联超市"));
+    w.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("城东店"));
+    core::LinesModel* m = w.lines();
+    for (int i = 0; i < lines; ++i) {
+        const int r = w.appendLine();
+        m->setValue(r, QStringLiteral("制作内容"), QStringLiteral("喷绘写真 %1").arg(i));
+        m->setValue(r, QStringLiteral("规格尺寸"), QStringLiteral("2m×1m"));
+        m->setValue(r, QStringLiteral("单位"), QStringLiteral("平方"));
+        m->setValue(r, QStringLiteral("工艺6"), material(i));
+        m->setValue(r, QStringLiteral("物料编号"), material(i));
+        m->setValue(r, QStringLiteral("数量"), quantity(i));
+        m->setValue(r, QStringLiteral("单价"), price(i));
+    }
+}
+
+bool windowSave()
+{
+    g->window->saveDocument();
+    return !g->window->entering();
+}
+
+void bindText(sqlite3_stmt* s, int at, const QByteArray& v)
+{
+    sqlite3_bind_text(s, at, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+// The same header and lines, the fewest statements: one transaction, two prepared inserts.
+bool rawSave()
+{
+    sqlite3_exec(g->raw, "BEGIN", nullptr, nullptr, nullptr);
+    const QByteArray number = kNumber.toUtf8();
+    sqlite3_stmt* h = g->header;
+    bindText(h, 1, number);
+    bindText(h, 2, "18");
+    bindText(h, 3, "2026-12-12 00:00:00");
+    bindText(h, 4, "2026-12-14 00:00:00");
+    bindText(h, 5, "C001");
+    bindText(h, 6, QStringLiteral("华联超市").toUtf8());
+    bindText(h, 7, QStringLiteral("城东店").toUtf8());
+    bindText(h, 8, QStringLiteral("系统管理员").toUtf8());
+    double total = 0;
+    for (int i = 0; i < kLines; ++i)
+        total += quantity(i) * price(i);
+    sqlite3_bind_double(h, 9, total);
+    bindText(h, 10, QStringLiteral("现金").toUtf8());
+    bool ok = sqlite3_step(h) == SQLITE_DONE;
+    sqlite3_reset(h);
+    sqlite3_stmt* l = g->line;
+    for (int i = 0; i < kLines && ok; ++i) {
+        bindText(l, 1, number);
+        bindText(l, 2, (kNumber + QStringLiteral("-%1").arg(i + 1, 2, 10, QLatin1Char('0'))).toUtf8());
+        bindText(l, 3, material(i).toUtf8());
+        bindText(l, 4, QStringLiteral("喷绘写真 %1").arg(i).toUtf8());
+        bindText(l, 5, QStringLiteral("2m×1m").toUtf8());
+        bindText(l, 6, QStringLiteral("平方").toUtf8());
+        sqlite3_bind_double(l, 7, quantity(i));
+        sqlite3_bind_double(l, 8, price(i));
+        sqlite3_bind_double(l, 9, quantity(i) * price(i));
+        bindText(l, 10, material(i).toUtf8());
+        bindText(l, 11, QStringLiteral("没有").toUtf8());
+        ok = sqlite3_step(l) == SQLITE_DONE;
+        sqlite3_reset(l);
+    }
+    sqlite3_exec(g->raw, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+void BM_RawSqliteOrderSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearOrders();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rawSave());
+    }
+}
+BENCHMARK(BM_RawSqliteOrderSave)->Unit(benchmark::kMicrosecond);
+
+void BM_OrderWindowSave(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearOrders();
+        enterOrder(kLines);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(windowSave());
+    }
+}
+BENCHMARK(BM_OrderWindowSave)->Unit(benchmark::kMicrosecond);
+
+double timed(bool (*save)(), bool window)
+{
+    clearOrders();
+    if (window)
+        enterOrder(kLines);
+    const auto a = std::chrono::steady_clock::now();
+    if (!save())
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count();
+}
+
+int countStatements(unsigned, void*, void*, void* text)
+{
+    // Statements a trigger runs report themselves as comments; only the save's own count.
+    if (text && static_cast<const char*>(text)[0] != '-')
+        ++g->statements;
+    return 0;
+}
+
+long statementsOfASave(int lines)
+{
+    clearOrders();
+    enterOrder(lines);
+    g->statements = 0;
+    windowSave();
+    return g->statements;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Bench bench;
+    g = &bench;
+    core::MessageService::install(&bench.messages);
+    bench.file = bench.dir.filePath(QStringLiteral("bench.db"));
+    db::ConnectionSettings s;
+    s.backend = db::Backend::SQLite;
+    s.database = bench.file;
+    s.createIfMissing = true;
+    bench.connection.open(s);
+    db::Schema::standard().createTables(bench.connection);
+    bench.connection.exec(QStringLiteral(
+        "Insert Into Sys_用户权限表 (用户编号, 功能名称, 新建) Values ('180001', '订货单录入', 1)"));
+    db::Connection::setMain(&bench.connection);
+    core::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
+    core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
+    bench.window = std::make_unique<orders::Pro_EnterOrderForm>();
+
+    sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
+    sqlite3_prepare_v2(
+        bench.raw,
+        "INSERT INTO Pro_订货单主表 (订单编号, 机构编号, 填单日期, 交活日期, 客户编号, 客户名称, 店名, "
+        "制单人, 总货款额, 结算方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &bench.header, nullptr);
+    sqlite3_prepare_v2(
+        bench.raw,
+        "INSERT INTO Pro_订货单子表 (订单编号, 生产单号, 物料编号, 制作内容, 规格尺寸, 单位, 数量, 单价, "
+        "金额, 工艺6, 状态) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &bench.line, nullptr);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // Side by side, interleaved so that both see the same cache and the same disk.
+    std::vector<double> raw, window;
+    for (int i = 0; i < 31; ++i) {
+        raw.push_back(timed(rawSave, false));
+        window.push_back(timed(windowSave, true));
+    }
+    std::sort(raw.begin(), raw.end());
+    std::sort(window.begin(), window.end());
+    const double r = raw[raw.size() / 2], w = window[window.size() / 2];
+
+    auto* handle = *static_cast<sqlite3* const*>(bench.connection.qt().driver()->handle().data());
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatements, nullptr);
+    const long one = statementsOfASave(1), ten = statementsOfASave(10), full = statementsOfASave(kLines);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    const bool linear = ten - one == 9 && full - one == kLines - 1;
+
+    std::printf("\n%d-line order, median of 31: raw sqlite3 %.0f us; order window 保存 %.0f us; ratio %.2f "
+                "(limit 1.50) %s\n",
+                kLines, r, w, w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
+    std::printf("statements one save sends: 1 line %ld, 10 lines %ld, 99 lines %ld (%ld + lines) %s\n", one,
+                ten, full, one - 1, linear ? "OK" : "GROWS TOO FAST");
+    sqlite3_finalize(bench.header);
+    sqlite3_finalize(bench.line);
+    sqlite3_close(bench.raw);
+    bench.window.reset();
+    db::Connection::setMain(nullptr);
+    core::MessageService::install(nullptr);
+    return w <= 1.5 * r && linear ? 0 : 1;
+}
