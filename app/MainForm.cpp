@@ -6,6 +6,7 @@
 #include "app/Sys_LoginForm.h"
 #include "core/FunctionWindow.h"
 #include "core/MessageService.h"
+#include "core/PickListForm.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
@@ -104,6 +105,15 @@ MainForm::MainForm(const QString& programDirectory, QWidget* parent)
     buildStatusBar();
     buildMemoList();
 
+    // A pick list is an MDI child like any function window, placed near the top-left corner
+    // when first shown (the query base does that).
+    core::PickListForm::setPresenter([this](QWidget* list) {
+        QMdiSubWindow* frame = addFrame(list);
+        frame->show();
+        list->show();
+        m_mdi->setActiveSubWindow(frame);
+    });
+
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(kTimerInterval);
@@ -115,6 +125,7 @@ MainForm::~MainForm()
 {
     if (core::MainWindowServices::instance() == this)
         core::MainWindowServices::install(nullptr);
+    core::PickListForm::setPresenter({});
     m_timer->stop();
     // The windows go before the connection they read from.
     const QList<QMdiSubWindow*> frames = m_mdi->subWindowList();

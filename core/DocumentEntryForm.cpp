@@ -1,5 +1,6 @@
 #include "core/DocumentEntryForm.h"
 
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
 #include "core/WindowServices.h"
@@ -11,7 +12,6 @@
 #include "db/Error.h"
 #include "db/Schema.h"
 
-#include <QAction>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -53,14 +53,6 @@ QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
             {target, pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target});
     }
     return pairs;
-}
-
-QList<Condition> pickConditions(const char* where)
-{
-    if (!where || !*where)
-        return {};
-    const QString w = QString::fromUtf8(where);
-    return {Condition::equals(w.section(QLatin1Char('='), 0, 0).trimmed(), w.section(QLatin1Char('='), 1))};
 }
 
 bool isNumeric(const QString& table, const QString& column)
@@ -179,17 +171,13 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     for (const Field& field : form.header) {
         QWidget* editor = placeField(m_headerLayout, field, headerTable);
         m_header.append({&field, editor});
-        if (field.pickTag) {
+        // A lookup box opens its list itself; the rest of the chosen row is the window's.
+        if (auto* lookup = qobject_cast<LookupBox*>(editor); lookup && field.pickFills)
+            connect(lookup, &LookupBox::pickedRow, this, [this, f = &field](const db::RowSet& rows, int row) {
+                receiveHeaderPick(*f, rows, row);
+            });
+        else if (field.pick && !lookup)
             editor->installEventFilter(this);
-            // A lookup box also opens its list from the button at its end.
-            if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && field.editor == Editor::Lookup) {
-                QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                                  QLineEdit::TrailingPosition);
-                button->setObjectName(edit->objectName() + QStringLiteral("Button"));
-                connect(button, &QAction::triggered, this,
-                        [this, column = field.column] { pickHeader(column); });
-            }
-        }
         if (qstrcmp(field.column, form.numberColumn) == 0)
             m_numberBox = editor;
     }
@@ -260,9 +248,7 @@ void DocumentEntryForm::setMode(Mode mode)
         if (b.box == m_numberBox)
             editable = false;
         if (auto* edit = qobject_cast<QLineEdit*>(b.box))
-            // A lookup box is filled by its pick list only.
-            edit->setReadOnly(!editable || b.field->editor == Editor::ReadOnlyText ||
-                              (b.field->editor == Editor::Lookup && b.field->pickTag));
+            edit->setReadOnly(!editable || b.field->editor == Editor::ReadOnlyText);
         else
             b.box->setEnabled(editable);
     }
@@ -605,8 +591,12 @@ void DocumentEntryForm::pickHeader(const char* column)
     for (const Bound& x : std::as_const(m_header))
         if (x.box == b)
             bound = &x;
-    if (!bound || !bound->field->pick || !bound->field->pickTag || m_mode == Mode::View)
+    if (!bound || !bound->field->pick || m_mode == Mode::View)
         return;
+    if (auto* lookup = qobject_cast<LookupBox*>(bound->box)) {
+        lookup->pick();
+        return;
+    }
     const Field* field = bound->field;
     QPointer<DocumentEntryForm> self(this);
     PickListForm::open(
@@ -614,7 +604,7 @@ void DocumentEntryForm::pickHeader(const char* column)
         [self, field](const db::RowSet& rows, int row) {
             return self && self->receiveHeaderPick(*field, rows, row);
         },
-        true, pickConditions(field->pickWhere));
+        true, parameterConditions(*field->pick, QString::fromUtf8(field->pickParameter)));
 }
 
 void DocumentEntryForm::pickInLine(int line, const char* column)
@@ -634,7 +624,7 @@ void DocumentEntryForm::pickInLine(int line, const char* column)
             return self && self->m_lines->rowCount() == count &&
                    self->receiveLinePick(*lineColumn, line, rows, row);
         },
-        true, pickConditions(lineColumn->pickWhere));
+        true, parameterConditions(*lineColumn->pick, QString::fromUtf8(lineColumn->pickParameter)));
 }
 
 bool DocumentEntryForm::receiveHeaderPick(const Field& field, const db::RowSet& rows, int row)
@@ -667,7 +657,7 @@ bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
             }
         } else {
             for (const Bound& b : std::as_const(m_header))
-                if (b.box == watched && b.field->pickTag) {
+                if (b.box == watched && b.field->pick) {
                     pickHeader(b.field->column);
                     return true;
                 }

@@ -2,6 +2,7 @@
 
 #include "core/Field.h"
 #include "core/GridFindDialog.h"
+#include "core/LookupBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,6 +190,9 @@ QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, c
 
 QString EditFormBase::boxText(const QWidget* box)
 {
+    // A lookup box stands for its key; the text it shows is the key's name.
+    if (const auto* l = qobject_cast<const LookupBox*>(box))
+        return l->key().toString();
     if (const auto* e = qobject_cast<const QLineEdit*>(box))
         return e->text();
     if (const auto* l = qobject_cast<const QLabel*>(box))
@@ -206,7 +210,9 @@ QString EditFormBase::boxText(const QWidget* box)
 
 void EditFormBase::setBoxText(QWidget* box, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    if (auto* l = qobject_cast<LookupBox*>(box)) {
+        l->setKey(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
         e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(box)) {
         l->setText(text);

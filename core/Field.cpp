@@ -1,6 +1,8 @@
 #include "core/Field.h"
 
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
+#include "core/PickList.h"
 #include "core/services/Lookups.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
@@ -21,6 +23,16 @@ QWidget* makeEditor(const Field& field, const QString& table)
     const db::SchemaColumn* column = db::Schema::standard().column(table, field.name());
     const int width = column && column->kind == db::ColumnKind::Text ? column->width : 0;
     QWidget* box = nullptr;
+    if (field.editor == Editor::Lookup && field.pick) {
+        auto* lookup = new LookupBox;
+        const QString parameter = QString::fromUtf8(field.pickParameter);
+        const PickList* list = field.pick;
+        lookup->setPickList(list, QString::fromUtf8(field.pickTag), rowColumn(list->keyColumn),
+                            rowColumn(list->textColumn),
+                            [list, parameter] { return parameterConditions(*list, parameter); });
+        lookup->setObjectName(QString::fromUtf8(field.objectName));
+        return lookup;
+    }
     switch (field.editor) {
     case Editor::Text:
     case Editor::ReadOnlyText:

@@ -62,12 +62,12 @@ struct Field
     const char* duplicateMessage = nullptr; // with unique
     const char* gridTitle = nullptr;        // else the column
     const PickList* pick = nullptr;         // with Editor::Lookup
-    // A document header box that opens pick by double-click: the tag it is opened with, the
-    // header columns the chosen row fills ("列" or "列=源列", comma-separated; none: this
-    // field's column from the same-named one) and one "列=值" condition it is opened with.
-    const char* pickTag = nullptr;
+    const char* pickTag = nullptr;          // the caller tag; else the window's caption
+    const char* pickParameter = nullptr;    // the value of the list's parameter (a category)
+    // In a document header, the columns the chosen row fills: "列" or "列=源列",
+    // comma-separated; none: the field's own column. A box that is no lookup box opens its
+    // list by double-click.
     const char* pickFills = nullptr;
-    const char* pickWhere = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

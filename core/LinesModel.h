@@ -65,11 +65,12 @@ struct LineColumn
     Formula formula{};
     PickFill fill{};
     const PickList* pick = nullptr;
-    // Double-clicking the cell opens pick with this tag (and one "列=值" condition); the
-    // chosen row fills the current line: "列" or "列=源列", comma-separated.
+    // Double-clicking the cell opens pick with this tag (and the value of the list's
+    // parameter, a category); the chosen row fills the current line: "列" or "列=源列",
+    // comma-separated.
     const char* pickTag = nullptr;
+    const char* pickParameter = nullptr;
     const char* pickFills = nullptr;
-    const char* pickWhere = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(LineFlag flag) const { return flags & flag; }

@@ -9,6 +9,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace db {
+class RowSet;
+}
+
 namespace core {
 
 struct PickList;
@@ -26,6 +30,10 @@ public:
     QString text() const;
     void setValue(const QVariant& key, const QString& text);
     void clear() { setValue(QVariant(), QString()); }
+    // A stored key: its text is looked up in the list's rows (those of the signed-in
+    // organisation, whatever the list's fixed conditions: a material's warehouse under stock
+    // take still shows its name). A key the list no longer holds shows as it stands.
+    void setKey(const QVariant& key);
 
     QLineEdit* textBox() const { return m_text; }
     QToolButton* button() const { return m_button; }
@@ -35,12 +43,15 @@ public:
     // client the caller has chosen).
     void setPickList(const PickList* list, const QString& tag, const QString& keyColumn,
                      const QString& textColumn, std::function<QList<Condition>()> extra = {});
-    // Opens the pick list, as a double-click does.
+    // Opens the pick list, as a double-click does. Without a tag of its own the box opens it
+    // with its window's caption.
     void pick();
 
 signals:
-    // The user picked a row; the box holds its key and text.
+    // The user picked a row (or emptied the box with Delete); the box holds its key and text.
     void picked(const QVariant& key);
+    // The row the key was picked from, for a caller that takes more of it than key and text.
+    void pickedRow(const db::RowSet& rows, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,15 +25,28 @@ struct PickList
     const char* component = "";
     const char* caption = "";
     const char* select = ""; // SELECT ... FROM ... (joins included), no WHERE
-    QStringList tables;      // every table the statement reads
+    QStringList tables{};    // every table the statement reads
     const char* organisationColumn = "机构编号";
-    QList<Condition> fixed; // conditions the list always applies (盘点标志=0, ...)
-    QList<GridColumn> columns;
-    QStringList searchColumns; // the word is looked for in any of these; none: no search box
+    QList<Condition> fixed{}; // conditions the list always applies (盘点标志=0, ...)
+    QList<GridColumn> columns{};
+    QStringList searchColumns{}; // the word is looked for in any of these; none: no search box
+    // With a drop-down of the search columns ("条件类别"): the word is looked for in the
+    // chosen one only.
+    bool chooseSearchColumn = false;
     const char* orderBy = "";
     PickLayout layout = PickLayout::A;
     // Only where a list words it its own way.
     const char* emptyMessage = nullptr;
+    // What a lookup box over the list stores (qualified where the statement joins) and shows.
+    const char* keyColumn = nullptr;
+    const char* textColumn = nullptr;
+    // The column the caller's one value narrows the rows by: a name, a dictionary's category.
+    const char* parameterColumn = nullptr;
 };
+
+// The rows of the list whose parameter column holds value (nothing when the list takes none).
+QList<Condition> parameterConditions(const PickList& list, const QString& value);
+// A column of the list's rows as the row set names it: the part after the table's name.
+QString rowColumn(const char* column);
 
 } // namespace core

@@ -3,10 +3,13 @@
 #include "core/RowSetModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 namespace core {
@@ -45,9 +48,10 @@ QueryDescription PickListForm::describe(const PickList& list)
         d.emptyChooseMessage = "没有可供选择的数据，请先查询或设置好数据再进行选择！";
     } else {
         if (!list.searchColumns.isEmpty())
-            d.tools << QueryTool{QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按条件进行查询!"};
+            d.tools << QueryTool{QueryTool::Command::Query, "ToolButton1", "查询",
+                                 "按下本按钮将会按条件进行查询!"};
         d.tools << QueryTool{QueryTool::Command::Choose, "ToolButton2", "选择",
-                        "按下本按钮将会将取得选中记录,返回父窗口并关闭本窗口!"}
+                             "按下本按钮将会将取得选中记录,返回父窗口并关闭本窗口!"}
                 << QueryTool{QueryTool::Command::Close, "ToolButton3", " 退出 ", "按下本按钮将会关闭本窗口!"};
         d.emptyChooseMessage = "没有可以选择的记录, 请先查询出记录再进行选择!";
     }
@@ -65,11 +69,26 @@ PickListForm::PickListForm(PickList list, QWidget* parent)
         m_search->setObjectName(QStringLiteral("Edit1"));
         m_search->setToolTip(QStringLiteral("在本输入框中输入查询条件后按回车即执行查询!"));
         connect(m_search, &QLineEdit::returnPressed, this, [this] { runQuery(); });
+        int column = 0;
+        if (m_list.chooseSearchColumn) {
+            // Offered by the grid's titles where the grid shows the column.
+            m_searchColumn = new QComboBox(area);
+            m_searchColumn->setObjectName(QStringLiteral("ComboBox1"));
+            for (const QString& c : m_list.searchColumns) {
+                const QString name = rowColumn(c.toUtf8().constData());
+                const int shown = model()->columnOf(name);
+                m_searchColumn->addItem(shown >= 0 ? m_list.columns[shown].heading() : name, c);
+            }
+            auto* kind = new QLabel(QStringLiteral("条件类别"), area);
+            kind->setBuddy(m_searchColumn);
+            conditionArea()->addWidget(kind, 0, column++);
+            conditionArea()->addWidget(m_searchColumn, 0, column++);
+        }
         auto* label = new QLabel(QStringLiteral("查询条件"), area);
         label->setBuddy(m_search);
-        conditionArea()->addWidget(label, 0, 0);
-        conditionArea()->addWidget(m_search, 0, 1);
-        conditionArea()->setColumnStretch(1, 1);
+        conditionArea()->addWidget(label, 0, column++);
+        conditionArea()->addWidget(m_search, 0, column);
+        conditionArea()->setColumnStretch(column, 1);
         area->setVisible(true);
     }
     grid()->setToolTip(QStringLiteral("双击选中的记录将会取得选中记录并返回父窗口!"));
@@ -95,7 +114,9 @@ QList<Condition> PickListForm::ownConditions()
     QList<Condition> out = m_list.fixed;
     out << m_extra;
     const QString word = m_search ? m_search->text() : QString();
-    if (!word.isEmpty()) {
+    if (!word.isEmpty() && m_searchColumn) {
+        out << Condition::contains(m_searchColumn->currentData().toString(), word);
+    } else if (!word.isEmpty()) {
         QList<Condition> any;
         for (const QString& c : m_list.searchColumns)
             any << Condition::contains(c, word);
@@ -132,17 +153,27 @@ PickListForm* PickListForm::open(const PickList& list, QWidget* caller, const QS
     const bool created = !form;
     if (created) {
         form = new PickListForm(list);
-        if (caller && !caller->window()->windowTitle().isEmpty())
-            form->setWindowTitle(caller->window()->windowTitle());
+        // The caller's caption: its function window's, which inside the main window is not
+        // the top-level window's.
+        QWidget* window = caller;
+        while (window && !qobject_cast<FunctionWindow*>(window) && !window->isWindow())
+            window = window->parentWidget();
+        if (window && !window->windowTitle().isEmpty())
+            form->setWindowTitle(window->windowTitle());
     }
     form->setCaller(tag, caller, std::move(receiver), closesAfterPick);
     form->load(extra);
-    if (created && presenter())
+    if (created && presenter()) {
         presenter()(form);
-    else
+    } else if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        frame->show();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    } else {
         form->show();
-    form->raise();
-    form->activateWindow();
+        form->raise();
+        form->activateWindow();
+    }
     return form;
 }
 

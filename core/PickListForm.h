@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <functional>
 
+class QComboBox;
+
 namespace db {
 class RowSet;
 }
@@ -28,6 +30,8 @@ public:
     const PickList& list() const { return m_list; }
     const QString& callerTag() const { return m_tag; }
     QLineEdit* searchBox() const { return m_search; }
+    // The drop-down "条件类别" of a list that searches one chosen column; null elsewhere.
+    QComboBox* searchColumnBox() const { return m_searchColumn; }
 
     // The caller's side of an opening: tag, receiver, closing, then the load operation with
     // the caller's extra conditions.
@@ -53,6 +57,7 @@ private:
 
     PickList m_list;
     QLineEdit* m_search = nullptr;
+    QComboBox* m_searchColumn = nullptr;
     QString m_tag;
     QPointer<QWidget> m_caller;
     Receiver m_receiver;

@@ -4,6 +4,7 @@
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
+#include "masterdata/PickLists.h"
 
 namespace masterdata {
 
@@ -12,6 +13,7 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Bas_InitOrganInfoForm"), [] { return new Bas_InitOrganInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitLibBoxInfoForm"), [] { return new Bas_InitLibBoxInfoForm; });
     core::registerWindow(QStringLiteral("Bas_InitDeptInfoFrom"), [] { return new Bas_InitDeptInfoFrom; });
+    registerPickLists();
 }
 
 } // namespace masterdata

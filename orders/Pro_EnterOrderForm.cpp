@@ -7,6 +7,7 @@
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "masterdata/PickLists.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,7 +30,6 @@ const char* const kPrepayment = "预收款额";
 const char* const kReceived = "已收金额";
 const char* const kAccount = "收款帐号";
 const char* const kClient = "客户编号";
-const char* const kClientName = "客户名称";
 
 const Field kHeader[] = {
     {.column = "订单编号", .caption = "订单编号:", .objectName = "Edit1", .editor = Editor::ReadOnlyText},
@@ -43,15 +43,16 @@ const Field kHeader[] = {
      .objectName = "DateEdit2",
      .editor = Editor::Date,
      .at = {0, 2}},
-    {.column = "客户名称",
+    {.column = "客户编号",
      .caption = "客户名称:",
      .objectName = "Edit2",
      .editor = Editor::Lookup,
      .at = {1, 0},
      .flags = Required,
      .requiredMessage = "请选择供应商名称, 然后再进行保存!",
+     .pick = &masterdata::clientList(),
      .pickTag = "订货单录入",
-     .pickFills = "客户编号,客户名称,店名"},
+     .pickFills = "客户名称,店名"},
     {.column = "店名",
      .caption = "店  名:",
      .objectName = "Edit3",
@@ -62,9 +63,10 @@ const Field kHeader[] = {
      .objectName = "Edit4",
      .at = {1, 2},
      .flags = KeepOnNew,
+     .pick = &masterdata::dataDictList(),
      .pickTag = "订货单录入付款方式",
-     .pickFills = "付款方式=名称",
-     .pickWhere = "项目=付款方式设置"},
+     .pickParameter = "付款方式设置",
+     .pickFills = "付款方式=名称"},
     {.column = "总货款额",
      .caption = "总货款额:",
      .objectName = "Edit5",
@@ -76,7 +78,8 @@ const Field kHeader[] = {
     // The account chosen in the drop-down beside it; the number is what is stored.
     {.column = "收款帐号", .caption = "收款帐号:", .objectName = "Edit10", .flags = Invisible | KeepOnNew},
     {.column = "备注", .caption = "备  注:", .objectName = "Edit9", .at = {4, 0, 3}},
-    {.column = "客户编号", .caption = "客户编号:", .objectName = "Edit11", .flags = Invisible},
+    // The client's name and shop as they were when the order was taken.
+    {.column = "客户名称", .caption = "客户名称:", .objectName = "Edit11", .flags = Invisible},
     {.column = "已收金额", .caption = "已收金额:", .objectName = "Edit12", .flags = Invisible},
     // Orders are settled in cash; the other kinds of the old drop-down were never offered.
     {.column = "结算方式", .caption = "结算类型:", .objectName = "ComboBox2", .flags = Invisible},
@@ -87,29 +90,37 @@ const LineColumn kLines[] = {
     {.column = "制作内容",
      .title = "物料描述",
      .flags = Describes,
+     .pick = &masterdata::materialInfoList(),
      .pickTag = "订货单录入制作内容",
      .pickFills = "制作内容=物料描述,规格尺寸=规格,单位,单价=参考销价,工艺6=物料编号,物料编号"},
     {.column = "规格尺寸", .flags = Hidden},
-    {.column = "材料", .title = "部门", .pickTag = "订货单录入部门", .pickFills = "材料=部门名称"},
+    {.column = "材料",
+     .title = "部门",
+     .pick = &masterdata::deptList(),
+     .pickTag = "订货单录入部门",
+     .pickFills = "材料=部门名称"},
     {.column = "单位"},
     {.column = "数量", .kind = LineKind::Quantity, .flags = Editable | Describes},
     {.column = "单价", .kind = LineKind::Money, .flags = Editable},
     {.column = "金额", .kind = LineKind::Money, .flags = Total, .formula = {"数量", "单价", 2}},
     {.column = "工艺1",
      .flags = Editable,
+     .pick = &masterdata::dataDictList(),
      .pickTag = "订货单录入工艺_1",
-     .pickFills = "工艺1=名称",
-     .pickWhere = "项目=生产工艺设置"},
+     .pickParameter = "生产工艺设置",
+     .pickFills = "工艺1=名称"},
     {.column = "工艺2",
      .flags = Editable,
+     .pick = &masterdata::dataDictList(),
      .pickTag = "订货单录入工艺_2",
-     .pickFills = "工艺2=名称",
-     .pickWhere = "项目=生产工艺设置"},
+     .pickParameter = "生产工艺设置",
+     .pickFills = "工艺2=名称"},
     {.column = "工艺3",
      .flags = Editable,
+     .pick = &masterdata::dataDictList(),
      .pickTag = "订货单录入工艺_3",
-     .pickFills = "工艺3=名称",
-     .pickWhere = "项目=生产工艺设置"},
+     .pickParameter = "生产工艺设置",
+     .pickFills = "工艺3=名称"},
     {.column = "备注", .flags = Editable},
     {.column = "工艺4", .flags = Hidden},
     {.column = "工艺5", .flags = Hidden},
@@ -315,9 +326,9 @@ bool Pro_EnterOrderForm::eventFilter(QObject* watched, QEvent* event)
 
 bool Pro_EnterOrderForm::mayEnterLines()
 {
-    if (entering() && edit(kClient)->text().isEmpty()) {
+    if (entering() && boxText(box(kClient)).isEmpty()) {
         showMessage(QStringLiteral("请先选择客户, 然后再输入加工信息!"));
-        box(kClientName)->setFocus();
+        box(kClient)->setFocus();
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 // Customer order entry through its widgets: line and production-note numbers, amounts and
 // the prepayment rules, the client-first rule, a saved order's rows, and a save that fails
 // midway.
+#include "core/LookupBox.h"
+#include "core/PickListForm.h"
 #include "orders/Pro_EnterOrderForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
@@ -12,19 +14,12 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
 using namespace core;
 using orders::Pro_EnterOrderForm;
-
-// The window with its pick receivers in reach: a test hands them the row a pick list would.
-class OrderWindow : public Pro_EnterOrderForm
-{
-public:
-    using Pro_EnterOrderForm::receiveHeaderPick;
-    using Pro_EnterOrderForm::receiveLinePick;
-};
 
 class OrderEntryTest : public test::WindowTest
 {
@@ -50,35 +45,61 @@ protected:
                            {QStringLiteral("规格"), QStringLiteral("%1m×1m").arg(i)},
                            {QStringLiteral("单位"), QStringLiteral("平方")},
                            {QStringLiteral("参考销价"), 12.5 * i}});
-        w = open<OrderWindow>();
+        conn().insert(QStringLiteral("Bas_部门信息表"),
+                      {{QStringLiteral("机构编号"), "18"},
+                       {QStringLiteral("部门编号"), "1801"},
+                       {QStringLiteral("部门名称"), QStringLiteral("喷绘部")}});
+        w = open<Pro_EnterOrderForm>();
+    }
+    void TearDown() override
+    {
+        for (const char* list :
+             {"Pub_ListClientForm", "Pub_ListMaterialInfoForm", "Pub_ListDeptForm", "Pub_ListDataDictForm"})
+            delete PickListForm::find(QString::fromUtf8(list));
+        WindowTest::TearDown();
+    }
+
+    // Double-clicks row of the open pick list of that component, as the user picks it, after
+    // checking the tag it was opened with. Returns the first column of the rows it showed.
+    QStringList pickRow(const char* component, const char* tag, int row)
+    {
+        PickListForm* list = PickListForm::find(QString::fromUtf8(component));
+        if (!list) {
+            ADD_FAILURE() << component << " is not open";
+            return {};
+        }
+        EXPECT_EQ(list->callerTag(), QString::fromUtf8(tag));
+        QStringList shown;
+        for (int r = 0; r < list->grid()->model()->rowCount(); ++r)
+            shown << list->grid()->model()->index(r, 0).data().toString();
+        const QPoint cell = list->grid()->visualRect(list->grid()->model()->index(row, 0)).center();
+        QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
+        settle();
+        // The list closes; the order window is the active one again, as in the main window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+        return shown;
     }
 
     QLineEdit* box(const char* column) { return qobject_cast<QLineEdit*>(w->box(column)); }
     QString text(const char* column) { return box(column)->text(); }
 
-    // The client pick list's row for C001, as the list hands it to the window.
+    // C001 from the client list, through the lookup box's button.
     void pickClient()
     {
-        const Field* client = nullptr;
-        for (const Field& f : Pro_EnterOrderForm::description().header)
-            if (qstrcmp(f.column, "客户名称") == 0)
-                client = &f;
-        const db::RowSet rows =
-            conn().query(QStringLiteral("Select * From Bas_客户信息表 Where 客户编号='C001'"));
-        ASSERT_TRUE(w->receiveHeaderPick(*client, rows, 0));
+        QTest::mouseClick(w->box("客户编号")->findChild<QToolButton*>(), Qt::LeftButton);
+        settle();
+        pickRow("Pub_ListClientForm", "订货单录入", 0);
     }
-    const LineColumn& lineColumn(const char* name)
-    {
-        return Pro_EnterOrderForm::description().lines[size_t(w->lines()->columnOf(QString::fromUtf8(name)))];
-    }
-    // A line as the user makes it: a material picked, then quantity and price typed.
+    // A line as the user makes it: a material picked (M1 .. M3), then quantity and price typed.
     int addLine(const QString& material, double quantity, double price, const QString& note = QString())
     {
         const int row = w->appendLine();
         if (!material.isEmpty()) {
-            const db::RowSet rows =
-                conn().query(QStringLiteral("Select * From Bas_物料信息表 Where 物料编号=?"), {material});
-            EXPECT_TRUE(w->receiveLinePick(lineColumn("制作内容"), row, rows, 0));
+            w->pickInLine(row, "制作内容");
+            pickRow("Pub_ListMaterialInfoForm", "订货单录入制作内容", material.mid(1).toInt() - 1);
         }
         LinesModel* m = w->lines();
         m->setValue(row, QStringLiteral("数量"), quantity);
@@ -93,7 +114,7 @@ protected:
     }
     QString note(int row) { return w->lines()->value(row, QStringLiteral("生产单号")).toString(); }
 
-    OrderWindow* w = nullptr;
+    Pro_EnterOrderForm* w = nullptr;
 };
 
 TEST_P(OrderEntryTest, LinesAreNumberedFromTheOrderNumber01To99Then100)
@@ -106,13 +127,13 @@ TEST_P(OrderEntryTest, LinesAreNumberedFromTheOrderNumber01To99Then100)
     w->grid()->setFocus();
     settle();
     EXPECT_EQ(messages().lastText(), QStringLiteral("请先选择客户, 然后再输入加工信息!"));
-    EXPECT_TRUE(box("客户名称")->hasFocus());
+    EXPECT_TRUE(w->box("客户编号")->hasFocus());
     EXPECT_EQ(w->lines()->rowCount(), 0);
 
     pickClient();
     EXPECT_EQ(text("客户名称"), QStringLiteral("华联超市"));
     EXPECT_EQ(text("店名"), QStringLiteral("城东店"));
-    EXPECT_TRUE(box("客户名称")->isReadOnly()) << "chosen from the list only";
+    EXPECT_EQ(qobject_cast<LookupBox*>(w->box("客户编号"))->text(), QStringLiteral("华联超市"));
     w->grid()->setFocus();
     settle();
     ASSERT_EQ(w->lines()->rowCount(), 1) << "the grid offers a first line";
@@ -204,15 +225,33 @@ TEST_P(OrderEntryTest, SaveChecksClientAccountAndLinesThatWouldBeStored)
 TEST_P(OrderEntryTest, ASavedOrderHoldsItsHeaderAndTheDescribedLinesWithQuantity)
 {
     newOrderWithClient();
-    box("付款方式")->setText(QStringLiteral("月结"));
+    // The installed payment terms, and only they.
+    QTest::mouseDClick(box("付款方式"), Qt::LeftButton);
+    const QStringList terms = pickRow("Pub_ListDataDictForm", "订货单录入付款方式", 2);
+    EXPECT_EQ(terms.value(2), QStringLiteral("月结"));
+    EXPECT_FALSE(terms.contains(QStringLiteral("覆膜")));
     w->accountBox()->setCurrentIndex(w->accountBox()->findData(QStringLiteral("6222")));
     box("备注")->setText(QStringLiteral("O'Neil 的单"));
     addLine(QStringLiteral("M1"), 2, 12.5, QStringLiteral("第一行"));
+    // Department and process by double-click in the grid.
+    struct Pick
+    {
+        const char *column, *component, *tag;
+        int row;
+        const char* shown;
+    } picks[] = {{"材料", "Pub_ListDeptForm", "订货单录入部门", 0, "1801"},
+                 {"工艺1", "Pub_ListDataDictForm", "订货单录入工艺_1", 3, "覆膜"}};
+    for (const Pick& p : picks) {
+        const QModelIndex cell = w->lines()->index(0, w->lines()->columnOf(QString::fromUtf8(p.column)));
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, w->grid()->visualRect(cell).center());
+        settle();
+        const QStringList shown = pickRow(p.component, p.tag, p.row);
+        EXPECT_EQ(shown.value(p.row), QString::fromUtf8(p.shown)) << p.column;
+        EXPECT_FALSE(shown.contains(QStringLiteral("月结"))) << p.column;
+    }
     addLine(QString(), 0, 0);             // nothing described: no number, not stored
     addLine(QStringLiteral("M2"), 0, 25); // described without quantity: numbered, not stored
     addLine(QStringLiteral("M3"), 4, 37.5, QString());
-    w->lines()->setValue(0, QStringLiteral("工艺1"), QStringLiteral("覆膜"));
-    w->lines()->setValue(0, QStringLiteral("材料"), QStringLiteral("喷绘部"));
     box("收款比率")->setText(QStringLiteral("10"));
     box("预收款额")->setText(QStringLiteral("17.50"));
     // Another workstation saved an order of the day meanwhile: the save takes the next number.
