@@ -265,52 +265,43 @@ TEST_P(OrderEntryTest, ASavedOrderHoldsItsHeaderAndTheDescribedLinesWithQuantity
     const db::RowSet h =
         conn().query(QStringLiteral("Select * From Pro_订货单主表 Where 订单编号='PA20261212002'"));
     ASSERT_EQ(h.rowCount(), 1);
-    auto s = [&](const db::RowSet& r, int row, const char* c) {
-        return r.field(row, QString::fromUtf8(c)).asString();
+    // Each row as "列=值" in the order given, numbers as the columns hold them.
+    auto rowText = [](const db::RowSet& r, int row, std::initializer_list<const char*> columns) {
+        QStringList out;
+        for (const char* c : columns)
+            out << QString::fromUtf8(c) + QLatin1Char('=') + r.field(row, QString::fromUtf8(c)).asString();
+        return out.join(QLatin1Char(' '));
     };
-    auto d = [&](const db::RowSet& r, int row, const char* c) {
-        return r.field(row, QString::fromUtf8(c)).asFloat();
-    };
-    EXPECT_EQ(s(h, 0, "机构编号"), QStringLiteral("18"));
+    EXPECT_EQ(
+        rowText(h, 0,
+                {"机构编号", "客户编号", "客户名称", "店名", "制单人", "付款方式", "总货款额", "收款比率",
+                 "预收款额", "已收金额", "收款帐号", "备注", "结算方式", "审批标志", "完成标志", "生成标志"}),
+        QStringLiteral(
+            "机构编号=18 客户编号=C001 客户名称=华联超市 店名=城东店 制单人=系统管理员 付款方式=月结 "
+            "总货款额=175 收款比率=10 预收款额=17.5 已收金额=17.5 收款帐号=6222 备注=O'Neil 的单 "
+            "结算方式=现金 审批标志=0 完成标志=0 生成标志=0"));
     EXPECT_EQ(h.field(0, QStringLiteral("填单日期")).asDate(), QDate(2026, 12, 12));
     EXPECT_EQ(h.field(0, QStringLiteral("交活日期")).asDate(), QDate(2026, 12, 14));
-    EXPECT_EQ(s(h, 0, "客户编号"), QStringLiteral("C001"));
-    EXPECT_EQ(s(h, 0, "客户名称"), QStringLiteral("华联超市"));
-    EXPECT_EQ(s(h, 0, "店名"), QStringLiteral("城东店"));
-    EXPECT_EQ(s(h, 0, "制单人"), QStringLiteral("系统管理员"));
-    EXPECT_EQ(s(h, 0, "付款方式"), QStringLiteral("月结"));
-    EXPECT_DOUBLE_EQ(d(h, 0, "总货款额"), 175.0);
-    EXPECT_DOUBLE_EQ(d(h, 0, "收款比率"), 10.0);
-    EXPECT_DOUBLE_EQ(d(h, 0, "预收款额"), 17.5);
-    EXPECT_DOUBLE_EQ(d(h, 0, "已收金额"), 17.5);
-    EXPECT_EQ(s(h, 0, "收款帐号"), QStringLiteral("6222"));
-    EXPECT_EQ(s(h, 0, "备注"), QStringLiteral("O'Neil 的单"));
-    EXPECT_EQ(s(h, 0, "结算方式"), QStringLiteral("现金"));
-    for (const char* flag : {"审批标志", "完成标志", "生成标志"})
-        EXPECT_EQ(h.field(0, QString::fromUtf8(flag)).asInteger(), 0) << flag;
 
     const db::RowSet l = conn().query(
         QStringLiteral("Select * From Pro_订货单子表 Where 订单编号='PA20261212002' Order By 序号"));
     ASSERT_EQ(l.rowCount(), 2);
-    EXPECT_EQ(s(l, 0, "生产单号"), QStringLiteral("PA20261212002-01"));
-    EXPECT_EQ(s(l, 1, "生产单号"), QStringLiteral("PA20261212002-03"))
-        << "the line without quantity keeps its place";
-    EXPECT_EQ(s(l, 0, "物料编号"), QStringLiteral("M1"));
-    EXPECT_EQ(s(l, 0, "工艺6"), QStringLiteral("M1"));
-    EXPECT_EQ(s(l, 0, "制作内容"), QStringLiteral("喷绘1"));
-    EXPECT_EQ(s(l, 0, "规格尺寸"), QStringLiteral("1m×1m"));
-    EXPECT_EQ(s(l, 0, "材料"), QStringLiteral("喷绘部"));
-    EXPECT_EQ(s(l, 0, "单位"), QStringLiteral("平方"));
-    EXPECT_DOUBLE_EQ(d(l, 0, "数量"), 2.0);
-    EXPECT_DOUBLE_EQ(d(l, 0, "单价"), 12.5);
-    EXPECT_DOUBLE_EQ(d(l, 0, "金额"), 25.0);
-    EXPECT_DOUBLE_EQ(d(l, 1, "金额"), 150.0);
-    EXPECT_DOUBLE_EQ(d(l, 0, "已完成量"), 0.0);
-    EXPECT_DOUBLE_EQ(d(l, 0, "已送数量"), 0.0);
-    EXPECT_EQ(s(l, 0, "工艺1"), QStringLiteral("覆膜"));
-    EXPECT_EQ(s(l, 0, "备注"), QStringLiteral("第一行"));
-    EXPECT_EQ(s(l, 0, "状态"), QStringLiteral("没有"));
-    EXPECT_EQ(s(l, 1, "状态"), QStringLiteral("没有"));
+    const auto lineColumns = {"订单编号", "生产单号", "物料编号", "制作内容", "规格尺寸", "材料",  "单位",
+                              "数量",     "单价",     "金额",     "已完成量", "已送数量", "工艺1", "工艺2",
+                              "工艺3",    "工艺4",    "工艺5",    "工艺6",    "备注",     "状态"};
+    EXPECT_EQ(
+        rowText(l, 0, lineColumns),
+        QStringLiteral("订单编号=PA20261212002 生产单号=PA20261212002-01 物料编号=M1 制作内容=喷绘1 "
+                       "规格尺寸=1m×1m 材料=喷绘部 单位=平方 数量=2 单价=12.5 金额=25 已完成量=0 已送数量=0 "
+                       "工艺1=覆膜 工艺2= 工艺3= 工艺4= 工艺5= 工艺6=M1 备注=第一行 状态=没有"));
+    EXPECT_EQ(rowText(l, 1, lineColumns),
+              QStringLiteral("订单编号=PA20261212002 生产单号=PA20261212002-03 物料编号=M3 制作内容=喷绘3 "
+                             "规格尺寸=3m×1m 材料= 单位=平方 数量=4 单价=37.5 金额=150 已完成量=0 已送数量=0 "
+                             "工艺1= 工艺2= 工艺3= 工艺4= 工艺5= 工艺6=M3 备注= 状态=没有"))
+        << "the described line without quantity keeps its place (02) but is not stored";
+    auto d = [](const db::RowSet& r, int row, const char* c) {
+        return r.field(row, QString::fromUtf8(c)).asFloat();
+    };
     EXPECT_EQ(d(h, 0, "总货款额"), d(l, 0, "金额") + d(l, 1, "金额")) << "approval bills the stored lines";
     EXPECT_TRUE(logTexts().isEmpty()) << "order entry writes no log";
 }
