@@ -3,6 +3,7 @@
 // prepared once). Both write into the same database file. The closing lines give the ratio
 // and the statements one save sends for 1, 10 and 99 lines, counted by SQLite's own trace.
 #include "core/LinesModel.h"
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -78,9 +80,11 @@ void enterOrder(int lines)
 {
     orders::Pro_EnterOrderForm& w = *g->window;
     w.newDocument();
-    w.findChild<QLineEdit*>(QStringLiteral("Edit11"))->setText(QStringLiteral("C001"));
-    w.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("华联超市"));
-    w.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("城东店"));
+    // The client as its pick leaves it: the lookup box, the name and the shop.
+    qobject_cast<core::LookupBox*>(w.box("客户编号"))
+        ->setValue(QStringLiteral("C001"), QStringLiteral("华联超市"));
+    qobject_cast<QLineEdit*>(w.box("客户名称"))->setText(QStringLiteral("华联超市"));
+    qobject_cast<QLineEdit*>(w.box("店名"))->setText(QStringLiteral("城东店"));
     core::LinesModel* m = w.lines();
     for (int i = 0; i < lines; ++i) {
         const int r = w.appendLine();
@@ -169,15 +173,45 @@ void BM_OrderWindowSave(benchmark::State& state)
 }
 BENCHMARK(BM_OrderWindowSave)->Unit(benchmark::kMicrosecond);
 
-double timed(bool (*save)(), bool window)
+double threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Wall and processor time of one save: the machine is shared, and processor time is what
+// the save itself costs whatever else runs.
+struct Timing
+{
+    double wall, cpu;
+};
+
+Timing timed(bool (*save)(), bool window)
 {
     clearOrders();
     if (window)
         enterOrder(kLines);
+    const double cpu = threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count();
+    return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
+            threadMicroseconds() - cpu};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
 }
 
 int countStatements(unsigned, void*, void*, void* text)
@@ -221,6 +255,12 @@ int main(int argc, char** argv)
     bench.window = std::make_unique<orders::Pro_EnterOrderForm>();
 
     sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
+    // The schema's single-precision triggers call it, as on the program's connection, which
+    // runs with the same journal settings.
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
+                            nullptr, nullptr);
+    sqlite3_busy_timeout(bench.raw, 10000);
+    sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(
         bench.raw,
         "INSERT INTO Pro_订货单主表 (订单编号, 机构编号, 填单日期, 交活日期, 客户编号, 客户名称, 店名, "
@@ -232,18 +272,23 @@ int main(int argc, char** argv)
         "金额, 工艺6, 状态) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         -1, &bench.line, nullptr);
 
+    if (!bench.header || !bench.line) {
+        std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(bench.raw));
+        return 2;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
     // Side by side, interleaved so that both see the same cache and the same disk.
-    std::vector<double> raw, window;
+    std::vector<double> rawWall, rawCpu, windowWall, windowCpu;
     for (int i = 0; i < 31; ++i) {
-        raw.push_back(timed(rawSave, false));
-        window.push_back(timed(windowSave, true));
+        const Timing r = timed(rawSave, false), w = timed(windowSave, true);
+        rawWall.push_back(r.wall);
+        rawCpu.push_back(r.cpu);
+        windowWall.push_back(w.wall);
+        windowCpu.push_back(w.cpu);
     }
-    std::sort(raw.begin(), raw.end());
-    std::sort(window.begin(), window.end());
-    const double r = raw[raw.size() / 2], w = window[window.size() / 2];
+    const double r = median(rawCpu), w = median(windowCpu);
 
     auto* handle = *static_cast<sqlite3* const*>(bench.connection.qt().driver()->handle().data());
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatements, nullptr);
@@ -251,9 +296,11 @@ int main(int argc, char** argv)
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     const bool linear = ten - one == 9 && full - one == kLines - 1;
 
-    std::printf("\n%d-line order, median of 31: raw sqlite3 %.0f us; order window 保存 %.0f us; ratio %.2f "
-                "(limit 1.50) %s\n",
-                kLines, r, w, w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
+    std::printf(
+        "\n%d-line order, median of 31 (wall; processor): raw sqlite3 %.0f us; %.0f us; order window 保存 "
+        "%.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
+        kLines, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
+        w <= 1.5 * r ? "OK" : "TOO SLOW");
     std::printf("statements one save sends: 1 line %ld, 10 lines %ld, 99 lines %ld (%ld + lines) %s\n", one,
                 ten, full, one - 1, linear ? "OK" : "GROWS TOO FAST");
     sqlite3_finalize(bench.header);

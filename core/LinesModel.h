@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <span>
 
@@ -139,6 +141,8 @@ private:
     void fillFromPick(int row, const LineColumn& column);
 
     std::span<const LineColumn> m_columns;
+    QHash<QString, int> m_columnIndex; // every value goes through a column's name
+    QSet<QString> m_factors;           // the columns formulas multiply
     QList<Line> m_lines;
     QVariantList m_deleted;
     db::Connection* m_connection = nullptr;

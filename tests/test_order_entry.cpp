@@ -189,6 +189,16 @@ TEST_P(OrderEntryTest, AmountsRoundToTheCentAndTheTotalDrivesThePrepayment)
         EXPECT_EQ(text("预收款额"), QString::fromUtf8(t.prepaymentAfter)) << t.typed;
         EXPECT_TRUE(b->hasFocus()) << "the cursor goes back";
     }
+    // A rate above 100 asks more than the order is worth: the save refuses it as well, since
+    // approval would raise a receivable already overpaid.
+    box("收款比率")->selectAll();
+    type(box("收款比率"), QStringLiteral("150"));
+    EXPECT_EQ(text("预收款额"), QStringLiteral("825.38"));
+    w->accountBox()->setCurrentIndex(1);
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您填写的预收金额大于单据总金额，不合理，请重新填写！"));
+    EXPECT_TRUE(w->entering());
+    EXPECT_EQ(count(QStringLiteral("Pro_订货单主表")), 0);
 }
 
 TEST_P(OrderEntryTest, SaveChecksClientAccountAndLinesThatWouldBeStored)
