@@ -150,6 +150,40 @@ bool rawSave()
     return ok;
 }
 
+// The same rows through the program's connection, one insert after the other as a save
+// sends them: what the database layer costs, apart from the window.
+bool connectionSave()
+{
+    db::Connection& c = g->connection;
+    db::Transaction t(c);
+    c.insert(QStringLiteral("Pro_订货单主表"), {{QStringLiteral("订单编号"), kNumber},
+                                                {QStringLiteral("机构编号"), "18"},
+                                                {QStringLiteral("填单日期"), QDate(2026, 12, 12)},
+                                                {QStringLiteral("交活日期"), QDate(2026, 12, 14)},
+                                                {QStringLiteral("客户编号"), "C001"},
+                                                {QStringLiteral("客户名称"), QStringLiteral("华联超市")},
+                                                {QStringLiteral("店名"), QStringLiteral("城东店")},
+                                                {QStringLiteral("制单人"), QStringLiteral("系统管理员")},
+                                                {QStringLiteral("总货款额"), 0.0},
+                                                {QStringLiteral("结算方式"), QStringLiteral("现金")}});
+    for (int i = 0; i < kLines; ++i)
+        c.insert(QStringLiteral("Pro_订货单子表"),
+                 {{QStringLiteral("订单编号"), kNumber},
+                  {QStringLiteral("生产单号"),
+                   kNumber + QStringLiteral("-%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+                  {QStringLiteral("物料编号"), material(i)},
+                  {QStringLiteral("制作内容"), QStringLiteral("喷绘写真 %1").arg(i)},
+                  {QStringLiteral("规格尺寸"), QStringLiteral("2m×1m")},
+                  {QStringLiteral("单位"), QStringLiteral("平方")},
+                  {QStringLiteral("数量"), quantity(i)},
+                  {QStringLiteral("单价"), price(i)},
+                  {QStringLiteral("金额"), quantity(i) * price(i)},
+                  {QStringLiteral("工艺6"), material(i)},
+                  {QStringLiteral("状态"), QStringLiteral("没有")}});
+    t.commit();
+    return true;
+}
+
 void BM_RawSqliteOrderSave(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -214,11 +248,14 @@ void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
 }
 
-int countStatements(unsigned, void*, void*, void* text)
+int countStatements(unsigned, void*, void* p, void* text)
 {
     // Statements a trigger runs report themselves as comments; only the save's own count.
-    if (text && static_cast<const char*>(text)[0] != '-')
+    if (text && static_cast<const char*>(text)[0] != '-') {
         ++g->statements;
+        if (qEnvironmentVariableIsSet("ERP_BENCH_SHOW_STATEMENTS"))
+            std::fprintf(stderr, "  %s\n", sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p)));
+    }
     return 0;
 }
 
@@ -280,9 +317,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // Side by side, interleaved so that both see the same cache and the same disk.
-    std::vector<double> rawWall, rawCpu, windowWall, windowCpu;
+    std::vector<double> rawWall, rawCpu, windowWall, windowCpu, connectionCpu;
     for (int i = 0; i < 31; ++i) {
         const Timing r = timed(rawSave, false), w = timed(windowSave, true);
+        connectionCpu.push_back(timed(connectionSave, false).cpu);
         rawWall.push_back(r.wall);
         rawCpu.push_back(r.cpu);
         windowWall.push_back(w.wall);
@@ -301,6 +339,9 @@ int main(int argc, char** argv)
         "%.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
         kLines, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
         w <= 1.5 * r ? "OK" : "TOO SLOW");
+    std::printf(
+        "the same rows inserted one by one through db::Connection: %.0f us processor time (%.2f of raw)\n",
+        median(connectionCpu), median(connectionCpu) / r);
     std::printf("statements one save sends: 1 line %ld, 10 lines %ld, 99 lines %ld (%ld + lines) %s\n", one,
                 ten, full, one - 1, linear ? "OK" : "GROWS TOO FAST");
     sqlite3_finalize(bench.header);
