@@ -132,6 +132,8 @@ bool DatabaseSetup::createEmbeddedIfMissing(const db::ConnectionSettings& settin
         QFile::remove(building);
         throw;
     }
+    // The log of a database deleted under the target's name would be replayed into the new one.
+    db::Connection::removeSqliteLog(target);
     if (!QFile::rename(building, target)) {
         QFile::remove(building);
         throw std::runtime_error("cannot place the new database at " + target.toStdString());

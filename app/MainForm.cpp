@@ -7,6 +7,7 @@
 #include "core/FunctionWindow.h"
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
+#include "core/QueryForm.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
@@ -147,6 +148,14 @@ bool MainForm::startUp()
     }
     m_connection = std::move(connection);
     db::Connection::setMain(m_connection.get());
+    // The main window stays open all day; a server connection that dropped meanwhile is
+    // opened again by itself, and the user hears of it once each time.
+    m_connection->setReconnectedHandler([] {
+        QTimer::singleShot(0, [] {
+            core::showMessage(QStringLiteral(
+                "与数据库服务器的连接中断过, 现已重新连接。中断时正在保存的内容请查看后再做。"));
+        });
+    });
     setBackgroundPicture(start.picturePath());
     return true;
 }
@@ -393,10 +402,16 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
             if (!window)
                 return nullptr;
             window->setObjectName(componentName);
-            window->setWindowTitle(caption);
+            if (!caption.isEmpty())
+                window->setWindowTitle(caption);
             frame = addFrame(window);
             if (auto* fw = qobject_cast<core::FunctionWindow*>(window))
                 fw->applyExtras(extrasOnCreation);
+            // 查看, 选择 and double-clicks of query windows and task lists open the row's window.
+            if (auto* query = qobject_cast<core::QueryForm*>(window))
+                connect(
+                    query, &core::QueryForm::openRequested, this,
+                    [this](const QString& component, const QVariant& key) { openForRow(component, key); });
         } else if (captionOnEveryOpening) {
             window->setWindowTitle(caption);
         }
@@ -412,6 +427,18 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
         core::showError(QString(), e.text());
     }
     return nullptr;
+}
+
+void MainForm::openForRow(const QString& componentName, const QVariant& key)
+{
+    // The caption the menu gives the window, where it has one; else the window keeps its own.
+    QString caption;
+    for (const MenuEntry& e : mainMenu())
+        if (e.component == componentName) {
+            caption = e.caption;
+            break;
+        }
+    openWindow(componentName, caption, false, {}, {{QStringLiteral("open"), key}}, true);
 }
 
 void MainForm::setShellOpen(ShellOpen open)

@@ -77,6 +77,8 @@ public:
     // captioned, given the item's extras, shown. Null when the window could not be created.
     QWidget* openFunction(const MenuEntry& entry);
     // The same for windows the main window opens by itself (login, reminder, memos).
+    // Opens the window a query window's row asks for, handing it the row's key.
+    void openForRow(const QString& componentName, const QVariant& key);
     QWidget* openWindow(const QString& componentName, const QString& caption, bool captionOnEveryOpening,
                         const QVariantMap& extrasOnCreation, const QVariantMap& extras, bool show = true);
 

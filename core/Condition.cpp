@@ -1,12 +1,12 @@
 #include "core/Condition.h"
 
+#include "db/Quote.h"
+
 #include <QVariantMap>
 
 namespace core {
 
 namespace {
-
-const QChar kEscape = QLatin1Char('!');
 
 QString opName(Condition::Op op)
 {
@@ -27,17 +27,10 @@ QString opName(Condition::Op op)
 
 } // namespace
 
-QString containsCondition(const QString& column, const QString& text, QVariantList& params)
+QString containsCondition(const QString& column, const QString& text, QVariantList&)
 {
-    QString pattern;
-    pattern.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('[') || c == kEscape)
-            pattern += kEscape;
-        pattern += c;
-    }
-    params << (QLatin1Char('%') + pattern + QLatin1Char('%'));
-    return QStringLiteral("(%1 Like ? ESCAPE '%2')").arg(column, kEscape);
+    // One escaped LIKE for every search box of the program.
+    return QStringLiteral("(%1)").arg(db::contains(column, text));
 }
 
 Condition Condition::equals(const QString& column, const QVariant& value)

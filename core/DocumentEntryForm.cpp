@@ -526,28 +526,30 @@ void DocumentEntryForm::saveDocument()
     QString number = m_number;
     try {
         db::Connection& c = connection();
-        db::Transaction transaction(c);
-        if (mode == Mode::Enter) {
-            number =
-                saveWithNewNumber(c, QString::fromUtf8(m_form.prefix), QString::fromUtf8(m_form.headerTable),
-                                  QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
-                                      db::Values header = headerValues(true);
-                                      header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
-                                      c.insert(QString::fromUtf8(m_form.headerTable), header);
-                                      numberLines(drawn);
-                                      writeLines(c, drawn);
-                                      bookEffects(c, drawn, mode);
-                                  });
-        } else {
-            const db::Values header = headerValues(false);
-            if (!header.isEmpty() && c.update(QString::fromUtf8(m_form.headerTable), header,
-                                              {{QString::fromUtf8(m_form.numberColumn), number}}) == 0)
-                throw DocumentGone();
-            if (mode == Mode::Modify)
-                writeLines(c, number);
-            bookEffects(c, number, mode);
-        }
-        transaction.commit();
+        // One transaction for header, lines and effects; run again when the server gave it up
+        // for another workstation's sake (a deadlock, a serialization failure).
+        db::runTransaction(c, [&] {
+            if (mode == Mode::Enter) {
+                number = saveWithNewNumber(
+                    c, QString::fromUtf8(m_form.prefix), QString::fromUtf8(m_form.headerTable),
+                    QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
+                        db::Values header = headerValues(true);
+                        header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
+                        c.insert(QString::fromUtf8(m_form.headerTable), header);
+                        numberLines(drawn);
+                        writeLines(c, drawn);
+                        bookEffects(c, drawn, mode);
+                    });
+            } else {
+                const db::Values header = headerValues(false);
+                if (!header.isEmpty() && c.update(QString::fromUtf8(m_form.headerTable), header,
+                                                  {{QString::fromUtf8(m_form.numberColumn), number}}) == 0)
+                    throw DocumentGone();
+                if (mode == Mode::Modify)
+                    writeLines(c, number);
+                bookEffects(c, number, mode);
+            }
+        });
     } catch (const NumberingError& e) {
         showMessage(e.message());
         return;
@@ -680,6 +682,15 @@ bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return EditFormBase::eventFilter(watched, event);
+}
+
+void DocumentEntryForm::applyExtras(const QVariantMap& extras)
+{
+    QVariantMap rest = extras;
+    const QString number = rest.take(QStringLiteral("open")).toString();
+    EditFormBase::applyExtras(rest);
+    if (!number.isEmpty())
+        open(number, m_openMode);
 }
 
 } // namespace core

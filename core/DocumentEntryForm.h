@@ -91,6 +91,9 @@ public:
     void pickInLine(int row, const char* column);
     // Loads a stored document; false (the user is told) when it is not there.
     bool open(const QString& number, Mode mode);
+    // The extra "open" (a document number, from a query window's 查看 or a task list) loads
+    // that document in the window's opening mode.
+    void applyExtras(const QVariantMap& extras) override;
 
     LinesModel* lines() const { return m_lines; }
     // Appends an empty line and returns its row.
@@ -135,7 +138,12 @@ protected:
 
     Messages m_messages;
 
+    // The mode a document handed over by another window opens in: View unless the window is
+    // the document's approval or modification window.
+    void setOpenMode(Mode mode) { m_openMode = mode; }
+
 private:
+    Mode m_openMode = Mode::View;
     struct Bound
     {
         const Field* field;

@@ -1,5 +1,7 @@
 #include "core/EditFormBase.h"
 
+#include "core/HintStatusBar.h"
+
 #include "core/Field.h"
 #include "core/GridFindDialog.h"
 #include "core/LookupBox.h"
@@ -24,23 +26,12 @@ namespace core {
 
 EditFormBase::EditFormBase(QWidget* parent)
     : FunctionWindow(parent), m_toolBar(new QToolBar(this)), m_body(new QVBoxLayout),
-      m_statusBar(new QStatusBar(this)), m_hint(new QLabel(this))
+      m_hint(new QLabel(this)), m_statusBar(hintStatusBar(this, m_hint))
 {
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setMovable(false);
-
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setSizeGripEnabled(false);
-    auto* caption = new QLabel(QStringLiteral("操作提示"), this);
-    caption->setFrameShape(QFrame::Panel);
-    caption->setFrameShadow(QFrame::Sunken);
-    caption->setMinimumWidth(70);
-    caption->setAlignment(Qt::AlignCenter);
-    m_hint->setObjectName(QStringLiteral("HintLabel"));
-    m_statusBar->addWidget(caption);
-    m_statusBar->addWidget(m_hint, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

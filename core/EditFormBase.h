@@ -137,8 +137,8 @@ private:
 
     QToolBar* m_toolBar;
     QVBoxLayout* m_body;
+    QLabel* m_hint; // made before the status bar that holds it
     QStatusBar* m_statusBar;
-    QLabel* m_hint;
     QTableView* m_grid = nullptr;
     GridFindDialog* m_findDialog = nullptr;
     QHash<QObject*, QString> m_hints;

@@ -22,7 +22,8 @@ public:
     // What a menu item passes on opening. Known keys: "taskText" and "filter" (texts),
     // "category" (text), "show" and "hide" (object names of child widgets to show or hide),
     // "uncheck" (object names of check boxes to clear), "set" (a map of object name to the
-    // text or index to put in). A window overrides this to react to them.
+    // text or index to put in), "open" (the key of a record another window hands over, such as
+    // the document a query window's 查看 shows). A window overrides this to react to them.
     virtual void applyExtras(const QVariantMap& extras);
 
     // CheckRight with this window's caption.

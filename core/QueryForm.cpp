@@ -5,8 +5,10 @@
 #include "core/MessageService.h"
 #include "core/RowSetModel.h"
 #include "core/WindowServices.h"
+#include "core/print/GridExport.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
+#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,11 +38,11 @@ QString text(const char* s)
 
 QList<QueryTool> defaultTools(const QueryDescription& d)
 {
-    QList<QueryTool> tools{
-        {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"}};
+    QList<QueryTool> tools{{QueryTool::Command::Query, "ToolButton1", "查询",
+                            "按下本按钮将会按照您所设置好的条件进行查询!", "F5"}};
     if (d.openComponent)
         tools << QueryTool{QueryTool::Command::View, "ToolButton2", "查看",
-                      "按下本按钮将会在新的窗口中查看选择记录的详细信息!"};
+                           "按下本按钮将会在新的窗口中查看选择记录的详细信息!"};
     tools << QueryTool{QueryTool::Command::Close, "ToolButton3", " 关闭 ", "按下本按钮将会关闭本窗口!"};
     return tools;
 }
@@ -121,8 +124,9 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
     buildTools(m_rowActions);
 
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
-        const bool choose = std::any_of(m_description.tools.begin(), m_description.tools.end(),
-                                        [](const QueryTool& t) { return t.command == QueryTool::Command::Choose; });
+        const bool choose =
+            std::any_of(m_description.tools.begin(), m_description.tools.end(),
+                        [](const QueryTool& t) { return t.command == QueryTool::Command::Choose; });
         run(choose ? QueryTool::Command::Choose : QueryTool::Command::View);
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -366,6 +370,7 @@ bool QueryForm::runQuery()
         updateFooter();
         return false;
     }
+    m_queried = true;
     if (!m_model->isEmpty())
         m_grid->selectRow(0);
     updateFooter();
@@ -440,9 +445,68 @@ void QueryForm::openRow(int row)
     emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)));
 }
 
+namespace {
+
+// The spreadsheet's own number format for a grid format; text columns keep the general one.
+QString spreadsheetFormat(Format format)
+{
+    switch (format) {
+    case Format::Money:
+        return QStringLiteral("##0.00");
+    case Format::Quantity:
+        return QStringLiteral("##0.000");
+    case Format::Price:
+        return QStringLiteral("##0.######");
+    case Format::Integer:
+        return QStringLiteral("0");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString QueryForm::exportTitleText(const char* text) const
+{
+    return fillTemplate(QString::fromUtf8(text), [this](const QString& name) {
+        if (name == u"今天")
+            return QLocale().toString(Clock::today(), QLocale::ShortFormat);
+        if (name == u"机构编号")
+            return Session::current().organisation;
+        QWidget* w = box(name);
+        if (auto* date = qobject_cast<DateBox*>(w))
+            return date->isEmpty() ? QString() : QLocale().toString(date->date(), QLocale::ShortFormat);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->text();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return label->text();
+        return QString();
+    });
+}
+
 void QueryForm::exportRows()
 {
-    showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+    const QueryExport& spec = m_description.exportTo;
+    if (spec.needsQuery && !m_queried) {
+        showMessage(text(spec.notQueriedMessage));
+        return;
+    }
+    // The grid reads its rows as it scrolls; the workbook takes them all.
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    print::ExportLayout layout;
+    for (const ExportTitle& t : spec.titles)
+        layout.titles.append({t.row, t.column, exportTitleText(t.text)});
+    layout.headerRow = spec.headerRow;
+    for (int i = 0; i < m_description.columns.size(); ++i) {
+        const GridColumn& c = m_description.columns[i];
+        layout.columns.append({i, c.heading(), spreadsheetFormat(c.format), c.total});
+    }
+    layout.notInstalledMessage = text(spec.notInstalledMessage);
+    layout.fileBaseName = caption();
+    const print::ExportOutcome outcome = print::exportGrid(*m_model, layout, this);
+    if (outcome.result == print::ExportResult::Written && spec.logText)
+        writeOperationLog(text(spec.logText));
 }
 
 void QueryForm::applyExtras(const QVariantMap& extras)

@@ -79,6 +79,28 @@ struct RowAction
     std::function<void(int row)> run;
 };
 
+// A fixed cell above the exported grid (1-based row and column). Its text is a template:
+// {objectName} is the text of that condition box (a date box gives the workstation's short
+// date), {今天} today's short date, {机构编号} the signed-in organisation.
+struct ExportTitle
+{
+    int row;
+    int column;
+    const char* text;
+};
+
+// What 导出 writes above the result rows, and what it says when it cannot.
+struct QueryExport
+{
+    QList<ExportTitle> titles;
+    int headerRow = 4;
+    const char* notInstalledMessage = "你没有安装微软的EXCEL2000以上程序! 不能导出！";
+    // Most windows export only a result they have queried; a few export whatever they hold.
+    bool needsQuery = true;
+    const char* notQueriedMessage = "请先进行查询，再导出Excel电子表格。";
+    const char* logText = nullptr; // written after a workbook was written
+};
+
 // A query window as data: its statement, conditions, grid, order, what a row opens, and the
 // texts of its messages.
 struct QueryDescription
@@ -95,6 +117,7 @@ struct QueryDescription
     const char* keyColumn = nullptr;     // with the row's value of this column
     QList<QueryTool> tools;
     bool runOnOpen = true;
+    QueryExport exportTo;
     const char* emptyViewMessage = "没有可以查看详细信息的记录, 请先输入条件进行查询后再进行查看!";
     const char* emptyChooseMessage = "没有可供选择的数据，请先查询或设置好数据再进行选择！";
 };
@@ -143,8 +166,11 @@ protected:
     // 查看 and 选择; the base emits openRequested for the description's target.
     virtual void openRow(int row);
     virtual void chooseRow(int row) { openRow(row); }
-    // 导出, after the rights check.
+    // 导出, after the rights check: every row of the result (also those the grid has not read
+    // yet) with the grid's titles, formats and totals, below the description's title cells.
     virtual void exportRows();
+    // The text of an export title template.
+    QString exportTitleText(const char* text) const;
     // 打印, after the rights check.
     virtual void printRows() {}
 
@@ -173,6 +199,7 @@ private:
     QLabel* m_hint;
     QHash<QObject*, QString> m_hints;
     bool m_placed = false;
+    bool m_queried = false;
 };
 
 } // namespace core

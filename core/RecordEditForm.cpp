@@ -501,24 +501,24 @@ void RecordEditForm::saveRecord()
             if (!boxText(box).trimmed().isEmpty() && !checkBox(box, Moment::Saving))
                 return;
         db::Connection& c = connection();
-        db::Transaction transaction(c);
-        // Once more inside the transaction: another workstation may have saved the same value
-        // since the box was left.
-        if (const Bound* taken = findDuplicate(Moment::Saving))
-            throw Duplicate{taken->box, QString::fromUtf8(taken->field->duplicateMessage)};
-        if (isNew && m_form.keyRule == KeyRule::OrganisationSequence) {
-            key = saveWithDrawnNumber(
-                c, m_table, m_keyColumn, [&] { return drawKey(c); },
-                [&](const QString& number) {
-                    setBoxText(m_keyBox, number);
-                    writeNew(c);
-                });
-        } else if (isNew) {
-            writeNew(c);
-        } else if (c.update(m_table, recordValues(false), keyValues(m_currentKey)) == 0) {
-            throw RecordGone();
-        }
-        transaction.commit();
+        db::runTransaction(c, [&] {
+            // Once more inside the transaction: another workstation may have saved the same value
+            // since the box was left.
+            if (const Bound* taken = findDuplicate(Moment::Saving))
+                throw Duplicate{taken->box, QString::fromUtf8(taken->field->duplicateMessage)};
+            if (isNew && m_form.keyRule == KeyRule::OrganisationSequence) {
+                key = saveWithDrawnNumber(
+                    c, m_table, m_keyColumn, [&] { return drawKey(c); },
+                    [&](const QString& number) {
+                        setBoxText(m_keyBox, number);
+                        writeNew(c);
+                    });
+            } else if (isNew) {
+                writeNew(c);
+            } else if (c.update(m_table, recordValues(false), keyValues(m_currentKey)) == 0) {
+                throw RecordGone();
+            }
+        });
     } catch (const Duplicate& d) {
         refuseBox(d.box, d.message);
         return;

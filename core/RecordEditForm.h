@@ -140,11 +140,11 @@ public:
     bool modifyFlag() const { return m_state == State::Modify; }
 
     // The toolbar actions; the keys run the same.
-    void newRecord();    // 新建, Ctrl+N
-    void modifyRecord(); // 修改
-    void deleteRecord(); // 删除, Delete in the grid
-    void saveRecord();   // 保存, Ctrl+S
-    void cancelEdit();   // 取消 (退出 is closeWindow)
+    void newRecord();          // 新建, Ctrl+N
+    void modifyRecord();       // 修改
+    void deleteRecord();       // 删除, Delete in the grid
+    void saveRecord();         // 保存, Ctrl+S
+    void cancelEdit();         // 取消 (退出 is closeWindow)
     virtual void exportList(); // 导出, where the window has it
 
     // Reopens the list; the row of selectKey (else the row that was selected) stays selected.

@@ -2,17 +2,12 @@
 
 #include "db/Error.h"
 #include "db/Quote.h"
+#include "db/StatementCache.h"
 
 #include <QAtomicInt>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -21,51 +16,37 @@ namespace {
 Connection* g_main = nullptr;
 QAtomicInt g_counter;
 
-constexpr int kPgFloat4 = 700;
-
-// Single-precision columns on SQLite: the stored value is rounded to what a 4-byte float holds,
-// so every backend keeps the same figures.
-void sqliteF32(sqlite3_context* ctx, int, sqlite3_value** argv)
+int digits(const QChar* c, int n)
 {
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, double(float(sqlite3_value_double(argv[0]))));
-        return;
-    default: {
-        // text that reads as a number is stored as a number, as the column's type asks
-        const double d = sqlite3_value_double(argv[0]);
-        sqlite3_result_double(ctx, double(float(d)));
-        return;
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t d = c[i].unicode();
+        if (d < u'0' || d > u'9')
+            return -1;
+        v = v * 10 + (d - u'0');
     }
-    }
+    return v;
 }
 
-// Dates are held as 'yyyy-MM-dd HH:mm:ss' text on SQLite; hand them back as date-times, as
-// the other servers do.
-bool looksLikeDateTime(const QString& s)
+// '2026-1-5' (as a date editor writes it) in a place compared with a date-time column.
+bool expandDate(const QString& s, QString* out)
 {
-    if (s.size() != 19)
+    const qsizetype n = s.size();
+    if (n < 8 || n > 10 || s[4] != u'-')
         return false;
-    const QChar* c = s.constData();
-    return c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':' &&
-           c[0].isDigit() && c[18].isDigit();
-}
-
-Error::Kind classify(const QSqlError& e)
-{
-    const QString code = e.nativeErrorCode();
-    const QString text = e.databaseText();
-    if (code == u"23505" || code == u"2067" || code == u"1555" || code == u"2627" || code == u"2601" ||
-        text.contains(QStringLiteral("UNIQUE constraint failed")) ||
-        text.contains(QStringLiteral("duplicate key")))
-        return Error::Kind::UniqueViolation;
-    if (e.type() == QSqlError::ConnectionError)
-        return Error::Kind::Connection;
-    return Error::Kind::Statement;
+    const qsizetype dash = s.indexOf(u'-', 5);
+    if (dash < 6 || dash > 7)
+        return false;
+    const int y = digits(s.constData(), 4);
+    const int m = digits(s.constData() + 5, int(dash - 5));
+    const int d = digits(s.constData() + dash + 1, int(n - dash - 1));
+    if (y < 0 || m < 0 || d < 0 || n - dash - 1 < 1 || n - dash - 1 > 2)
+        return false;
+    *out = QStringLiteral("%1-%2-%3 00:00:00")
+               .arg(y, 4, 10, QLatin1Char('0'))
+               .arg(m, 2, 10, QLatin1Char('0'))
+               .arg(d, 2, 10, QLatin1Char('0'));
+    return true;
 }
 
 } // namespace
@@ -95,52 +76,19 @@ void Connection::open(const ConnectionSettings& settings)
     m_settings = settings;
     m_dialect = Dialect(settings.backend);
     m_dialect.setHints(defaultSchemaHints());
-    switch (settings.backend) {
-    case Backend::SQLite: {
-        const QString file = settings.sqliteFile();
-        if (!QFileInfo::exists(file)) {
-            if (!settings.createIfMissing)
-                throw Error(Error::Kind::Connection, QString(),
-                            QStringLiteral("数据库文件不存在: %1").arg(QDir::toNativeSeparators(file)));
-            QDir().mkpath(QFileInfo(file).absolutePath());
-        }
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(file);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        break;
-    }
-    case Backend::PostgreSQL: {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        QString host = settings.server.trimmed();
-        if (host == u"(local)")
-            host.clear();
-        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-        if (colon > 0 && !host.startsWith(QLatin1Char('/'))) {
-            m_db.setPort(host.mid(colon + 1).toInt());
-            host.truncate(colon);
-        } else if (host.startsWith(QLatin1Char('/')) && colon > 0) {
-            m_db.setPort(host.mid(colon + 1).toInt());
-            host.truncate(colon);
-        }
-        m_db.setHostName(host);
-        m_db.setUserName(settings.login);
-        m_db.setPassword(settings.password);
-        m_db.setDatabaseName(settings.database);
-        break;
-    }
-    case Backend::SqlServer: {
-        // Existing sites keep their SQL Server; statements reach it unchanged through ODBC.
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        auto braced = [](const QString& v) {
-            return QStringLiteral("{") + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) +
-                   QStringLiteral("}");
-        };
-        m_db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;UID=%2;PWD=%3;DATABASE=%4;"
-                                            "PacketSize=4096;TDS_Version=7.3;ClientCharset=UTF-8")
-                                 .arg(braced(settings.server), braced(settings.login),
-                                      braced(settings.password), braced(settings.database)));
-        break;
-    }
+    connect();
+}
+
+void Connection::connect()
+{
+    const BackendRules& rules = m_dialect.rules();
+    m_db = QSqlDatabase::addDatabase(rules.driverName(), m_name);
+    try {
+        rules.configure(m_db, m_settings);
+    } catch (const Error&) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
     }
     if (!m_db.open()) {
         const QString text = m_db.lastError().text();
@@ -148,28 +96,38 @@ void Connection::open(const ConnectionSettings& settings)
         QSqlDatabase::removeDatabase(m_name);
         throw Error(Error::Kind::Connection, QString(), text);
     }
-    if (settings.backend == Backend::SQLite) {
-        const QVariant h = m_db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-            sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
-            sqlite3_create_function(handle, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                    &sqliteF32, nullptr, nullptr);
-        }
-        execNative(QStringLiteral("PRAGMA journal_mode=WAL"));
-        execNative(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    } else if (settings.backend == Backend::PostgreSQL) {
-        execNative(QStringLiteral("SET client_min_messages TO warning"));
+    m_depth = 0;
+    m_abortLevel = 0;
+    m_lost = false;
+    m_statements = rules.statementCache(m_db);
+    try {
+        rules.opened(*this, m_db);
+    } catch (const Error&) {
+        close();
+        throw;
     }
 }
 
 void Connection::close()
 {
+    // the prepared statements go before the driver they were prepared on
+    m_statements.reset();
     if (!m_db.isValid())
         return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
+    m_abortLevel = 0;
+}
+
+void Connection::reconnect()
+{
+    close();
+    m_lost = true;
+    connect(); // throws while the server is still away; the next statement tries again
+    if (m_reconnected)
+        m_reconnected();
 }
 
 bool Connection::isOpen() const
@@ -177,12 +135,39 @@ bool Connection::isOpen() const
     return m_db.isValid() && m_db.isOpen();
 }
 
-void Connection::fail(const QSqlError& error, const QString& statement) const
+void Connection::fail(const QSqlError& error, const QString& statement)
 {
+    const BackendRules& rules = m_dialect.rules();
+    Error::Kind kind = rules.classify(error);
+    if (m_db.isValid() && rules.connectionLost(m_db, error)) {
+        m_lost = true;
+        kind = Error::Kind::Connection;
+    }
+    // A failed statement spoils its transaction level on every backend alike: nothing more
+    // runs in it until it is rolled back, and its commit rolls back and throws. Going on as if
+    // nothing had happened would save a document without the part that failed.
+    if (m_depth > 0) {
+        if (m_lost || rules.transactionLost(m_db, kind))
+            m_abortLevel = 1;
+        else if (m_abortLevel == 0 || m_depth < m_abortLevel)
+            m_abortLevel = m_depth;
+        m_abortKind = kind;
+    }
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    throw Error(classify(error), statement, text);
+    throw Error(kind, statement, text);
+}
+
+void Connection::refuseWhenAborted(const QString& statement) const
+{
+    // A statement after the failure would run outside the transaction (SQLite, having rolled
+    // it back) or be refused by the server anyway (PostgreSQL).
+    if (m_abortLevel > 0)
+        throw Error(m_abortKind == Error::Kind::Conflict || m_abortKind == Error::Kind::Connection
+                        ? m_abortKind
+                        : Error::Kind::Statement,
+                    statement, QStringLiteral("事务中前面的语句已经失败, 此语句不再执行"));
 }
 
 QVariant Connection::bindable(const QVariant& v) const
@@ -200,107 +185,167 @@ QVariant Connection::bindable(const QVariant& v) const
         return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
                            : QVariant(QMetaType(QMetaType::QString));
     }
-    case QMetaType::QString:
+    case QMetaType::QString: {
         // An empty text box stores an empty text, not NULL.
-        if (v.toString().isNull())
+        const QString s = v.toString();
+        if (s.isNull())
             return QString(QLatin1String(""));
+        checkText(s);
         return v;
+    }
     default:
         return v;
     }
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& params, const QString& original)
-{
-    if (!isOpen())
-        throw Error(Error::Kind::Connection, original, QStringLiteral("数据库没有连接"));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& p : params)
-                q.addBindValue(bindable(p));
-            ok = q.exec();
-        }
-    }
-    if (!ok)
-        fail(q.lastError(), original == sql ? sql : original + QStringLiteral("\n=> ") + sql);
-    return q;
-}
-
-RowSet Connection::collect(QSqlQuery& q, int maxRows)
-{
-    const QSqlRecord rec = q.record();
-    QStringList cols;
-    std::vector<bool> float4(size_t(rec.count()), false);
-    for (int i = 0; i < rec.count(); ++i) {
-        cols << rec.fieldName(i);
-        if (backend() == Backend::PostgreSQL)
-            float4[size_t(i)] = rec.field(i).typeID() == kPgFloat4;
-    }
-    RowSet rs(cols);
-    const bool lite = backend() == Backend::SQLite;
-    while ((maxRows < 0 || rs.rowCount() < maxRows) && q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            QVariant v = q.value(i);
-            if (lite && v.typeId() == QMetaType::QString) {
-                const QString s = v.toString();
-                if (looksLikeDateTime(s)) {
-                    const QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    if (dt.isValid())
-                        v = dt;
-                }
-            } else if (float4[size_t(i)] && !v.isNull()) {
-                v = double(float(v.toDouble()));
-            }
-            row << v;
-        }
-        rs.appendRow(std::move(row));
-    }
-    return rs;
-}
-
 RowSet Connection::query(const QString& statement, const QVariantList& params)
 {
-    const QString sql = m_dialect.translate(statement);
-    QSqlQuery q = run(sql, params, statement);
-    return collect(q);
+    return run(statement, params, true, nullptr);
 }
 
 RowSet Connection::queryFirst(const QString& statement, const QVariantList& params, int maxRows)
 {
-    const QString sql = m_dialect.translate(statement);
-    QSqlQuery q = run(sql, params, statement);
-    RowSet rows = collect(q, maxRows);
-    q.finish();
+    struct Limit
+    {
+        StatementCache* cache;
+        ~Limit()
+        {
+            if (cache)
+                cache->setRowLimit(-1);
+        }
+    } limit{m_statements.get()};
+    if (m_statements)
+        m_statements->setRowLimit(maxRows);
+    RowSet rows = run(statement, params, true, nullptr);
+    // a statement the cache does not keep has read everything: cut it to the first rows
+    rows.truncate(maxRows);
     return rows;
-}
-
-RowSet Connection::queryNative(const QString& statement)
-{
-    QSqlQuery q = run(statement, {}, statement);
-    return collect(q);
 }
 
 int Connection::exec(const QString& statement, const QVariantList& params)
 {
     const MaintenanceStatement m = Dialect::maintenance(statement);
-    if (m.kind != MaintenanceStatement::None)
-        return runMaintenance(m, statement);
-    const QString sql = m_dialect.translate(statement);
-    QSqlQuery q = run(sql, params, statement);
-    return q.numRowsAffected();
+    if (m.kind != MaintenanceStatement::None) {
+        if (!isOpen())
+            throw Error(Error::Kind::Connection, statement, QStringLiteral("数据库没有连接"));
+        m_dialect.rules().runMaintenance(*this, m, statement);
+        return 0;
+    }
+    int affected = 0;
+    run(statement, params, false, &affected);
+    return affected;
+}
+
+RowSet Connection::run(const QString& statement, const QVariantList& params, bool rows, int* affected)
+{
+    if (m_lost && m_depth == 0)
+        reconnect();
+    QVariantList values;
+    const std::shared_ptr<const CompiledStatement> compiled = m_dialect.compile(statement, params, &values);
+    refuseWhenAborted(statement);
+    QVariantList binds;
+    binds.reserve(qsizetype(compiled->values.size()));
+    for (const CompiledStatement::Value& v : compiled->values) {
+        QVariant value = bindable(values[v.source]);
+        QString full;
+        if (v.dateContext && value.typeId() == QMetaType::QString && expandDate(value.toString(), &full))
+            value = full;
+        binds << value;
+    }
+    const QString shown =
+        compiled->sql == statement ? statement : statement + QStringLiteral("\n=> ") + compiled->sql;
+    auto execute = [&] {
+        return compiled->prepared ? runPrepared(shown, *compiled, binds, rows, affected)
+                                  : runDirect(compiled->sql, binds, shown, rows, affected);
+    };
+    try {
+        return execute();
+    } catch (const Error&) {
+        if (!m_lost || m_depth != 0)
+            throw;
+    }
+    // The connection dropped outside a transaction: it is opened again at once. A query
+    // runs again; a change may or may not have reached the server, so it is not repeated.
+    reconnect();
+    if (!compiled->reads)
+        throw Error(
+            Error::Kind::Connection, statement,
+            QStringLiteral("与数据库的连接中断过, 现已重新连接; 刚才的操作可能没有完成, 请查看后再做"));
+    return execute();
+}
+
+RowSet Connection::runPrepared(const QString& shown, const CompiledStatement& compiled,
+                               const QVariantList& binds, bool rows, int* affected)
+{
+    if (!isOpen() || !m_statements)
+        throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
+    RowSet rs;
+    QSqlError error;
+    if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
+        return rs;
+    // A statement prepared before its table changed is prepared again, once.
+    if (m_depth == 0 && m_dialect.rules().staleStatement(error)) {
+        m_statements->forget(compiled.sql);
+        if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
+            return rs;
+    }
+    fail(error, shown);
+}
+
+RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
+                             int* affected)
+{
+    if (!isOpen())
+        throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (qsizetype i = 0; i < binds.size(); ++i)
+                q.bindValue(int(i), binds[i]);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        fail(q.lastError(), shown);
+    if (affected)
+        *affected = q.numRowsAffected();
+    if (!rows)
+        return RowSet();
+    const QSqlRecord record = q.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    return readRows(q, RowSet(columns), m_dialect.rules().conversions(q, columns, {}, m_dialect.hints()));
+}
+
+void Connection::runControl(const QStringList& statements)
+{
+    for (const QString& statement : statements) {
+        if (!isOpen())
+            throw Error(Error::Kind::Connection, statement, QStringLiteral("数据库没有连接"));
+        QSqlQuery q(m_db);
+        if (!q.exec(statement))
+            fail(q.lastError(), statement);
+    }
+}
+
+RowSet Connection::queryNative(const QString& statement)
+{
+    checkText(statement);
+    refuseWhenAborted(statement);
+    return runDirect(statement, {}, statement, true, nullptr);
 }
 
 void Connection::execNative(const QString& statement)
 {
-    run(statement, {}, statement);
+    checkText(statement);
+    refuseWhenAborted(statement);
+    runDirect(statement, {}, statement, false, nullptr);
 }
 
 void Connection::insert(const QString& table, const Values& values)
@@ -312,9 +357,15 @@ void Connection::insert(const QString& table, const Values& values)
         marks << QStringLiteral("?");
         params << value;
     }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u','));
-    run(sql, params, sql);
+    run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')),
+        params, false, nullptr);
+}
+
+qint64 Connection::lastInsertId()
+{
+    const QString sql = m_dialect.rules().lastIdentityStatement();
+    const RowSet rows = runDirect(sql, {}, sql, true, nullptr);
+    return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
 }
 
 int Connection::update(const QString& table, const Values& values, const Values& keys)
@@ -329,10 +380,14 @@ int Connection::update(const QString& table, const Values& values, const Values&
         where << name + QStringLiteral("=?");
         params << value;
     }
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(u','));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return run(sql, params, sql).numRowsAffected();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(table, sets.join(u','), where.join(QStringLiteral(" AND ")));
+    if (keys.isEmpty())
+        throw Error(Error::Kind::Statement, sql,
+                    QStringLiteral("修改没有给出条件, 会改动表中的每一行; 没有执行"));
+    int affected = 0;
+    run(sql, params, false, &affected);
+    return affected;
 }
 
 int Connection::remove(const QString& table, const Values& keys)
@@ -343,34 +398,35 @@ int Connection::remove(const QString& table, const Values& keys)
         where << name + QStringLiteral("=?");
         params << value;
     }
-    QString sql = QStringLiteral("DELETE FROM %1").arg(table);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return run(sql, params, sql).numRowsAffected();
-}
-
-qint64 Connection::lastInsertId()
-{
-    const QString sql = backend() == Backend::SQLite       ? QStringLiteral("SELECT last_insert_rowid()")
-                        : backend() == Backend::PostgreSQL ? QStringLiteral("SELECT lastval()")
-                                                           : QStringLiteral("SELECT SCOPE_IDENTITY()");
-    QSqlQuery q = run(sql, {}, sql);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+    if (keys.isEmpty())
+        throw Error(Error::Kind::Statement, sql,
+                    QStringLiteral("删除没有给出条件, 会删除表中的每一行; 没有执行"));
+    int affected = 0;
+    run(sql, params, false, &affected);
+    return affected;
 }
 
 void Connection::begin()
 {
+    const QStringList statements = m_dialect.transactionStatements(TransactionStep::Begin, m_depth);
     if (m_depth == 0) {
-        if (backend() == Backend::SQLite) {
-            // Take the write lock at once: a transaction that reads before it writes (a number
-            // drawn, then the row inserted) would otherwise be refused its write when another
-            // workstation wrote in between; this way the second one waits its turn.
-            execNative(QStringLiteral("BEGIN IMMEDIATE"));
-        } else if (!m_db.transaction()) {
-            fail(m_db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
+        if (m_lost)
+            reconnect();
+        try {
+            runControl(statements);
+        } catch (const Error&) {
+            // nothing has happened yet: a dropped connection is opened again and the
+            // transaction begins on it
+            if (!m_lost)
+                throw;
+            reconnect();
+            runControl(statements);
         }
     } else {
-        execNative(QStringLiteral("SAVEPOINT erp_sp%1").arg(m_depth));
+        refuseWhenAborted(statements.join(u';'));
+        runControl(statements);
     }
     ++m_depth;
 }
@@ -379,22 +435,27 @@ void Connection::commit()
 {
     if (m_depth == 0)
         return;
+    if (m_abortLevel > 0) {
+        // The server has given this transaction (or the savepoint) up; committing would
+        // save nothing or only a part.
+        const Error::Kind kind = m_abortKind;
+        rollback();
+        throw Error(kind == Error::Kind::Conflict || kind == Error::Kind::Connection ? kind
+                                                                                     : Error::Kind::Statement,
+                    QStringLiteral("COMMIT"), QStringLiteral("事务中有语句失败, 已经全部撤消, 没有保存"));
+    }
     --m_depth;
-    if (m_depth == 0) {
-        if (backend() == Backend::SQLite) {
-            try {
-                execNative(QStringLiteral("COMMIT"));
-            } catch (const Error&) {
-                rollbackOutermost();
-                throw;
-            }
-        } else if (!m_db.commit()) {
-            const QSqlError e = m_db.lastError();
-            m_db.rollback();
-            fail(e, QStringLiteral("COMMIT"));
+    try {
+        runControl(m_dialect.transactionStatements(TransactionStep::Commit, m_depth));
+    } catch (const Error&) {
+        // a commit that fails leaves nothing half-done
+        try {
+            runControl(m_dialect.transactionStatements(TransactionStep::Rollback, m_depth));
+        } catch (const Error&) {
         }
-    } else {
-        execNative(QStringLiteral("RELEASE SAVEPOINT erp_sp%1").arg(m_depth));
+        if (m_depth == 0)
+            m_abortLevel = 0;
+        throw;
     }
 }
 
@@ -402,107 +463,20 @@ void Connection::rollback()
 {
     if (m_depth == 0)
         return;
+    const int level = m_depth;
     --m_depth;
-    if (m_depth == 0) {
-        rollbackOutermost();
-    } else {
-        try {
-            execNative(QStringLiteral("ROLLBACK TO SAVEPOINT erp_sp%1").arg(m_depth));
-            execNative(QStringLiteral("RELEASE SAVEPOINT erp_sp%1").arg(m_depth));
-        } catch (const Error&) {
-            // the outer transaction is beyond saving; its own rollback follows
-        }
-    }
-}
-
-void Connection::rollbackOutermost()
-{
-    if (backend() != Backend::SQLite) {
-        m_db.rollback();
-        return;
-    }
     try {
-        execNative(QStringLiteral("ROLLBACK"));
+        runControl(m_dialect.transactionStatements(TransactionStep::Rollback, m_depth));
     } catch (const Error&) {
-        // SQLite has already rolled back by itself after some failures
+        // the server has already undone it, or the connection is gone; either way it is undone
     }
+    if (m_depth == 0 || level <= m_abortLevel)
+        m_abortLevel = 0;
 }
 
 QStringList Connection::tables() const
 {
     return m_db.tables(QSql::Tables);
-}
-
-void Connection::restoreSqliteFile(const QString& backupPath, const QString& databaseFile)
-{
-    const QString statement = QStringLiteral("RESTORE DATABASE FROM DISK = ") + quote(backupPath);
-    if (!QFileInfo::exists(backupPath))
-        throw Error(Error::Kind::Statement, statement, QStringLiteral("备份文件不存在: %1").arg(backupPath));
-    if (QFileInfo::exists(databaseFile))
-        throw Error(
-            Error::Kind::Statement, statement,
-            QStringLiteral("数据库已经存在, 不能覆盖: %1").arg(QDir::toNativeSeparators(databaseFile)));
-    QDir().mkpath(QFileInfo(databaseFile).absolutePath());
-    // Copy beside the target first, so a half-written file never stands as the database.
-    const QString part = databaseFile + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(backupPath, part) || !QFile::rename(part, databaseFile)) {
-        QFile::remove(part);
-        throw Error(Error::Kind::Statement, statement,
-                    QStringLiteral("恢复数据库文件失败: %1").arg(databaseFile));
-    }
-}
-
-int Connection::runMaintenance(const MaintenanceStatement& m, const QString& statement)
-{
-    switch (backend()) {
-    case Backend::SqlServer:
-        run(statement, {}, statement);
-        return 0;
-    case Backend::SQLite:
-        switch (m.kind) {
-        case MaintenanceStatement::BackupDatabase: {
-            if (m.path.isEmpty())
-                throw Error(Error::Kind::Unsupported, statement, QStringLiteral("备份语句没有给出文件"));
-            // A backup to a fixed name replaces the last one; write it whole, then swap it in.
-            const QString part = m.path + QStringLiteral(".part");
-            QFile::remove(part);
-            QDir().mkpath(QFileInfo(m.path).absolutePath());
-            execNative(QStringLiteral("VACUUM INTO ") + quote(part));
-            QFile::remove(m.path);
-            if (!QFile::rename(part, m.path))
-                throw Error(Error::Kind::Statement, statement,
-                            QStringLiteral("备份文件不能写入: %1").arg(m.path));
-            return 0;
-        }
-        case MaintenanceStatement::BackupLog:
-            execNative(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            return 0;
-        case MaintenanceStatement::ShrinkDatabase:
-            execNative(QStringLiteral("VACUUM"));
-            return 0;
-        case MaintenanceStatement::RestoreDatabase:
-            restoreSqliteFile(m.path, m_settings.sqliteFile());
-            return 0;
-        case MaintenanceStatement::None:
-            break;
-        }
-        break;
-    case Backend::PostgreSQL:
-        switch (m.kind) {
-        case MaintenanceStatement::ShrinkDatabase:
-            execNative(QStringLiteral("VACUUM"));
-            return 0;
-        case MaintenanceStatement::BackupLog:
-            // the server recycles its own write-ahead log; nothing to empty by hand
-            return 0;
-        default:
-            break;
-        }
-        break;
-    }
-    throw Error(Error::Kind::Unsupported, statement,
-                QStringLiteral("%1 数据库不能执行此维护语句").arg(backendName(backend())));
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -520,6 +494,27 @@ void Transaction::commit()
 {
     m_done = true;
     m_connection.commit();
+}
+
+void runTransaction(Connection& connection, const std::function<void()>& work, int attempts)
+{
+    if (connection.transactionDepth() > 0) {
+        Transaction savepoint(connection);
+        work();
+        savepoint.commit();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(connection);
+            work();
+            transaction.commit();
+            return;
+        } catch (const Error& e) {
+            if (!e.isConflict() || attempt >= attempts)
+                throw;
+        }
+    }
 }
 
 } // namespace db

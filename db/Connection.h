@@ -2,21 +2,30 @@
 
 #include "db/ConnectionSettings.h"
 #include "db/Dialect.h"
+#include "db/Error.h"
 #include "db/RowSet.h"
 
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QVariant>
+#include <functional>
+#include <memory>
+
+class QSqlError;
 
 namespace db {
+
+class StatementCache;
 
 // Column values for an appended or edited row, in the order they are filled in.
 using Values = QList<QPair<QString, QVariant>>;
 
 // The one connection of a workstation (MC). Statements are written in the system's own
 // form and go through the dialect of the backend; every failure throws db::Error with the
-// statement and the server's text.
+// statement and the server's text. A statement is prepared once per connection and shape:
+// its literal values are bound, so the same statement with new values is neither
+// translated nor prepared again.
 class Connection
 {
 public:
@@ -37,32 +46,42 @@ public:
 
     // A statement that returns rows. '?' placeholders take params in order.
     RowSet query(const QString& statement, const QVariantList& params = {});
-    // At most maxRows rows of a statement, the rest left unread: on SQLite the rows are
-    // stepped as they are read, so the first rows of a long ordered statement come without
-    // the cost of a LIMIT. The statement is finished before this returns.
-    RowSet queryFirst(const QString& statement, const QVariantList& params, int maxRows);
     // A statement that changes rows; returns how many. BACKUP/RESTORE/shrink are handed to the
     // backend's own way of doing them.
     int exec(const QString& statement, const QVariantList& params = {});
+    // The first maxRows rows of a statement that returns rows; the rest is never read.
+    RowSet queryFirst(const QString& statement, const QVariantList& params, int maxRows);
     // Runs a statement exactly as given (backend-specific text such as generated DDL).
     void execNative(const QString& statement);
     RowSet queryNative(const QString& statement);
 
-    // Row appends and edits with every value bound, never spliced into the text.
+    // Row appends and edits with every value bound, never spliced into the text. update and
+    // remove refuse to run without keys: they would change every row of the table.
     void insert(const QString& table, const Values& values);
+    // The identity (序号) the last row this connection appended got.
+    qint64 lastInsertId();
     int update(const QString& table, const Values& values, const Values& keys);
     int remove(const QString& table, const Values& keys);
-    // The identity given to the last appended row.
-    qint64 lastInsertId();
 
-    // Transactions nest: the outermost is the real one, inner ones are savepoints.
+    // Transactions nest: the outermost is the real one, inner ones are savepoints. A failed
+    // statement spoils its level on every backend: nothing more runs in it until it is rolled
+    // back, and its commit rolls it back and throws (a document is never saved without the
+    // part that failed).
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
 
     QStringList tables() const;
-    QSqlDatabase& qt() { return m_db; }
+
+    // A server connection that dropped (the main window stays open all day) is opened again
+    // at the next statement outside a transaction; a query then runs on the new connection,
+    // a change is reported as failed. handler is called once for each reconnection.
+    void setReconnectedHandler(std::function<void()> handler) { m_reconnected = std::move(handler); }
+    // Called once each time a statement has to wait for another workstation's lock on the
+    // embedded database (from the thread that runs the statement).
+    void setWaitingHandler(std::function<void()> handler) { m_waiting = std::move(handler); }
+    const std::function<void()>& waitingHandler() const { return m_waiting; }
 
     // The program's connection (MC).
     static Connection* main();
@@ -71,20 +90,36 @@ public:
     // A backup file placed as the SQLite database, as a server restores it without REPLACE:
     // an existing database is never overwritten. Throws db::Error.
     static void restoreSqliteFile(const QString& backupPath, const QString& databaseFile);
+    // Removes the write-ahead log, its index and a rollback journal left beside an SQLite
+    // database file that is about to be made or placed anew under that name.
+    static void removeSqliteLog(const QString& databaseFile);
 
 private:
-    QSqlQuery run(const QString& sql, const QVariantList& params, const QString& original);
+    void connect();
+    void reconnect();
+    RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected);
+    RowSet runPrepared(const QString& shown, const CompiledStatement& compiled, const QVariantList& binds,
+                       bool rows, int* affected);
+    RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
+                     int* affected);
+    void runControl(const QStringList& statements);
     QVariant bindable(const QVariant& v) const;
-    RowSet collect(QSqlQuery& q, int maxRows = -1);
-    int runMaintenance(const MaintenanceStatement& m, const QString& statement);
-    void rollbackOutermost();
-    [[noreturn]] void fail(const QSqlError& error, const QString& statement) const;
+    void refuseWhenAborted(const QString& statement) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& statement);
 
     ConnectionSettings m_settings;
     QString m_name;
     QSqlDatabase m_db;
     Dialect m_dialect{Backend::SQLite};
     int m_depth = 0;
+    // The shallowest transaction level a failed statement spoiled (0: none): nothing more
+    // runs until that level is rolled back.
+    int m_abortLevel = 0;
+    Error::Kind m_abortKind = Error::Kind::Statement;
+    bool m_lost = false;
+    std::function<void()> m_reconnected;
+    std::function<void()> m_waiting;
+    std::unique_ptr<StatementCache> m_statements;
 };
 
 // Rolls back unless committed. A document save is one of these.
@@ -102,5 +137,12 @@ private:
     Connection& m_connection;
     bool m_done = false;
 };
+
+// Runs work in a transaction and commits it. When the server gives the transaction up for
+// another workstation's sake (a deadlock, a serialization failure, a lock held too long:
+// db::Error Conflict) it is rolled back and work runs again, up to attempts times in all;
+// then the conflict is thrown. Inside an open transaction work runs once in a savepoint,
+// and a conflict goes up to the outermost runTransaction.
+void runTransaction(Connection& connection, const std::function<void()>& work, int attempts = 4);
 
 } // namespace db

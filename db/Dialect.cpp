@@ -1,8 +1,10 @@
 #include "db/Dialect.h"
 
 #include "db/Error.h"
+#include "db/Quote.h"
 
 #include <QRegularExpression>
+#include <climits>
 #include <map>
 
 namespace db {
@@ -42,22 +44,32 @@ bool punctAt(const Tokens& t, qsizetype i, QStringView p)
     return i >= 0 && i < qsizetype(t.size()) && t[i].isPunct(p);
 }
 
-// Index of the ')' that closes the '(' at open, or t.size().
-qsizetype matchingClose(const Tokens& t, qsizetype open)
+// Index of the ')' that closes the '(' at open, or end when it is not closed before end.
+qsizetype matchingClose(const Tokens& t, qsizetype open, qsizetype end)
 {
     int depth = 0;
-    for (qsizetype i = open; i < qsizetype(t.size()); ++i) {
+    for (qsizetype i = open; i < end; ++i) {
         if (t[i].isPunct(u"("))
             ++depth;
         else if (t[i].isPunct(u")") && --depth == 0)
             return i;
     }
-    return t.size();
+    return end;
+}
+
+qsizetype matchingClose(const Tokens& t, qsizetype open)
+{
+    return matchingClose(t, open, t.size());
 }
 
 SqlToken word(QStringView text)
 {
     return SqlToken::make(SqlToken::Word, text);
+}
+
+SqlToken space()
+{
+    return SqlToken::make(SqlToken::Space, u" ");
 }
 
 QString lowered(QStringView v)
@@ -76,6 +88,134 @@ bool isClauseWord(const SqlToken& t)
     return t.isAnyWord({u"where", u"group", u"order", u"having", u"union", u"on", u"join", u"inner", u"left",
                         u"right", u"full", u"cross", u"outer", u"set", u"values", u"select", u"from",
                         u"natural", u"limit"});
+}
+
+bool isAggregate(const SqlToken& t)
+{
+    return t.isAnyWord({u"count", u"sum", u"max", u"min", u"avg"});
+}
+
+// The functions statements may call, with the numbers of arguments they take (-1: any).
+// Each is either the same on every backend or rewritten by the backend's rules; anything
+// else would run on one server and fail on another, so it is refused everywhere.
+int knownArguments(QStringView lower, bool* known)
+{
+    static const QHash<QString, int> functions = {
+        {QStringLiteral("count"), 1},     {QStringLiteral("sum"), 1},    {QStringLiteral("max"), 1},
+        {QStringLiteral("min"), 1},       {QStringLiteral("avg"), 1},    {QStringLiteral("isnull"), 2},
+        {QStringLiteral("coalesce"), -1}, {QStringLiteral("nullif"), 2}, {QStringLiteral("left"), 2},
+        {QStringLiteral("right"), 2},     {QStringLiteral("len"), 1},    {QStringLiteral("getdate"), 0},
+        {QStringLiteral("upper"), 1},     {QStringLiteral("lower"), 1},  {QStringLiteral("ltrim"), 1},
+        {QStringLiteral("rtrim"), 1},     {QStringLiteral("abs"), 1},    {QStringLiteral("substring"), 3},
+        {QStringLiteral("replace"), 3},   {QStringLiteral("cast"), -1},
+    };
+    const auto it = functions.constFind(lower.toString());
+    *known = it != functions.constEnd();
+    return *known ? *it : 0;
+}
+
+// Words that stand before a parenthesis without calling a function.
+bool keywordBeforeParen(const SqlToken& t)
+{
+    return t.isAnyWord({u"in",     u"exists", u"values", u"not",     u"and",      u"or",        u"when",
+                        u"then",   u"else",   u"select", u"where",   u"on",       u"set",       u"as",
+                        u"join",   u"from",   u"having", u"by",      u"union",    u"all",       u"any",
+                        u"some",   u"like",   u"is",     u"case",    u"distinct", u"into",      u"table",
+                        u"view",   u"return", u"top",    u"between", u"except",   u"intersect", u"using",
+                        u"escape", u"ilike",  u"over"});
+}
+
+bool isTableHint(const SqlToken& t)
+{
+    return t.isAnyWord({u"nolock", u"holdlock", u"updlock", u"rowlock", u"tablock", u"tablockx", u"paglock",
+                        u"readpast", u"readuncommitted", u"readcommitted", u"repeatableread", u"serializable",
+                        u"xlock", u"nowait", u"index", u"forceseek", u"noexpand"});
+}
+
+// The arguments of the call whose '(' is at open and ')' at close, as token ranges.
+std::vector<std::pair<qsizetype, qsizetype>> arguments(const Tokens& t, qsizetype open, qsizetype close)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> args;
+    int depth = 0;
+    qsizetype start = open + 1;
+    bool any = false;
+    for (qsizetype k = open + 1; k < close; ++k) {
+        if (t[k].isPunct(u"("))
+            ++depth;
+        else if (t[k].isPunct(u")"))
+            --depth;
+        if (depth == 0 && t[k].isPunct(u",")) {
+            args.emplace_back(start, k);
+            start = k + 1;
+        } else if (significant(t[k])) {
+            any = true;
+        }
+    }
+    if (any || !args.empty())
+        args.emplace_back(start, close);
+    return args;
+}
+
+// What no backend may be sent: a second statement after ';', a table hint, a function that
+// not every backend has. Checked on the statement as written, before any rewrite, and on
+// every backend, so that such a statement fails on the workstation that tries it first.
+void checkSupported(const Tokens& t, const QString& statement)
+{
+    const qsizetype first = nextSig(t, -1);
+    const bool creates = wordAt(t, first, u"create");
+    for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
+        const SqlToken& tok = t[i];
+        if (tok.isPunct(u";")) {
+            if (nextSig(t, i) < qsizetype(t.size()))
+                unsupported(statement, QStringLiteral("分号后的第二条语句"));
+            continue;
+        }
+        if (!tok.isPunct(u"("))
+            continue;
+        const qsizetype inner = nextSig(t, i);
+        if (inner < qsizetype(t.size()) && isTableHint(t[inner]) &&
+            (punctAt(t, nextSig(t, inner), u")") || punctAt(t, nextSig(t, inner), u",")))
+            unsupported(statement, QStringLiteral("表提示 (%1)").arg(t[inner].text()));
+        const qsizetype name = prevSig(t, i);
+        if (name < 0 || t[name].kind != SqlToken::Word || t[name].bracketed)
+            continue;
+        if (t[name].isWord(u"with"))
+            unsupported(statement, QStringLiteral("表提示 WITH (...)"));
+        if (keywordBeforeParen(t[name]))
+            continue;
+        // a table's column list: INSERT INTO t (..), CREATE TABLE t (..), CREATE INDEX i ON t (..);
+        // a type: CAST(x AS varchar(20))
+        qsizetype before = prevSig(t, name);
+        const bool qualified = punctAt(t, before, u".");
+        while (punctAt(t, before, u"."))
+            before = prevSig(t, prevSig(t, before));
+        if (before >= 0 && (t[before].isAnyWord({u"into", u"table", u"view", u"insert"}) ||
+                            (creates && t[before].isWord(u"on")) || (!qualified && t[before].isWord(u"as"))))
+            continue;
+        bool known = false;
+        const int wanted = knownArguments(lowered(t[name].text()), &known);
+        if (!known || qualified)
+            unsupported(statement, QStringLiteral("函数 %1()").arg(t[name].text()));
+        const qsizetype close = matchingClose(t, i);
+        if (close >= qsizetype(t.size()))
+            unsupported(statement, t[name].text().toString() + QStringLiteral("( 缺少右括号"));
+        if (wanted >= 0 && qsizetype(arguments(t, i, close).size()) != wanted)
+            unsupported(statement, t[name].text().toString() + QStringLiteral("() 的参数个数"));
+    }
+}
+
+const QRegularExpression& dateLiteral()
+{
+    static const QRegularExpression re(QStringLiteral("^'(\\d{4})-(\\d{1,2})-(\\d{1,2})'$"));
+    return re;
+}
+
+bool isComparison(const SqlToken& t)
+{
+    if (t.kind != SqlToken::Punct)
+        return false;
+    const QStringView p = t.text();
+    return p == u"=" || p == u"<" || p == u">" || p == u"<=" || p == u">=" || p == u"<>" || p == u"!=";
 }
 
 // The FROM clause walker that puts parentheses around a join nested inside another join's
@@ -235,66 +375,171 @@ private:
     bool m_ok = true;
 };
 
-const QRegularExpression& dateLiteral()
+// Whether the select-list expression t[b..e) gives a date-time: a date-time column, GetDate(),
+// or Max, Min, IsNull of one.
+bool isDateExpression(const Tokens& t, qsizetype b, qsizetype e, const SchemaHints& hints)
 {
-    static const QRegularExpression re(QStringLiteral("^'(\\d{4})-(\\d{1,2})-(\\d{1,2})'$"));
-    return re;
-}
-
-bool isComparison(const SqlToken& t)
-{
-    if (t.kind != SqlToken::Punct)
+    qsizetype first = b;
+    while (first < e && !significant(t[first]))
+        ++first;
+    qsizetype last = e - 1;
+    while (last >= first && !significant(t[last]))
+        --last;
+    if (first > last)
         return false;
-    const QStringView p = t.text();
-    return p == u"=" || p == u"<" || p == u">" || p == u"<=" || p == u">=" || p == u"<>" || p == u"!=";
-}
-
-} // namespace
-
-QString Dialect::translate(const QString& statement) const
-{
-    if (m_backend == Backend::SqlServer)
-        return statement;
-    Tokens t = lexSql(statement);
-    SqlArena arena;
-    // One look over the tokens decides which rewrites have anything to do: most statements
-    // need two or three of them, and the rest cost nothing then.
-    bool owner = false, functions = false, top = false, like = false, strings = false;
-    int joins = 0;
-    for (const SqlToken& tok : t) {
-        if (tok.kind == SqlToken::String) {
-            strings = true;
-        } else if (tok.kind == SqlToken::Word) {
-            if (tok.isWord(u"dbo"))
-                owner = true;
-            else if (tok.isAnyWord({u"getdate", u"left", u"right", u"isnull", u"len"}))
-                functions = true;
-            else if (tok.isWord(u"top"))
-                top = true;
-            else if (tok.isWord(u"like"))
-                like = true;
-            else if (tok.isWord(u"join"))
-                ++joins;
+    if (t[first].isPunct(u"(") && matchingClose(t, first, e) == last)
+        return isDateExpression(t, first + 1, last, hints);
+    if (t[first].kind == SqlToken::Word && punctAt(t, nextSig(t, first), u"(") &&
+        matchingClose(t, nextSig(t, first), e) == last) {
+        const qsizetype open = nextSig(t, first);
+        if (t[first].isWord(u"getdate"))
+            return true;
+        if (t[first].isAnyWord({u"max", u"min", u"isnull", u"coalesce"})) {
+            const auto args = arguments(t, open, last);
+            return !args.empty() && isDateExpression(t, args[0].first, args[0].second, hints);
         }
+        return false;
     }
-    if (owner)
-        stripOwner(t);
-    if (functions)
-        rewriteFunctions(t, statement, arena);
-    orderByIdentity(t);
-    if (top)
-        rewriteTop(t, statement);
-    if (like && m_backend == Backend::PostgreSQL)
-        rewriteLike(t);
-    if (strings && m_backend == Backend::SQLite)
-        rewriteDateLiterals(t, arena);
-    if (joins >= 2)
-        parenthesizeNestedJoins(t);
-    return joinSql(t);
+    // a column, qualified or not
+    for (qsizetype i = first; i <= last; ++i) {
+        if (!significant(t[i]))
+            return false;
+        const bool expectWord = ((i - first) % 2) == 0;
+        if (expectWord ? t[i].kind != SqlToken::Word : !t[i].isPunct(u"."))
+            return false;
+    }
+    return t[last].kind == SqlToken::Word && hints.dateTimeColumns.contains(lowered(t[last].text()));
 }
+
+// The names of the result columns that the outermost select list computes as date-times.
+QSet<QString> dateTimeNames(const Tokens& t, const SchemaHints& hints)
+{
+    QSet<QString> names;
+    qsizetype i = nextSig(t, -1);
+    if (!wordAt(t, i, u"select"))
+        return names;
+    i = nextSig(t, i);
+    if (wordAt(t, i, u"distinct") || wordAt(t, i, u"all"))
+        i = nextSig(t, i);
+    if (wordAt(t, i, u"top")) {
+        i = nextSig(t, i);
+        if (punctAt(t, i, u"("))
+            i = matchingClose(t, i);
+        i = nextSig(t, i);
+    }
+    const qsizetype n = t.size();
+    while (i < n) {
+        // one item, up to a comma or FROM at this level
+        qsizetype end = i;
+        int depth = 0;
+        for (; end < n; ++end) {
+            if (t[end].isPunct(u"("))
+                ++depth;
+            else if (t[end].isPunct(u")"))
+                --depth;
+            if (depth == 0 &&
+                (t[end].isPunct(u",") || t[end].isAnyWord({u"from", u"into"}) || t[end].isPunct(u";")))
+                break;
+            if (depth < 0)
+                break;
+        }
+        const qsizetype last = prevSig(t, end);
+        if (last >= i) {
+            const qsizetype before = prevSig(t, last);
+            QString name;
+            qsizetype exprEnd = end;
+            if (t[last].kind == SqlToken::Word && before >= i &&
+                (t[before].isWord(u"as") || t[before].isPunct(u")") || t[before].kind == SqlToken::Word)) {
+                name = lowered(t[last].text());
+                exprEnd = t[before].isWord(u"as") ? before : last;
+            } else if (t[last].kind == SqlToken::Word) {
+                name = lowered(t[last].text());
+            }
+            if (!name.isEmpty() && isDateExpression(t, i, exprEnd, hints))
+                names.insert(name);
+        }
+        if (end >= n || !t[end].isPunct(u","))
+            break;
+        i = end + 1;
+    }
+    return names;
+}
+
+// The rewrite of one statement for one backend, pass by pass. Every pass sees the whole
+// statement, function arguments included.
+class Rewriter
+{
+public:
+    Rewriter(const BackendRules& rules, const SchemaHints& hints, const QString& statement, SqlArena& arena)
+        : m_rules(rules), m_hints(hints), m_statement(statement), m_arena(arena)
+    {
+    }
+
+    void run(Tokens& t)
+    {
+        // One look over the tokens decides which rewrites have anything to do.
+        bool owner = false, functions = false, top = false, like = false, dates = false, brackets = false;
+        int joins = 0;
+        for (const SqlToken& tok : t) {
+            if (tok.kind == SqlToken::String || tok.kind == SqlToken::Param) {
+                dates = true;
+            } else if (tok.kind == SqlToken::Word) {
+                brackets = brackets || tok.bracketed;
+                if (tok.isWord(u"dbo"))
+                    owner = true;
+                else if (tok.isAnyWord({u"getdate", u"left", u"right", u"isnull", u"len", u"substring"}))
+                    functions = true;
+                else if (tok.isWord(u"top"))
+                    top = true;
+                else if (tok.isWord(u"like"))
+                    like = true;
+                else if (tok.isWord(u"join"))
+                    ++joins;
+            }
+        }
+        if (owner)
+            stripOwner(t);
+        if (functions)
+            rewriteFunctions(t);
+        orderByIdentity(t);
+        if (top)
+            rewriteTop(t);
+        if (like)
+            rewriteLike(t);
+        if (dates && m_rules.datesAreText())
+            rewriteDateLiterals(t);
+        if (joins >= 2)
+            parenthesizeNestedJoins(t);
+        if (brackets)
+            quoteBracketed(t);
+    }
+
+    // Values (Param tokens) compared with a date-time column.
+    QSet<int> dateParams;
+
+private:
+    void stripOwner(Tokens& t);
+    void rewriteFunctions(Tokens& t);
+    void expandCalls(const Tokens& t, qsizetype b, qsizetype e, Tokens& out);
+    void expandForm(const QString& form, const Tokens& t,
+                    const std::vector<std::pair<qsizetype, qsizetype>>& args, Tokens& out);
+    void orderByIdentity(Tokens& t);
+    void rewriteTop(Tokens& t);
+    void topLevel(const Tokens& t, qsizetype b, qsizetype e, Tokens& out);
+    void rewriteLike(Tokens& t);
+    void rewriteDateLiterals(Tokens& t);
+    void parenthesizeNestedJoins(Tokens& t);
+    void quoteBracketed(Tokens& t);
+
+    const BackendRules& m_rules;
+    const SchemaHints& m_hints;
+    const QString& m_statement;
+    SqlArena& m_arena;
+    int m_wrapped = 0;
+};
 
 // "dbo.Bas_物料信息表" and "Lumra_EAP_DB.dbo.Bas_物料信息表" name the same table everywhere.
-void Dialect::stripOwner(Tokens& t) const
+void Rewriter::stripOwner(Tokens& t)
 {
     Tokens out;
     out.reserve(t.size());
@@ -312,167 +557,324 @@ void Dialect::stripOwner(Tokens& t) const
     t.swap(out);
 }
 
-void Dialect::rewriteFunctions(Tokens& t, const QString& statement, SqlArena& arena) const
+// SQL Server functions become the backend's calls. The arguments keep their own tokens,
+// comments and line ends included, and are rewritten like any other part of the statement.
+void Rewriter::rewriteFunctions(Tokens& t)
 {
     Tokens out;
-    out.reserve(t.size());
-    for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
-        const SqlToken& tok = t[i];
-        const qsizetype open = tok.kind == SqlToken::Word ? nextSig(t, i) : -1;
-        if (open < 0 || !punctAt(t, open, u"(")) {
-            out.push_back(tok);
-            continue;
-        }
-        if (!tok.isAnyWord({u"getdate", u"left", u"right", u"isnull", u"len"})) {
-            out.push_back(tok);
-            continue;
-        }
-        const QString name = lowered(tok.text());
-        const qsizetype close = matchingClose(t, open);
-        if (close >= qsizetype(t.size()))
-            unsupported(statement, tok.text().toString() + QStringLiteral("( 缺少右括号"));
-        // Arguments, split at the commas of this call, each rewritten in turn.
-        QStringList args;
-        Tokens arg;
-        int depth = 0;
-        auto flush = [&] {
-            rewriteFunctions(arg, statement, arena);
-            args << joinSql(arg).trimmed();
-            arg.clear();
-        };
-        for (qsizetype k = open + 1; k < close; ++k) {
-            if (t[k].isPunct(u"("))
-                ++depth;
-            else if (t[k].isPunct(u")"))
-                --depth;
-            if (depth == 0 && t[k].isPunct(u","))
-                flush();
-            else
-                arg.push_back(t[k]);
-        }
-        flush();
-        if (args.size() == 1 && args[0].isEmpty())
-            args.clear();
-
-        QString text;
-        const bool lite = m_backend == Backend::SQLite;
-        if (name == u"getdate" && args.isEmpty()) {
-            text = lite ? QStringLiteral("datetime('now','localtime')")
-                        : QStringLiteral("CAST(clock_timestamp() AS timestamp(0))");
-        } else if (name == u"left" && args.size() == 2) {
-            text = QStringLiteral("substr(%1,1,%2)").arg(args[0], args[1]);
-        } else if (name == u"right" && args.size() == 2) {
-            text = lite ? QStringLiteral("substr(%1,-(%2))").arg(args[0], args[1])
-                        : QStringLiteral("right(%1,%2)").arg(args[0], args[1]);
-        } else if (name == u"isnull" && args.size() == 2) {
-            text = QStringLiteral("coalesce(%1,%2)").arg(args[0], args[1]);
-        } else if (name == u"len" && args.size() == 1) {
-            text = QStringLiteral("length(rtrim(%1))").arg(args[0]);
-        } else {
-            unsupported(statement, tok.text().toString() + QStringLiteral("() 的参数个数"));
-        }
-        out.push_back(word(arena.keep(text)));
-        i = close;
-    }
+    out.reserve(t.size() + 8);
+    expandCalls(t, 0, t.size(), out);
     t.swap(out);
 }
 
-// SELECT [DISTINCT] TOP n ... becomes SELECT [DISTINCT] ... LIMIT n, at the end of the same
-// parenthesised level (so a sub-select keeps its own limit).
-void Dialect::rewriteTop(Tokens& t, const QString& statement) const
+void Rewriter::expandCalls(const Tokens& t, qsizetype b, qsizetype e, Tokens& out)
 {
-    Tokens out;
-    out.reserve(t.size() + 4);
-    std::vector<QStringView> pending(1);
-    auto emitLimit = [&](QStringView n) {
-        out.push_back(SqlToken::make(SqlToken::Space, u" "));
-        out.push_back(word(u"LIMIT"));
-        out.push_back(SqlToken::make(SqlToken::Space, u" "));
-        out.push_back(SqlToken::make(SqlToken::Number, n));
+    for (qsizetype i = b; i < e; ++i) {
+        const SqlToken& tok = t[i];
+        const qsizetype open = tok.kind == SqlToken::Word && !tok.bracketed ? nextSig(t, i) : e;
+        if (open >= e || !t[open].isPunct(u"(") || keywordBeforeParen(tok)) {
+            out.push_back(tok);
+            continue;
+        }
+        const qsizetype close = matchingClose(t, open, e);
+        if (close >= e) {
+            out.push_back(tok);
+            continue;
+        }
+        const auto args = arguments(t, open, close);
+        const QString form = m_rules.functionForm(lowered(tok.text()), int(args.size()));
+        if (form.isEmpty()) {
+            out.push_back(tok);
+            continue;
+        }
+        expandForm(form, t, args, out);
+        i = close;
+    }
+}
+
+void Rewriter::expandForm(const QString& form, const Tokens& t,
+                          const std::vector<std::pair<qsizetype, qsizetype>>& args, Tokens& out)
+{
+    auto text = [&](qsizetype from, qsizetype to) {
+        if (to <= from)
+            return;
+        const Tokens piece = lexSql(m_arena.keep(form.mid(from, to - from)));
+        out.insert(out.end(), piece.begin(), piece.end());
     };
-    for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < form.size(); ++i) {
+        if (form[i] != u'%' || !form[i + 1].isDigit())
+            continue;
+        text(start, i);
+        const int n = form[i + 1].digitValue() - 1;
+        // the argument as written (a comment in it keeps its line end), rewritten in turn
+        if (n >= 0 && n < int(args.size()))
+            expandCalls(t, args[size_t(n)].first, args[size_t(n)].second, out);
+        start = i + 2;
+        ++i;
+    }
+    text(start, form.size());
+}
+
+// SQL Server hands back the rows of a plain one-table SELECT in the order they were written,
+// and readers rely on it; the other servers promise no order unless asked.
+void Rewriter::orderByIdentity(Tokens& t)
+{
+    if (m_hints.identityTables.isEmpty())
+        return;
+    const qsizetype first = nextSig(t, -1);
+    if (!wordAt(t, first, u"select"))
+        return;
+    int depth = 0;
+    std::vector<bool> subSelect; // per open parenthesis: a sub-select starts there
+    int inSubSelect = 0;
+    qsizetype from = -1;
+    for (qsizetype i = first; i < qsizetype(t.size()); ++i) {
         const SqlToken& tok = t[i];
         if (tok.isPunct(u"(")) {
-            pending.emplace_back();
-            out.push_back(tok);
+            ++depth;
+            subSelect.push_back(wordAt(t, nextSig(t, i), u"select"));
+            inSubSelect += subSelect.back() ? 1 : 0;
             continue;
         }
         if (tok.isPunct(u")")) {
-            if (pending.size() > 1) {
-                if (!pending.back().isEmpty())
-                    emitLimit(pending.back());
-                pending.pop_back();
+            --depth;
+            if (!subSelect.empty()) {
+                inSubSelect -= subSelect.back() ? 1 : 0;
+                subSelect.pop_back();
             }
-            out.push_back(tok);
             continue;
         }
-        if (tok.kind != SqlToken::Word) {
-            out.push_back(tok);
+        if (tok.kind != SqlToken::Word)
             continue;
-        }
-        if (tok.isAnyWord({u"update", u"delete"}) && wordAt(t, nextSig(t, i), u"top"))
-            unsupported(statement, QStringLiteral("UPDATE/DELETE TOP"));
-        if (!tok.isWord(u"select")) {
-            out.push_back(tok);
+        // an aggregate anywhere in the select list, a function's argument included, makes
+        // one row with no 序号 to order by
+        if (from < 0 && inSubSelect == 0 && isAggregate(tok) && punctAt(t, nextSig(t, i), u"("))
+            return;
+        if (depth != 0)
             continue;
+        if (tok.isAnyWord({u"order", u"group", u"distinct", u"union", u"join", u"having", u"into"}))
+            return;
+        if (tok.isWord(u"from")) {
+            if (from >= 0)
+                return;
+            from = i;
         }
-        qsizetype j = nextSig(t, i);
-        if (wordAt(t, j, u"distinct") || wordAt(t, j, u"all"))
-            j = nextSig(t, j);
-        if (!wordAt(t, j, u"top")) {
-            out.push_back(tok);
-            continue;
-        }
-        qsizetype k = nextSig(t, j);
-        QStringView n;
-        if (k < qsizetype(t.size()) && t[k].kind == SqlToken::Number) {
-            n = t[k].text();
-        } else if (punctAt(t, k, u"(") && nextSig(t, k) < qsizetype(t.size()) &&
-                   t[nextSig(t, k)].kind == SqlToken::Number && punctAt(t, nextSig(t, nextSig(t, k)), u")")) {
-            k = nextSig(t, k);
-            n = t[k].text();
-            k = nextSig(t, k);
-        } else {
-            unsupported(statement, QStringLiteral("TOP 后面不是数字"));
-        }
-        const qsizetype after = nextSig(t, k);
-        if (wordAt(t, after, u"percent") || wordAt(t, after, u"with"))
-            unsupported(statement, QStringLiteral("TOP ... PERCENT / WITH TIES"));
-        if (!pending.back().isEmpty())
-            unsupported(statement, QStringLiteral("同一层的两个 TOP"));
-        if (n.contains(QLatin1Char('.')))
-            unsupported(statement, QStringLiteral("TOP 后面不是整数"));
-        pending.back() = n;
-        for (qsizetype c = i; c < j; ++c)
-            out.push_back(t[c]);
-        i = k; // drops TOP and its count, and the blank after it
-        if (i + 1 < qsizetype(t.size()) && t[i + 1].kind == SqlToken::Space)
-            ++i;
     }
-    if (!pending.front().isEmpty()) {
-        qsizetype last = out.size();
-        while (last > 0 && (!significant(out[last - 1]) || out[last - 1].isPunct(u";")))
-            --last;
-        Tokens tail(out.begin() + last, out.end());
-        out.resize(last);
-        emitLimit(pending.front());
-        out.insert(out.end(), tail.begin(), tail.end());
-    }
+    if (from < 0)
+        return;
+    const qsizetype table = nextSig(t, from);
+    if (table >= qsizetype(t.size()) || t[table].kind != SqlToken::Word ||
+        !m_hints.identityTables.contains(lowered(t[table].text())))
+        return;
+    const qsizetype after = nextSig(t, table);
+    if (!(after >= qsizetype(t.size()) || wordAt(t, after, u"where") || punctAt(t, after, u";")))
+        return;
+    qsizetype last = t.size();
+    while (last > 0 && (!significant(t[last - 1]) || t[last - 1].isPunct(u";")))
+        --last;
+    Tokens tail(t.begin() + last, t.end());
+    t.resize(last);
+    t.push_back(space());
+    t.push_back(word(u"ORDER BY 序号"));
+    t.insert(t.end(), tail.begin(), tail.end());
+}
+
+// SELECT [DISTINCT] TOP n ... becomes SELECT [DISTINCT] ... LIMIT n at the end of the same
+// parenthesised level, so a sub-select keeps its own limit. In a UNION each branch with a
+// TOP of its own is limited on its own (as a sub-select), and an ORDER BY after the last
+// branch stays with the whole union.
+void Rewriter::rewriteTop(Tokens& t)
+{
+    Tokens out;
+    out.reserve(t.size() + 8);
+    topLevel(t, 0, t.size(), out);
     t.swap(out);
 }
 
-// SQL Server's default collation compares without case; PostgreSQL's LIKE does not.
-void Dialect::rewriteLike(Tokens& t) const
+void Rewriter::topLevel(const Tokens& t, qsizetype b, qsizetype e, Tokens& out)
 {
-    for (SqlToken& tok : t)
-        if (tok.isWord(u"like"))
-            tok.setText(u"ILIKE");
+    // the level, with the levels inside it done first
+    Tokens level;
+    level.reserve(size_t(e - b));
+    for (qsizetype i = b; i < e; ++i) {
+        level.push_back(t[i]);
+        if (t[i].isPunct(u"(")) {
+            const qsizetype close = matchingClose(t, i, e);
+            topLevel(t, i + 1, close, level);
+            if (close < e)
+                level.push_back(t[close]);
+            i = close;
+        }
+    }
+    const qsizetype n = level.size();
+    struct Branch
+    {
+        qsizetype begin, end;
+        qsizetype select = -1, top = -1, count = -1, after = -1; // TOP and its count
+    };
+    std::vector<Branch> branches;
+    qsizetype start = 0;
+    int depth = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n) {
+            if (level[i].isPunct(u"("))
+                ++depth;
+            else if (level[i].isPunct(u")"))
+                --depth;
+            if (depth != 0 || !level[i].isAnyWord({u"union", u"except", u"intersect"}))
+                continue;
+        }
+        branches.push_back({start, i});
+        if (i < n) {
+            start = nextSig(level, i);
+            if (start < n && level[start].isAnyWord({u"all", u"distinct"}))
+                start = nextSig(level, start);
+            start = qMin(start, n);
+        }
+    }
+    bool any = false;
+    for (Branch& br : branches) {
+        depth = 0;
+        for (qsizetype i = br.begin; i < br.end; ++i) {
+            if (level[i].isPunct(u"("))
+                ++depth;
+            else if (level[i].isPunct(u")"))
+                --depth;
+            if (depth != 0 || level[i].kind != SqlToken::Word)
+                continue;
+            if (level[i].isAnyWord({u"update", u"delete"}) && wordAt(level, nextSig(level, i), u"top"))
+                unsupported(m_statement, QStringLiteral("UPDATE/DELETE TOP"));
+            if (!level[i].isWord(u"select"))
+                continue;
+            qsizetype j = nextSig(level, i);
+            if (wordAt(level, j, u"distinct") || wordAt(level, j, u"all"))
+                j = nextSig(level, j);
+            if (wordAt(level, j, u"top")) {
+                qsizetype k = nextSig(level, j);
+                qsizetype count = -1;
+                if (k < n && level[k].kind == SqlToken::Number) {
+                    count = k;
+                } else if (punctAt(level, k, u"(") && nextSig(level, k) < n &&
+                           level[nextSig(level, k)].kind == SqlToken::Number &&
+                           punctAt(level, nextSig(level, nextSig(level, k)), u")")) {
+                    count = nextSig(level, k);
+                    k = nextSig(level, count);
+                } else {
+                    unsupported(m_statement, QStringLiteral("TOP 后面不是数字"));
+                }
+                const qsizetype after = nextSig(level, k);
+                if (wordAt(level, after, u"percent") || wordAt(level, after, u"with"))
+                    unsupported(m_statement, QStringLiteral("TOP ... PERCENT / WITH TIES"));
+                if (level[count].text().contains(QLatin1Char('.')) ||
+                    level[count].text().contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                    unsupported(m_statement, QStringLiteral("TOP 后面不是整数"));
+                br.select = i;
+                br.top = j;
+                br.count = count;
+                br.after = k; // last token of the TOP clause
+                any = true;
+            }
+            break; // the branch's own SELECT
+        }
+    }
+    if (!any) {
+        out.insert(out.end(), level.begin(), level.end());
+        return;
+    }
+    auto emitLimit = [&](Tokens& to, const SqlToken& count) {
+        to.push_back(space());
+        to.push_back(word(u"LIMIT"));
+        to.push_back(space());
+        to.push_back(count);
+    };
+    // copies [from, to) of the level without its TOP clause
+    auto copyWithoutTop = [&](Tokens& to, const Branch& br, qsizetype from, qsizetype end) {
+        for (qsizetype i = from; i < end; ++i) {
+            if (i == br.top) {
+                i = br.after;
+                if (i + 1 < end && level[i + 1].kind == SqlToken::Space)
+                    ++i; // and the blank after it
+                continue;
+            }
+            to.push_back(level[i]);
+        }
+    };
+    if (branches.size() == 1) {
+        const Branch& br = branches.front();
+        qsizetype last = n;
+        while (last > 0 && (!significant(level[last - 1]) || level[last - 1].isPunct(u";")))
+            --last;
+        copyWithoutTop(out, br, 0, last);
+        emitLimit(out, level[br.count]);
+        out.insert(out.end(), level.begin() + last, level.end());
+        return;
+    }
+    // the ORDER BY after the last branch orders the whole union
+    Branch& lastBranch = branches.back();
+    qsizetype orderBy = lastBranch.end;
+    depth = 0;
+    for (qsizetype i = lastBranch.begin; i < lastBranch.end; ++i) {
+        if (level[i].isPunct(u"("))
+            ++depth;
+        else if (level[i].isPunct(u")"))
+            --depth;
+        else if (depth == 0 && level[i].isWord(u"order") && wordAt(level, nextSig(level, i), u"by")) {
+            orderBy = i;
+            break;
+        }
+    }
+    if (orderBy == lastBranch.end) {
+        while (orderBy > lastBranch.begin &&
+               (!significant(level[orderBy - 1]) || level[orderBy - 1].isPunct(u";")))
+            --orderBy;
+    }
+    lastBranch.end = orderBy;
+    qsizetype copied = 0;
+    for (const Branch& br : branches) {
+        out.insert(out.end(), level.begin() + copied, level.begin() + br.begin); // UNION [ALL]
+        if (br.top < 0) {
+            out.insert(out.end(), level.begin() + br.begin, level.begin() + br.end);
+        } else {
+            qsizetype end = br.end;
+            while (end > br.select && !significant(level[end - 1]))
+                --end;
+            out.insert(out.end(), level.begin() + br.begin, level.begin() + br.select);
+            for (QStringView w : {u"SELECT", u" ", u"*", u" ", u"FROM", u" ", u"("})
+                out.push_back(w == u" "                ? space()
+                              : w == u"*" || w == u"(" ? SqlToken::make(SqlToken::Punct, w)
+                                                       : word(w));
+            copyWithoutTop(out, br, br.select, end);
+            emitLimit(out, level[br.count]);
+            out.push_back(SqlToken::make(SqlToken::Punct, u")"));
+            out.push_back(space());
+            out.push_back(word(u"AS"));
+            out.push_back(space());
+            out.push_back(word(m_arena.keep(QStringLiteral("erp_top%1").arg(++m_wrapped))));
+            out.insert(out.end(), level.begin() + end, level.begin() + br.end);
+        }
+        copied = br.end;
+    }
+    out.insert(out.end(), level.begin() + copied, level.end());
 }
 
-// On SQLite date-times are text 'yyyy-MM-dd HH:mm:ss'. SQL Server reads '2026-12-12' next to a
+// SQL Server's usual collation compares without case; PostgreSQL's LIKE does not.
+void Rewriter::rewriteLike(Tokens& t)
+{
+    const QString like = m_rules.caseBlindLike();
+    if (like.compare(u"like", Qt::CaseInsensitive) == 0)
+        return;
+    const QStringView kept = m_arena.keep(like);
+    for (SqlToken& tok : t)
+        if (tok.isWord(u"like"))
+            tok.setText(kept);
+}
+
+// Date-times held as text 'yyyy-MM-dd HH:mm:ss'. SQL Server reads '2026-12-12' next to a
 // date-time as midnight of that day; writing the literal out in full keeps that meaning
-// under a text comparison ("<= '2026-12-12'" still takes a document dated that day).
-void Dialect::rewriteDateLiterals(Tokens& t, SqlArena& arena) const
+// under a text comparison ("<= '2026-12-12'" still takes a document dated that day). A value
+// bound in that place is written out the same way when it is bound.
+void Rewriter::rewriteDateLiterals(Tokens& t)
 {
     if (m_hints.dateTimeColumns.isEmpty())
         return;
@@ -481,13 +883,17 @@ void Dialect::rewriteDateLiterals(Tokens& t, SqlArena& arena) const
                m_hints.dateTimeColumns.contains(lowered(t[i].text()));
     };
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
+        const bool param = t[i].kind == SqlToken::Param;
         // quick test before the pattern: '2026-1-5' to '2026-12-12'
-        if (t[i].kind != SqlToken::String || t[i].text().size() < 10 || t[i].text().size() > 12 ||
-            !t[i].text()[1].isDigit())
+        if (!param && (t[i].kind != SqlToken::String || t[i].text().size() < 10 || t[i].text().size() > 12 ||
+                       !t[i].text()[1].isDigit()))
             continue;
-        const auto m = dateLiteral().match(t[i].text());
-        if (!m.hasMatch())
-            continue;
+        QRegularExpressionMatch m;
+        if (!param) {
+            m = dateLiteral().match(t[i].text());
+            if (!m.hasMatch())
+                continue;
+        }
         const qsizetype p = prevSig(t, i);
         const qsizetype n = nextSig(t, i);
         bool dated = false;
@@ -502,15 +908,19 @@ void Dialect::rewriteDateLiterals(Tokens& t, SqlArena& arena) const
             const qsizetype btw = prevSig(t, lo);
             dated = wordAt(t, btw, u"between") && isDateColumn(prevSig(t, btw));
         }
-        if (dated)
-            t[i].setText(arena.keep(QStringLiteral("'%1-%2-%3 00:00:00'")
-                                        .arg(m.captured(1))
-                                        .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
-                                        .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
+        if (!dated)
+            continue;
+        if (param)
+            dateParams.insert(t[i].param);
+        else
+            t[i].setText(m_arena.keep(QStringLiteral("'%1-%2-%3 00:00:00'")
+                                          .arg(m.captured(1))
+                                          .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
+                                          .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
     }
 }
 
-void Dialect::parenthesizeNestedJoins(Tokens& t) const
+void Rewriter::parenthesizeNestedJoins(Tokens& t)
 {
     std::map<qsizetype, QString> before, after;
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
@@ -543,52 +953,226 @@ void Dialect::parenthesizeNestedJoins(Tokens& t) const
     t.swap(out);
 }
 
-// SQL Server hands back the rows of a plain one-table SELECT in the order they were written,
-// and readers rely on it; the other servers promise no order unless asked.
-void Dialect::orderByIdentity(Tokens& t) const
+// A [bracketed] name keeps its quoting, so a reserved word or a blank in it stays one name.
+void Rewriter::quoteBracketed(Tokens& t)
 {
-    if (m_hints.identityTables.isEmpty())
-        return;
+    for (SqlToken& tok : t)
+        if (tok.kind == SqlToken::Word && tok.bracketed) {
+            tok.setText(m_arena.keep(m_rules.quotedName(tok.text())));
+            tok.bracketed = false;
+        }
+}
+
+// The text of a complete string literal, or false when it is not closed.
+bool stringValue(QStringView literal, QString* value)
+{
+    if (literal.size() < 2 || literal.back() != u'\'')
+        return false;
+    QString out;
+    out.reserve(literal.size() - 2);
+    for (qsizetype i = 1; i < literal.size() - 1; ++i) {
+        if (literal[i] == u'\'') {
+            if (i + 1 >= literal.size() - 1 || literal[i + 1] != u'\'')
+                return false; // the literal ended before its last character
+            ++i;
+        }
+        out += literal[i];
+    }
+    *value = out;
+    return true;
+}
+
+bool isTypeName(const SqlToken& t)
+{
+    return t.isAnyWord({u"varchar", u"nvarchar", u"char", u"nchar", u"decimal", u"numeric", u"float",
+                        u"varbinary", u"binary", u"datetime2", u"time"});
+}
+
+// A literal that stands where any value may stand: after an operator, an opening parenthesis,
+// a comma or a keyword that starts an expression. A string right after a name is a column
+// alias, and the text after ESCAPE or a type's length belongs to the statement's shape.
+bool inValuePosition(const Tokens& t, qsizetype i)
+{
+    const qsizetype p = prevSig(t, i);
+    if (p < 0)
+        return false;
+    const SqlToken& prev = t[p];
+    if (prev.kind == SqlToken::Punct)
+        return !prev.isPunct(u")") && !prev.isPunct(u".") && !prev.isPunct(u";") && !prev.isPunct(u"?");
+    return prev.isAnyWord({u"select", u"where", u"and", u"or", u"not", u"when", u"then", u"else", u"like",
+                           u"between", u"case", u"on", u"having"});
+}
+
+constexpr int kMaxCompiled = 2000;
+
+} // namespace
+
+QString Dialect::translate(const QString& statement) const
+{
+    checkText(statement);
+    Tokens t = lexSql(statement);
+    checkSupported(t, statement);
+    if (!m_rules->rewrites())
+        return statement;
+    SqlArena arena;
+    Rewriter(*m_rules, m_hints, statement, arena).run(t);
+    return joinSql(t);
+}
+
+std::shared_ptr<const CompiledStatement>
+Dialect::compile(const QString& statement, const QVariantList& params, QVariantList* values) const
+{
+    checkText(statement);
+    Tokens t = lexSql(statement);
     const qsizetype first = nextSig(t, -1);
-    if (!wordAt(t, first, u"select"))
-        return;
-    int depth = 0;
-    qsizetype from = -1;
-    for (qsizetype i = first; i < qsizetype(t.size()); ++i) {
-        const SqlToken& tok = t[i];
-        if (tok.isPunct(u"("))
-            ++depth;
-        else if (tok.isPunct(u")"))
-            --depth;
-        if (depth != 0 || tok.kind != SqlToken::Word)
+    const bool dml =
+        first < qsizetype(t.size()) && t[first].isAnyWord({u"select", u"insert", u"update", u"delete"});
+    const bool lift = dml && m_rules->rewrites() && m_rules->bindsLiterals();
+
+    // The shape of the statement: its text with every value taken out. Statements of one
+    // shape share their compiled form, whatever values they carry.
+    QString key;
+    key.reserve(statement.size() + 8);
+    std::vector<char> kinds; // per value: '?' the caller's, 's' text, 'i' 'b' 'd' numbers
+    values->clear();
+    qsizetype caller = 0;
+    struct Level
+    {
+        bool byList = false;   // ORDER BY / GROUP BY: a number there is a column position
+        bool typeArgs = false; // varchar(20): a number there is part of the type
+    };
+    std::vector<Level> levels(1);
+    for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
+        SqlToken& tok = t[i];
+        switch (tok.kind) {
+        case SqlToken::Space:
+            key += QLatin1Char(' ');
             continue;
-        if (tok.isAnyWord({u"order", u"group", u"distinct", u"union", u"join", u"having", u"into"}))
-            return;
-        if (from < 0 && tok.isAnyWord({u"count", u"sum", u"max", u"min", u"avg"}))
-            return;
-        if (tok.isWord(u"from")) {
-            if (from >= 0)
-                return;
-            from = i;
+        case SqlToken::Comment:
+            key += QLatin1Char(' ');
+            if (m_rules->rewrites())
+                tok = space(); // a comment means nothing to the server; a quote in it would
+                               // confuse the placeholder numbering of the driver
+            continue;
+        case SqlToken::Punct:
+            if (tok.isPunct(u"(")) {
+                Level l;
+                const qsizetype p = prevSig(t, i);
+                l.typeArgs = p >= 0 && isTypeName(t[p]);
+                levels.push_back(l);
+            } else if (tok.isPunct(u")")) {
+                if (levels.size() > 1)
+                    levels.pop_back();
+            } else if (tok.isPunct(u"?")) {
+                if (caller >= params.size())
+                    throw Error(Error::Kind::Statement, statement, QStringLiteral("语句中的 ? 多于给出的值"));
+                tok.kind = SqlToken::Param;
+                tok.param = int(values->size());
+                values->append(params[caller++]);
+                kinds.push_back('?');
+                key += QLatin1Char('?');
+                continue;
+            }
+            key += tok.text();
+            continue;
+        case SqlToken::Word:
+            if (tok.isWord(u"by") &&
+                (wordAt(t, prevSig(t, i), u"order") || wordAt(t, prevSig(t, i), u"group")))
+                levels.back().byList = true;
+            else if (tok.isAnyWord({u"select", u"from", u"where", u"having", u"union", u"except",
+                                    u"intersect", u"set", u"values", u"on", u"into", u"limit"}))
+                levels.back().byList = false;
+            if (tok.bracketed) {
+                key += QLatin1Char('[');
+                key += tok.text();
+                key += QLatin1Char(']');
+            } else {
+                key += tok.text();
+            }
+            continue;
+        case SqlToken::String: {
+            QString value;
+            if (lift && inValuePosition(t, i) && stringValue(tok.text(), &value)) {
+                tok.kind = SqlToken::Param;
+                tok.param = int(values->size());
+                values->append(value);
+                kinds.push_back('s');
+                key += QStringLiteral("\x01s");
+                continue;
+            }
+            key += tok.text();
+            continue;
+        }
+        case SqlToken::Number: {
+            const qsizetype p = prevSig(t, i);
+            const bool count =
+                wordAt(t, p, u"top") || (punctAt(t, p, u"(") && wordAt(t, prevSig(t, p), u"top"));
+            if (lift && !count && !levels.back().byList && !levels.back().typeArgs && inValuePosition(t, i)) {
+                const QString text = tok.text().toString();
+                char kind = 'd';
+                QVariant value;
+                bool integral = false;
+                const qlonglong n = text.toLongLong(&integral);
+                if (integral) {
+                    kind = n <= INT_MAX ? 'i' : 'b';
+                    value = n;
+                } else {
+                    value = text.toDouble();
+                }
+                tok.kind = SqlToken::Param;
+                tok.param = int(values->size());
+                values->append(value);
+                kinds.push_back(kind);
+                key += QLatin1Char('\x01');
+                key += QLatin1Char(kind);
+                continue;
+            }
+            key += tok.text();
+            continue;
+        }
+        case SqlToken::Param:
+            break;
         }
     }
-    if (from < 0)
-        return;
-    const qsizetype table = nextSig(t, from);
-    if (table >= qsizetype(t.size()) || t[table].kind != SqlToken::Word ||
-        !m_hints.identityTables.contains(lowered(t[table].text())))
-        return;
-    const qsizetype after = nextSig(t, table);
-    if (!(after >= qsizetype(t.size()) || wordAt(t, after, u"where") || punctAt(t, after, u";")))
-        return;
-    qsizetype last = t.size();
-    while (last > 0 && (!significant(t[last - 1]) || t[last - 1].isPunct(u";")))
-        --last;
-    Tokens tail(t.begin() + last, t.end());
-    t.resize(last);
-    t.push_back(SqlToken::make(SqlToken::Space, u" "));
-    t.push_back(word(u"ORDER BY 序号"));
-    t.insert(t.end(), tail.begin(), tail.end());
+    if (caller != params.size())
+        throw Error(Error::Kind::Statement, statement, QStringLiteral("给出的值多于语句中的 ?"));
+
+    if (auto it = m_compiled.constFind(key); it != m_compiled.constEnd())
+        return *it;
+
+    checkSupported(t, statement);
+    auto compiled = std::make_shared<CompiledStatement>();
+    compiled->reads = wordAt(t, first, u"select");
+    compiled->prepared = dml;
+    if (!m_rules->rewrites()) {
+        compiled->sql = statement;
+        for (const SqlToken& tok : t)
+            if (tok.kind == SqlToken::Param)
+                compiled->values.push_back({tok.param, false});
+    } else {
+        if (m_rules->datesAreText())
+            compiled->dateTimeNames = dateTimeNames(t, m_hints);
+        SqlArena arena;
+        Rewriter rewriter(*m_rules, m_hints, statement, arena);
+        rewriter.run(t);
+        for (SqlToken& tok : t) {
+            if (tok.kind != SqlToken::Param)
+                continue;
+            const char kind = kinds[size_t(tok.param)];
+            if (kind == 'i' || kind == 'b' || kind == 'd')
+                tok.setText(arena.keep(m_rules->numberParameter(kind == 'i'   ? NumberKind::Integer
+                                                                : kind == 'b' ? NumberKind::BigInteger
+                                                                              : NumberKind::Decimal)));
+            else
+                tok.setText(u"?");
+            compiled->values.push_back({tok.param, rewriter.dateParams.contains(tok.param)});
+        }
+        compiled->sql = joinSql(t);
+    }
+    if (m_compiled.size() >= kMaxCompiled)
+        m_compiled.clear();
+    m_compiled.insert(key, compiled);
+    return compiled;
 }
 
 MaintenanceStatement Dialect::maintenance(const QString& statement)

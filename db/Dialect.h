@@ -1,22 +1,18 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "db/BackendRules.h"
+#include "db/SchemaHints.h"
 #include "db/SqlLexer.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <memory>
+#include <vector>
 
 namespace db {
-
-// What the rewrite needs to know of the tables: which columns hold date-times (a bare
-// 'yyyy-mm-dd' compared with them means midnight) and which tables number their rows with
-// the identity 序号 (their insertion order).
-struct SchemaHints
-{
-    QSet<QString> dateTimeColumns; // lower case
-    QSet<QString> identityTables;  // lower case
-};
 
 // Statements that are not queries but maintenance orders for the server.
 struct MaintenanceStatement
@@ -34,38 +30,65 @@ struct MaintenanceStatement
     QString path;
 };
 
+// A statement made ready for one backend once, for every set of values of the same shape:
+// its text with a '?' for each value, and where each value comes from.
+struct CompiledStatement
+{
+    struct Value
+    {
+        int source = 0;           // index into the statement's values (see Dialect::compile)
+        bool dateContext = false; // compared with a date-time column: a bare date means midnight
+    };
+    QString sql;
+    std::vector<Value> values;
+    // Result columns the statement computes as date-times (lower case): GetDate(), the Max
+    // of a date column.
+    QSet<QString> dateTimeNames;
+    bool reads = false;    // a SELECT: safe to send again
+    bool prepared = false; // a SELECT, INSERT, UPDATE or DELETE, kept prepared by the connection
+};
+
 // Turns a statement in the system's own (SQL Server) form into the form one backend runs.
-// Text between quotes is never touched.
+// Text between quotes is never touched. What differs per backend comes from its
+// BackendRules; this class only walks the statement.
 class Dialect
 {
 public:
-    explicit Dialect(Backend backend) : m_backend(backend) {}
+    explicit Dialect(Backend backend) : m_rules(&BackendRules::of(backend)) {}
 
-    Backend backend() const { return m_backend; }
-    void setHints(SchemaHints hints) { m_hints = std::move(hints); }
+    Backend backend() const { return m_rules->backend(); }
+    const BackendRules& rules() const { return *m_rules; }
+    void setHints(SchemaHints hints)
+    {
+        m_hints = std::move(hints);
+        m_compiled.clear();
+    }
     const SchemaHints& hints() const { return m_hints; }
 
-    // Throws db::Error (Unsupported) for a statement this backend cannot run.
+    // The statement as the backend runs it, values written in. Throws db::Error
+    // (Unsupported) for a statement this backend cannot run, and for what no backend may be
+    // sent: an unknown function, a table hint, a second statement after ';'.
     QString translate(const QString& statement) const;
+
+    // The statement with its literal values lifted out: the compiled form is made once per
+    // shape and kept. values receives the statement's values in the order they stand in it,
+    // the caller's params in place of its '?'. Throws db::Error as translate does, and
+    // (InvalidValue) for a statement holding a NUL character.
+    std::shared_ptr<const CompiledStatement> compile(const QString& statement, const QVariantList& params,
+                                                     QVariantList* values) const;
+
+    // The statements of a transaction step at depth (0: the transaction itself).
+    QStringList transactionStatements(TransactionStep step, int depth) const
+    {
+        return m_rules->transactionStatements(step, depth);
+    }
 
     static MaintenanceStatement maintenance(const QString& statement);
 
 private:
-    void stripOwner(std::vector<SqlToken>& t) const;
-    void rewriteFunctions(std::vector<SqlToken>& t, const QString& statement, SqlArena& arena) const;
-    void rewriteTop(std::vector<SqlToken>& t, const QString& statement) const;
-    void rewriteLike(std::vector<SqlToken>& t) const;
-    void rewriteDateLiterals(std::vector<SqlToken>& t, SqlArena& arena) const;
-    void parenthesizeNestedJoins(std::vector<SqlToken>& t) const;
-    void orderByIdentity(std::vector<SqlToken>& t) const;
-
-    Backend m_backend;
+    const BackendRules* m_rules;
     SchemaHints m_hints;
+    mutable QHash<QString, std::shared_ptr<const CompiledStatement>> m_compiled;
 };
 
-} // namespace db
-
-namespace db {
-// The hints of the installed schema; every connection starts with these.
-SchemaHints defaultSchemaHints();
 } // namespace db

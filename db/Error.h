@@ -15,13 +15,19 @@ public:
         Statement,
         UniqueViolation,
         Connection,
-        Unsupported
+        Unsupported,
+        // A deadlock, a serialization failure or a lock held too long by another workstation:
+        // the server gave the transaction up, and the whole of it may succeed when run again.
+        Conflict,
+        // A value no statement may carry (a NUL character in typed text).
+        InvalidValue
     };
 
     Error(Kind kind, const QString& statement, const QString& serverText);
 
     Kind kind() const { return m_kind; }
     bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
+    bool isConflict() const { return m_kind == Kind::Conflict; }
     const QString& statement() const { return m_statement; }
     const QString& serverText() const { return m_serverText; }
     QString text() const;

@@ -1,16 +1,24 @@
 #include "db/Quote.h"
 
+#include "db/Error.h"
+
 namespace db {
+
+void checkText(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        throw Error(Error::Kind::InvalidValue, QString(),
+                    QStringLiteral("输入的文字中含有空字符(NUL), 不能保存; 请删除后重新输入: %1")
+                        .arg(QString(text).replace(QChar(0), QStringLiteral("\\0"))));
+}
 
 QString quote(const QString& value)
 {
+    checkText(value);
     QString out;
     out.reserve(value.size() + 2);
     out += QLatin1Char('\'');
     for (QChar c : value) {
-        // A NUL would cut the statement short in the client libraries; it never belongs in a value.
-        if (c.unicode() == 0)
-            continue;
         if (c == QLatin1Char('\''))
             out += QLatin1Char('\'');
         out += c;
@@ -19,9 +27,23 @@ QString quote(const QString& value)
     return out;
 }
 
-QString sqlNumber(double value)
+QString contains(const QString& column, const QString& text)
 {
-    return QString::number(value, 'g', 17);
+    QString pattern;
+    pattern.reserve(text.size() + 4);
+    pattern += QLatin1Char('%');
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    pattern += QLatin1Char('%');
+    return QStringLiteral("%1 Like %2 ESCAPE '\\'").arg(column, quote(pattern));
+}
+
+QString sameText(const QString& column, const QString& text)
+{
+    return QStringLiteral("upper(rtrim(%1))=upper(rtrim(%2))").arg(column, quote(text));
 }
 
 } // namespace db

@@ -31,7 +31,7 @@ private:
 };
 
 // The rows a statement returned, held in memory, with its columns found by (Chinese) name
-// whatever the case of their ASCII part. Also walks like a cursor (first/next/eof).
+// whatever the case of their ASCII part.
 class RowSet
 {
 public:
@@ -39,6 +39,12 @@ public:
     explicit RowSet(QStringList columns);
 
     void appendRow(QVariantList values);
+    // Keeps the first rows only.
+    void truncate(int rows)
+    {
+        if (rows >= 0 && size_t(rows) < m_rows.size())
+            m_rows.resize(size_t(rows));
+    }
 
     int columnCount() const { return int(m_columns.size()); }
     const QStringList& columns() const { return m_columns; }
@@ -51,18 +57,10 @@ public:
     Field field(int row, const QString& name) const;
     const QVariantList& row(int row) const { return m_rows[size_t(row)]; }
 
-    // Cursor over the rows.
-    void first() { m_cursor = 0; }
-    void next() { ++m_cursor; }
-    bool eof() const { return m_cursor >= rowCount(); }
-    int cursor() const { return m_cursor; }
-    Field field(const QString& name) const { return field(m_cursor, name); }
-
 private:
     QStringList m_columns;
     QHash<QString, int> m_index;
     std::vector<QVariantList> m_rows;
-    int m_cursor = 0;
 };
 
 } // namespace db

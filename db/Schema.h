@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Backend.h"
-#include "db/Dialect.h"
+#include "db/SchemaHints.h"
 
 #include <QList>
 #include <QString>

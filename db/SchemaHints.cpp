@@ -1,4 +1,5 @@
-#include "db/Dialect.h"
+#include "db/SchemaHints.h"
+
 #include "db/Schema.h"
 
 namespace db {

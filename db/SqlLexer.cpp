@@ -77,11 +77,11 @@ inline bool isWordChar(char16_t c)
 
 } // namespace
 
-std::vector<SqlToken> lexSql(const QString& sql)
+std::vector<SqlToken> lexSql(QStringView sql)
 {
     std::vector<SqlToken> out;
     out.reserve(size_t(sql.size() / 3 + 4));
-    const char16_t* s = reinterpret_cast<const char16_t*>(sql.constData());
+    const char16_t* s = sql.utf16();
     const qsizetype n = sql.size();
     auto push = [&](SqlToken::Kind kind, qsizetype from, qsizetype to) {
         out.push_back(SqlToken{kind, QStringView(s + from, to - from)});
@@ -116,6 +116,7 @@ std::vector<SqlToken> lexSql(const QString& sql)
             while (i < n && s[i] != u']')
                 ++i;
             push(SqlToken::Word, start + 1, i);
+            out.back().bracketed = true;
             if (i < n)
                 ++i;
         } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
@@ -135,6 +136,17 @@ std::vector<SqlToken> lexSql(const QString& sql)
                 ++i;
                 while (i < n && isDigit(s[i]))
                     ++i;
+            }
+            // 1e5 is one number; "1Else" is a number and a keyword
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                qsizetype k = i + 1;
+                if (k < n && (s[k] == u'+' || s[k] == u'-'))
+                    ++k;
+                if (k < n && isDigit(s[k])) {
+                    while (k < n && isDigit(s[k]))
+                        ++k;
+                    i = k;
+                }
             }
             push(SqlToken::Number, start, i);
         } else if (isWordStart(c)) {
@@ -165,9 +177,11 @@ QString joinSql(const std::vector<SqlToken>& tokens)
         if (prev) {
             const auto a = prev->kind;
             const auto b = t.kind;
-            const bool glued = (a == SqlToken::Number || a == SqlToken::Word || a == SqlToken::String) &&
-                               (b == SqlToken::Number || b == SqlToken::Word || b == SqlToken::String) &&
-                               !(a == SqlToken::String && b == SqlToken::String);
+            auto value = [](SqlToken::Kind k) {
+                return k == SqlToken::Number || k == SqlToken::Word || k == SqlToken::String ||
+                       k == SqlToken::Param;
+            };
+            const bool glued = value(a) && value(b) && !(a == SqlToken::String && b == SqlToken::String);
             if (glued)
                 *w++ = QLatin1Char(' ');
         }

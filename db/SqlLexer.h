@@ -34,10 +34,18 @@ struct SqlToken
         Number,
         String,
         Punct,
-        Comment
+        Comment,
+        // A value of the statement bound at run time: a '?' of the caller's or a literal lifted
+        // out of the text (see param).
+        Param
     };
     Kind kind;
     QStringView view;
+    // A [bracketed] name: written back quoted, so that a reserved word or a blank in it
+    // stays part of the name.
+    bool bracketed = false;
+    // Param: which value of the statement it stands for.
+    int param = -1;
 
     static SqlToken make(Kind kind, QStringView text) { return SqlToken{kind, text}; }
     QStringView text() const { return view; }
@@ -66,8 +74,9 @@ private:
 
 // Splits a statement into tokens that point into it (keep the statement alive while they
 // are used). String literals stay whole, quotes included, so that no rewrite ever looks
-// inside them; [bracketed] names become plain words; N'..' becomes '..'.
-std::vector<SqlToken> lexSql(const QString& sql);
+// inside them; [bracketed] names become words marked bracketed; N'..' becomes '..'; a number
+// keeps its exponent (1e5, 2.5E-3).
+std::vector<SqlToken> lexSql(QStringView sql);
 
 // Joins tokens back into text, keeping a number apart from a keyword that follows it.
 QString joinSql(const std::vector<SqlToken>& tokens);

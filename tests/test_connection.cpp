@@ -6,6 +6,9 @@
 #include "tests/TestFixture.h"
 
 #include <QDate>
+#include <QFile>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -36,6 +39,9 @@ void createFixtureTables(db::Connection& c)
         QStringLiteral(
             "CREATE TABLE Lib_库存信息表 (%1, 机构编号 varchar(2), 物料编号 varchar(20), 实有库存 real)")
             .arg(id),
+        QStringLiteral(
+            "CREATE TABLE Bas_物料信息表 (物料编号 varchar(12) PRIMARY KEY, 物料描述 varchar(150))"),
+        QStringLiteral("CREATE TABLE Pur_采购单子表 (%1, 物料编号 varchar(12), 单价 real)").arg(id),
     };
     for (const QString& s : ddl)
         c.execNative(s);
@@ -50,7 +56,8 @@ void createFixtureTables(db::Connection& c)
     db::SchemaHints hints;
     hints.dateTimeColumns = {QStringLiteral("单据日期")};
     hints.identityTables = {QStringLiteral("bas_机构信息表"), QStringLiteral("bas_客户信息表"),
-                            QStringLiteral("cas_应收款信息表"), QStringLiteral("lib_库存信息表")};
+                            QStringLiteral("cas_应收款信息表"), QStringLiteral("lib_库存信息表"),
+                            QStringLiteral("pur_采购单子表")};
     c.dialect().setHints(hints);
 }
 
@@ -78,6 +85,15 @@ void fillFixture(db::Connection& c)
                       {"YS002", "C1", 250.5, 250.5, QDateTime(QDate(2026, 12, 12), QTime(0, 0))},
                       {"YS003", "C2", 80, 20, QDateTime(QDate(2026, 12, 12), QTime(10, 15))},
                       {"YS004", "C9", 5, 0, QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59))}};
+    for (const auto& [no, stock] : {std::pair{"K1", 5.0}, {"K2", 200000.0}})
+        c.insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                    {QStringLiteral("物料编号"), QString::fromUtf8(no)},
+                                                    {QStringLiteral("实有库存"), stock}});
+    for (const char* no : {"x", "y"})
+        c.insert(QStringLiteral("Bas_物料信息表"), {{QStringLiteral("物料编号"), QString::fromUtf8(no)}});
+    for (const auto& [no, price] : {std::pair{"x", 5.0}, {"x", 7.0}, {"y", 9.0}})
+        c.insert(QStringLiteral("Pur_采购单子表"),
+                 {{QStringLiteral("物料编号"), QString::fromUtf8(no)}, {QStringLiteral("单价"), price}});
     for (const R& r : rows)
         c.insert(QStringLiteral("Cas_应收款信息表"),
                  {{QStringLiteral("机构编号"), QStringLiteral("18")},
@@ -182,6 +198,42 @@ const StatementCase kStatements[] = {
      "单据编号",
      "YS001\nYS004"},
     {"insertionOrderWithoutOrderBy", "Select 机构编号 From Bas_机构信息表", "18\n19\n20"},
+    {"aggregateInsideAFunction",
+     "Select IsNull(Sum(单据金额),0) As s From Cas_应收款信息表 Where (客户编号='C1')", "1250.5"},
+    {"topInsideAFunctionArgument",
+     "Select IsNull((Select TOP 1 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc),0) AS p "
+     "From "
+     "Bas_物料信息表",
+     "7\n7"},
+    {"numberWithAnExponent", "Select 物料编号 From Lib_库存信息表 Where 实有库存 > 1e5", "K2"},
+    {"dateInsideAFunctionArgument",
+     "Select IsNull((Select Sum(单据金额) From Cas_应收款信息表 Where 单据日期<='2026-12-12'),0) AS s From "
+     "Bas_机构信息表 Where 机构编号='18'",
+     "1255.5"},
+    {"likeInsideAFunctionArgument",
+     "Select IsNull((Select Count(*) From Bas_客户信息表 Where 客户名称 Like '%abc%'),0) AS n From "
+     "Bas_机构信息表 "
+     "Where 机构编号='18'",
+     "2"},
+    {"commentInsideAnArgument", "Select IsNull(Sum(单据金额) -- 全部应收\n, 0) As s From Cas_应收款信息表",
+     "1335.5"},
+    {"bracketedNames", "Select 机构名称 As [机构 名称], [机构编号] From [Bas_机构信息表] Where 机构编号='19'",
+     "分公司|19"},
+    {"topOnEachBranchOfAUnion",
+     "Select TOP 1 0 As n From Bas_机构信息表 Union All Select TOP 2 1 From Bas_客户信息表 Order By 1",
+     "0\n1\n1"},
+    // literals are bound as values; where nothing else gives them a type they keep their own
+    {"literalsOnBothSides", "Select Count(*) As n From Bas_机构信息表 Where '1'='1' And 1=1 And 2>1.5", "3"},
+    {"literalsInTheSelectList",
+     "Select Case When 机构编号='18' Then '总部' Else '分部' End As k, 0 As z, 1.5 As h, 'O''Neil' As t From "
+     "Bas_机构信息表 Where 机构编号 In ('18','19') Order By 机构编号",
+     "总部|0|1.5|O'Neil\n分部|0|1.5|O'Neil"},
+    {"literalsInAnAggregate",
+     "Select Sum(Case When 完成标志=1 Then 1 Else 0 End) As c, Sum(单据金额 * 2) As d From Cas_应收款信息表",
+     "1|2671"},
+    {"topOnOneBranchOfAUnion",
+     "Select TOP 1 0 As n From Bas_机构信息表 Union All Select 1 From Bas_客户信息表 Order By 1",
+     "0\n1\n1\n1"},
 };
 
 class StatementForms : public ConnectionTest, public ::testing::WithParamInterface<StatementCase>
@@ -206,10 +258,37 @@ TEST_P(ConnectionTest, EveryStatementFormGivesTheSameRowsOnEveryBackend)
 
 TEST_P(ConnectionTest, ServerDateComesBackAsADateTime)
 {
+    const QDate before = QDate::currentDate();
     const db::RowSet rs = conn().query(QStringLiteral("Select GetDate() AS 服务器日期 From Bas_机构信息表"));
+    const QDate after = QDate::currentDate(); // the statement may run across midnight
     ASSERT_EQ(rs.rowCount(), 3);
-    EXPECT_EQ(rs.field(0, QStringLiteral("服务器日期")).asDateTime().date(), QDate::currentDate());
+    const QDate server = rs.field(0, QStringLiteral("服务器日期")).asDateTime().date();
+    EXPECT_TRUE(server == before || server == after) << server.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(rs.field(0, QStringLiteral("服务器日期")).value().typeId(), QMetaType::QDateTime);
+}
+
+TEST_P(ConnectionTest, ValuesBecomeDateTimesByTheirColumnNotByTheirLook)
+{
+    // a remark that reads like a date-time stays the text it is
+    conn().exec(QStringLiteral("Update Bas_机构信息表 Set 备注='2026-12-12 10:00:00' Where 机构编号='18'"));
+    const db::Field remark = conn()
+                                 .query(QStringLiteral("Select 备注 From Bas_机构信息表 Where 机构编号='18'"))
+                                 .field(0, QStringLiteral("备注"));
+    EXPECT_EQ(remark.value().typeId(), QMetaType::QString);
+    EXPECT_EQ(remark.asString(), QStringLiteral("2026-12-12 10:00:00"));
+
+    // a date-time column, and what the statement computes from one, are date-times
+    db::RowSet rs =
+        conn().query(QStringLiteral("Select 单据日期 From Cas_应收款信息表 Where 单据编号='YS003'"));
+    EXPECT_EQ(rs.field(0, QStringLiteral("单据日期")).value().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs.field(0, QStringLiteral("单据日期")).asDateTime(),
+              QDateTime(QDate(2026, 12, 12), QTime(10, 15)));
+    rs = conn().query(QStringLiteral(
+        "Select Max(单据日期) As 最近日期, Min(Cas_应收款信息表.单据日期) 最早 From Cas_应收款信息表"));
+    EXPECT_EQ(rs.field(0, QStringLiteral("最近日期")).value().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs.field(0, QStringLiteral("最早")).asDateTime(),
+              QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)));
+    EXPECT_EQ(rs.field(0, QStringLiteral("最早")).value().typeId(), QMetaType::QDateTime);
 }
 
 TEST_P(ConnectionTest, NumberWrittenAgainstAKeywordStillUpdates)
@@ -326,10 +405,11 @@ TEST_P(ConnectionTest, SinglePrecisionColumnsHoldSinglePrecisionValues)
                                                      {QStringLiteral("物料编号"), QStringLiteral("M1")},
                                                      {QStringLiteral("实有库存"), 0.1}});
     conn().exec(QStringLiteral("Update Lib_库存信息表 Set 实有库存=实有库存+0.2 Where 物料编号='M1'"));
-    const double stored = conn()
-                              .query(QStringLiteral("Select 实有库存 From Lib_库存信息表"))
-                              .field(0, QStringLiteral("实有库存"))
-                              .asFloat();
+    const double stored =
+        conn()
+            .query(QStringLiteral("Select 实有库存 From Lib_库存信息表 Where 物料编号='M1'"))
+            .field(0, QStringLiteral("实有库存"))
+            .asFloat();
     EXPECT_EQ(stored, double(float(double(float(0.1)) + 0.2)));
     // money stays double
     conn().exec(QStringLiteral("Update Cas_应收款信息表 Set 单据金额=0.1 Where 单据编号='YS001'"));
@@ -349,7 +429,311 @@ TEST_P(ConnectionTest, FieldsAreFoundWhateverTheCaseOfTheirAsciiPart)
     EXPECT_THROW(rs.field(0, QStringLiteral("不存在")), db::Error);
 }
 
+// What a search box sends: the typed text is found wherever it stands, and nothing in it
+// acts as a wildcard or ends the literal.
+TEST_P(ConnectionTest, ContainsSearchFindsExactlyTheRowsHoldingTheTypedText)
+{
+    const char* names[] = {"50%折扣", "50_折扣", "500折扣", "a\\b", "结尾\\", "O'Neil", "[A]广告", "A广告"};
+    int n = 0;
+    for (const char* name : names)
+        conn().insert(QStringLiteral("Bas_客户信息表"),
+                      {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                       {QStringLiteral("客户编号"), QStringLiteral("H%1").arg(++n)},
+                       {QStringLiteral("客户名称"), QString::fromUtf8(name)}});
+    struct Case
+    {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"%", "H1"},      {"0%", "H1"},    {"_", "H2"},
+        {"50_", "H2"},    {"\\", "H4,H5"}, {"结尾\\", "H5"},
+        {"a\\", "H4"},    {"'", "H6"},     {"O'N", "H6"},
+        {"[A]", "H7"},    {"[A", "H7"},    {"a广告", "H8"},
+        {"abc", "C1,C3"}, {"]%", ""},      {"", "C1,C2,C3,H1,H2,H3,H4,H5,H6,H7,H8"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        try {
+            const db::RowSet rs =
+                conn().query(QStringLiteral("Select 客户编号 From Bas_客户信息表 Where %1 Order By 客户编号")
+                                 .arg(db::contains(QStringLiteral("客户名称"), typed)));
+            EXPECT_EQ(render(rs).replace(u'\n', u',').toStdString(), std::string(c.found)) << c.typed;
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << c.typed << ": " << e.what();
+        }
+    }
+}
+
+// Duplicate checks compare numbers as SQL Server's usual collation does, on every backend:
+// 'xy1' and 'XY1 ' are the number XY1 that is already there.
+TEST_P(ConnectionTest, DuplicateCheckIgnoresLetterCaseAndTrailingBlanks)
+{
+    conn().insert(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("客户编号"), QStringLiteral("XY1")}});
+    for (const char* typed : {"XY1", "xy1", "XY1 ", "Xy1   "})
+        EXPECT_EQ(conn()
+                      .query(QStringLiteral("Select 客户编号 From Bas_客户信息表 Where %1")
+                                 .arg(db::sameText(QStringLiteral("客户编号"), QString::fromUtf8(typed))))
+                      .rowCount(),
+                  1)
+            << '"' << typed << '"';
+    for (const char* typed : {" XY1", "XY", "XY12", "X Y1"})
+        EXPECT_TRUE(conn()
+                        .query(QStringLiteral("Select 客户编号 From Bas_客户信息表 Where %1")
+                                   .arg(db::sameText(QStringLiteral("客户编号"), QString::fromUtf8(typed))))
+                        .isEmpty())
+            << '"' << typed << '"';
+}
+
+TEST_P(ConnectionTest, ANulCharacterInTypedTextIsRefusedNotDropped)
+{
+    const QString typed = QStringLiteral("东方") + QChar(0) + QStringLiteral("印刷");
+    auto refused = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const db::Error& e) {
+            return e.kind() == db::Error::Kind::InvalidValue && !e.serverText().isEmpty();
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { db::quote(typed); }));
+    EXPECT_TRUE(refused([&] {
+        conn().insert(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("客户编号"), QStringLiteral("C7")},
+                                                         {QStringLiteral("客户名称"), typed}});
+    }));
+    EXPECT_TRUE(refused(
+        [&] { conn().query(QStringLiteral("Select * From Bas_客户信息表 Where 客户名称=?"), {typed}); }));
+    EXPECT_EQ(conn().query(QStringLiteral("Select * From Bas_客户信息表")).rowCount(), 3);
+}
+
+TEST_P(ConnectionTest, UpdateOrRemoveWithoutKeysIsRefused)
+{
+    EXPECT_THROW(
+        conn().update(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("备注"), QStringLiteral("x")}}, {}),
+        db::Error);
+    EXPECT_THROW(conn().remove(QStringLiteral("Bas_机构信息表"), {}), db::Error);
+    EXPECT_EQ(render(conn().query(QStringLiteral("Select 机构编号, 备注 From Bas_机构信息表"))),
+              QStringLiteral("18|\n19|\n20|"));
+}
+
+// A caller that catches a failed statement and goes on must not save the rest as if the
+// transaction were whole (SQLite would let it, PostgreSQL would not).
+TEST_P(ConnectionTest, AfterAFailedStatementATransactionRunsNothingMoreAndItsCommitUndoesAll)
+{
+    auto organisation = [&](const char* number) {
+        conn().insert(QStringLiteral("Bas_机构信息表"),
+                      {{QStringLiteral("机构编号"), QString::fromUtf8(number)}});
+    };
+    {
+        db::Transaction t(conn());
+        organisation("21");
+        EXPECT_THROW(organisation("18"), db::Error); // taken
+        EXPECT_THROW(organisation("22"), db::Error);
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    EXPECT_TRUE(conn().query(QStringLiteral("Select * From Bas_机构信息表 Where 机构编号>'20'")).isEmpty());
+    // the connection is whole again afterwards
+    organisation("23");
+    EXPECT_EQ(render(conn().query(QStringLiteral("Select 机构编号 From Bas_机构信息表 Where 机构编号>'20'"))),
+              QStringLiteral("23"));
+}
+
+TEST_P(ConnectionTest, ATransactionTheServerGaveUpRunsAgainAsAWhole)
+{
+    auto organisation = [&](const QString& number) {
+        conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), number}});
+    };
+    const db::Error conflict(db::Error::Kind::Conflict, QStringLiteral("UPDATE ..."),
+                             QStringLiteral("deadlock detected"));
+    int attempts = 0;
+    db::runTransaction(conn(), [&] {
+        ++attempts;
+        organisation(QStringLiteral("2%1").arg(attempts));
+        if (attempts == 1)
+            throw conflict;
+    });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(render(conn().query(QStringLiteral("Select 机构编号 From Bas_机构信息表 Where 机构编号>'20'"))),
+              QStringLiteral("22"));
+
+    // given up after the attempts, with nothing written
+    attempts = 0;
+    try {
+        db::runTransaction(
+            conn(),
+            [&] {
+                ++attempts;
+                organisation(QStringLiteral("23"));
+                throw conflict;
+            },
+            3);
+        ADD_FAILURE() << "a conflict every time was not reported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConflict());
+    }
+    EXPECT_EQ(attempts, 3);
+    // any other failure is reported at once
+    attempts = 0;
+    EXPECT_THROW(db::runTransaction(conn(),
+                                    [&] {
+                                        ++attempts;
+                                        organisation(QStringLiteral("18"));
+                                    }),
+                 db::Error);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(render(conn().query(QStringLiteral("Select 机构编号 From Bas_机构信息表 Where 机构编号>'20'"))),
+              QStringLiteral("22"));
+}
+
+TEST_P(ConnectionTest, TwoWorkstationsInADeadlockBothEndUpSaved)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the embedded database lets one writer in at a time: it cannot deadlock";
+    // Each takes its first row, then wants the other's: the server gives one transaction up,
+    // and that one runs again once the other has committed.
+    std::latch bothHoldOne(2);
+    int attempts[2] = {0, 0};
+    QString errors[2];
+    auto workstation = [&](int which, const char* first, const char* second) {
+        try {
+            auto c = database().connect();
+            c->execNative(QStringLiteral("SET deadlock_timeout = '50ms'"));
+            db::runTransaction(*c, [&] {
+                const auto add =
+                    QStringLiteral("Update Cas_应收款信息表 Set 已收金额=已收金额+1 Where 单据编号=%1");
+                c->exec(add.arg(db::quote(QString::fromUtf8(first))));
+                if (++attempts[which] == 1)
+                    bothHoldOne.arrive_and_wait();
+                c->exec(add.arg(db::quote(QString::fromUtf8(second))));
+            });
+        } catch (const std::exception& e) {
+            errors[which] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(workstation, 0, "YS001", "YS002"), b(workstation, 1, "YS002", "YS001");
+    a.join();
+    b.join();
+    EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_EQ(attempts[0] + attempts[1], 3);
+    EXPECT_EQ(
+        render(conn().query(QStringLiteral(
+            "Select 已收金额 From Cas_应收款信息表 Where 单据编号 In ('YS001','YS002') Order By 单据编号"))),
+        QStringLiteral("2\n252.5"));
+}
+
+TEST_P(ConnectionTest, AStatementOfOneShapeIsPreparedOnceWhateverItsValues)
+{
+    const char* numbers[][2] = {{"C1", "ABC广告"}, {"C2", "东方印刷"}, {"C3", "abc标牌"}, {"O'x", ""}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [number, name] : numbers)
+            EXPECT_EQ(
+                render(conn().query(QStringLiteral("Select 客户名称 From Bas_客户信息表 Where 客户编号=%1")
+                                        .arg(db::quote(QString::fromUtf8(number))))),
+                QString::fromUtf8(name))
+                << number;
+    if (backend() == Backend::PostgreSQL) {
+        EXPECT_EQ(render(conn().queryNative(QStringLiteral(
+                      "SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%客户编号=%'"))),
+                  QStringLiteral("1"));
+    }
+}
+
+TEST_P(ConnectionTest, ADroppedServerConnectionIsOpenedAgainOutsideATransactionAndSaidOnce)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no connection to lose";
+    int told = 0;
+    conn().setReconnectedHandler([&] { ++told; });
+    auto server = secondConnection();
+    auto drop = [&] {
+        const QString pid =
+            conn().queryNative(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toString();
+        server->queryNative(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+    };
+    const QString organisations = QStringLiteral("Select 机构编号 From Bas_机构信息表");
+
+    drop();
+    EXPECT_EQ(render(conn().query(organisations)), QStringLiteral("18\n19\n20"));
+    EXPECT_EQ(told, 1);
+
+    // inside a transaction the work is lost and said so; the connection comes back after it
+    {
+        db::Transaction t(conn());
+        drop();
+        try {
+            conn().insert(QStringLiteral("Bas_机构信息表"),
+                          {{QStringLiteral("机构编号"), QStringLiteral("21")}});
+            ADD_FAILURE() << "an insert on a dropped connection was taken";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::Connection) << e.what();
+        }
+        EXPECT_THROW(t.commit(), db::Error);
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(render(conn().query(organisations)), QStringLiteral("18\n19\n20"));
+    EXPECT_EQ(told, 2);
+
+    // a change that met the dropped connection is reported, not sent twice
+    drop();
+    EXPECT_THROW(conn().exec(QStringLiteral("Update Bas_机构信息表 Set 备注='改' Where 机构编号='18'")),
+                 db::Error);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(render(conn().query(QStringLiteral("Select 备注 From Bas_机构信息表 Where 机构编号='18'"))),
+              QString());
+    // and a transaction begun on a dropped connection simply begins on the new one
+    drop();
+    db::runTransaction(conn(), [&] {
+        conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("21")}});
+    });
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(conn().query(organisations).rowCount(), 4);
+}
+
 ERP_ON_EVERY_BACKEND(ConnectionTest);
+
+// A workstation whose database file was deleted restores the blank backup (or makes a new
+// database) under the same name: a write-ahead log left beside it must not bring back the
+// old rows.
+TEST(SqliteConnection, AStaleLogBesideANewOrRestoredDatabaseIsNotReplayed)
+{
+    for (const bool restore : {true, false}) {
+        QTemporaryDir dir;
+        db::ConnectionSettings s;
+        s.backend = Backend::SQLite;
+        s.database = dir.filePath(QStringLiteral("erp.db"));
+        s.createIfMissing = true;
+        const QString blank = dir.filePath(QStringLiteral("Data.BAK"));
+        QByteArray staleLog;
+        {
+            db::Connection old;
+            old.open(s);
+            old.execNative(QStringLiteral("CREATE TABLE Bas_仓库信息表 (仓库编号 varchar(4))"));
+            old.exec(QStringLiteral("backup database Lumra_EAP_DB to disk=%1").arg(db::quote(blank)));
+            old.exec(QStringLiteral("Insert Into Bas_仓库信息表 (仓库编号) Values ('1801')"));
+            QFile log(s.database + QStringLiteral("-wal"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            staleLog = log.readAll();
+        }
+        ASSERT_FALSE(staleLog.isEmpty());
+        QFile::remove(s.database);
+        QFile log(s.database + QStringLiteral("-wal"));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write(staleLog);
+        log.close();
+
+        db::Connection c;
+        if (restore) {
+            db::Connection::restoreSqliteFile(blank, s.database);
+            c.open(s);
+            EXPECT_TRUE(c.query(QStringLiteral("Select * From Bas_仓库信息表")).isEmpty());
+        } else {
+            c.open(s);
+            EXPECT_TRUE(c.tables().isEmpty());
+        }
+    }
+}
 
 TEST(SqliteConnection, MissingFileIsAFailedConnectionNotANewDatabase)
 {

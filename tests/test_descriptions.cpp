@@ -3,14 +3,17 @@
 // be there. A window joins this check by being registered.
 #include "app/AppModule.h"
 #include "app/MenuTable.h"
+#include "core/DocumentEntryForm.h"
 #include "core/PickListForm.h"
 #include "core/QueryForm.h"
+#include "core/RecordEditForm.h"
 #include "core/RowSetModel.h"
 #include "core/WindowRegistry.h"
 #include "db/Schema.h"
 #include "tests/WindowTest.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -54,6 +57,55 @@ QStringList describedProblems(const core::QueryForm& w)
     if (const auto* pick = qobject_cast<const core::PickListForm*>(&w))
         for (const QString& c : pick->list().searchColumns)
             out << columnProblems(d.tables, c);
+    return out;
+}
+
+QStringList tableProblem(const char* table)
+{
+    return db::Schema::standard().table(QString::fromUtf8(table))
+               ? QStringList()
+               : QStringList{QString::fromUtf8(table) + QStringLiteral(": no such table")};
+}
+
+// A log template may name only columns its window holds.
+QStringList templateProblems(const char* text, const QStringList& tables)
+{
+    QStringList out;
+    static const QRegularExpression placeholder(QStringLiteral("\\{([^{}]+)\\}"));
+    for (const auto& m : placeholder.globalMatch(QString::fromUtf8(text ? text : "")))
+        out << columnProblems(tables, m.captured(1));
+    return out;
+}
+
+QStringList describedProblems(const core::RecordForm& f)
+{
+    const QStringList tables{QString::fromUtf8(f.table)};
+    QStringList out = tableProblem(f.table);
+    out << columnProblems(tables, QString::fromUtf8(f.key));
+    for (const core::Field& field : f.fields)
+        out << columnProblems(tables, field.name());
+    out << templateProblems(f.log.onNew, tables) << templateProblems(f.log.onModify, tables);
+    if (f.log.deleteName)
+        out << columnProblems(tables, QString::fromUtf8(f.log.deleteName));
+    return out;
+}
+
+QStringList describedProblems(const core::DocumentForm& f)
+{
+    const QStringList header{QString::fromUtf8(f.headerTable)};
+    const QStringList lines{QString::fromUtf8(f.lineTable)};
+    QStringList out = tableProblem(f.headerTable) + tableProblem(f.lineTable);
+    out << columnProblems(header, QString::fromUtf8(f.numberColumn))
+        << columnProblems(lines, QString::fromUtf8(f.numberColumn))
+        << columnProblems(lines, QString::fromUtf8(f.lineKey));
+    for (const char* c : {f.dateColumn, f.clerkColumn})
+        if (c)
+            out << columnProblems(header, QString::fromUtf8(c));
+    for (const core::Field& field : f.header)
+        out << columnProblems(header, field.name());
+    for (const core::LineColumn& c : f.lines)
+        out << columnProblems(lines, c.name());
+    out << templateProblems(f.logOnNew, header) << templateProblems(f.logOnModify, header);
     return out;
 }
 
@@ -120,6 +172,10 @@ TEST_P(DescriptionCheck, EveryRegisteredWindowMatchesSchemaAndMenu)
             problems << objectNameProblems(w.get());
             if (auto* q = qobject_cast<core::QueryForm*>(w.get()))
                 problems << describedProblems(*q);
+            if (auto* r = qobject_cast<core::RecordEditForm*>(w.get()))
+                problems << describedProblems(r->form());
+            if (auto* d = qobject_cast<core::DocumentEntryForm*>(w.get()))
+                problems << describedProblems(d->form());
         }
         problems << extrasProblems(w.get(), e.extras) << extrasProblems(w.get(), e.extrasOnCreation);
         EXPECT_TRUE(problems.isEmpty())
@@ -148,6 +204,21 @@ TEST_P(DescriptionCheck, FindsAWrongColumnAndATwiceUsedName)
     EXPECT_EQ(problems.size(), 3) << problems.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(
         extrasProblems(&w, {{QStringLiteral("hide"), QStringList{QStringLiteral("审批")}}}).isEmpty());
+}
+
+TEST_P(DescriptionCheck, FindsAWrongColumnOfARecordDescriptionAndOfItsLogText)
+{
+    static const core::Field fields[] = {
+        {.column = "仓库名称", .caption = "仓库名称:", .objectName = "Edit1"},
+        {.column = "仓库名", .caption = "仓库名:", .objectName = "Edit2"}};
+    const core::RecordForm form{
+        .component = "Test_InitForm",
+        .caption = "x",
+        .table = "Bas_仓库信息表",
+        .key = "仓库编号",
+        .fields = fields,
+        .log = {.onNew = "新建仓库 {仓库编号} {仓库名称}", .onModify = "修改 {名称}"}};
+    EXPECT_EQ(describedProblems(form).size(), 2) << describedProblems(form).join(u';').toStdString();
 }
 
 ERP_ON_EVERY_BACKEND(DescriptionCheck);

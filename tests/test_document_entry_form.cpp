@@ -284,6 +284,13 @@ TEST_P(DocumentEntryFormTest, AStoredNoteIsOpenedAndSavedLineByLine)
     EXPECT_TRUE(counter()->isReadOnly());
     EXPECT_FALSE(window->open(QStringLiteral("CL19990101001"), Mode::Modify));
     EXPECT_EQ(messages().lastText(), window->messages().notFound);
+
+    // Handed over by a query window's 查看: shown, not editable.
+    window->redo();
+    window->applyExtras({{QStringLiteral("open"), number}});
+    EXPECT_EQ(window->mode(), Mode::View);
+    EXPECT_EQ(window->documentNumber(), number);
+    EXPECT_EQ(window->lines()->rowCount(), 5);
 }
 
 TEST_P(DocumentEntryFormTest, ADatabaseErrorOnLine3Of5LeavesNothingAndKeepsTheInput)

@@ -9,9 +9,9 @@
 #include "tests/TestFixture.h"
 
 #include <QSet>
-#include <QThread>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <latch>
 #include <thread>
 
@@ -147,36 +147,43 @@ TEST_P(DocumentNumberTest, TwoOrganisationsSavingOnOneDayGetDifferentNumbers)
 
 TEST_P(DocumentNumberTest, ANumberSavedByAnotherWorkstationMeanwhileGivesWayToTheNext)
 {
-    // Workstation B saves an order while A is between drawing its number and writing it.
-    // Whichever way the backend orders the two (a server lets B through and refuses A's
-    // insert; SQLite holds B until A commits), both orders are saved under two numbers.
-    std::atomic<bool> otherDone{false};
-    QString otherNumber;
-    QString otherError;
+    // Workstation B saves an order while A is between drawing its number and writing it. A
+    // server lets B through and refuses A's insert of the same number, and A draws the next
+    // one; the embedded database holds B at its first statement until A has committed, and
+    // B draws the next one. Either way both orders are saved whole under two numbers.
+    const bool server = backend() != db::Backend::SQLite;
+    std::promise<void> held;
+    std::future<void> bHeld = held.get_future();
+    std::atomic<bool> told{false};
+    QString otherNumber, otherError;
     std::thread other;
-    int attempts = 0;
-    QString mine;
-    QString myError;
-    try {
-        mine = core::saveWithNewNumber(
-            conn(), QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
-                if (++attempts == 1) {
-                    other = std::thread([&] {
-                        try {
-                            auto b = database().connect();
-                            otherNumber =
-                                core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
-                                                        [&](const QString& m) { writeOrder(*b, m, "18"); });
-                        } catch (const std::exception& e) {
-                            otherError = QString::fromUtf8(e.what());
-                        }
-                        otherDone = true;
-                    });
-                    for (int i = 0; i < 50 && !otherDone; ++i)
-                        QThread::msleep(20);
-                }
-                writeOrder(conn(), n, "18");
+    auto workstationB = [&] {
+        try {
+            auto b = database().connect();
+            b->setWaitingHandler([&] {
+                if (!told.exchange(true))
+                    held.set_value();
             });
+            otherNumber = core::saveWithNewNumber(*b, QStringLiteral("PA"), kOrders, kOrderNumber,
+                                                  [&](const QString& m) { writeOrder(*b, m, "18"); });
+        } catch (const std::exception& e) {
+            otherError = QString::fromUtf8(e.what());
+        }
+    };
+    int attempts = 0;
+    bool bWaited = false;
+    QString mine, myError;
+    try {
+        mine = core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
+            if (++attempts == 1) {
+                other = std::thread(workstationB);
+                if (server)
+                    other.join(); // B's whole save goes through while A's transaction is open
+                else
+                    bWaited = bHeld.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+            }
+            writeOrder(conn(), n, "18");
+        });
     } catch (const std::exception& e) {
         myError = QString::fromUtf8(e.what());
     }
@@ -184,7 +191,16 @@ TEST_P(DocumentNumberTest, ANumberSavedByAnotherWorkstationMeanwhileGivesWayToTh
         other.join();
     EXPECT_TRUE(myError.isEmpty()) << myError.toStdString();
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_EQ(QSet<QString>({mine, otherNumber}), QSet<QString>({"PA20261212001", "PA20261212002"}));
+    if (server) {
+        EXPECT_EQ(attempts, 2) << "A did not draw again after B took its number";
+        EXPECT_EQ(otherNumber, QStringLiteral("PA20261212001"));
+        EXPECT_EQ(mine, QStringLiteral("PA20261212002"));
+    } else {
+        EXPECT_TRUE(bWaited) << "B was not held by A's transaction";
+        EXPECT_EQ(attempts, 1);
+        EXPECT_EQ(mine, QStringLiteral("PA20261212001"));
+        EXPECT_EQ(otherNumber, QStringLiteral("PA20261212002"));
+    }
     EXPECT_EQ(orderNumbers(), QStringList({"PA20261212001", "PA20261212002"}));
     EXPECT_EQ(lineCount(mine), 2);
     EXPECT_EQ(lineCount(otherNumber), 2);

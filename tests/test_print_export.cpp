@@ -1,4 +1,6 @@
 // Grids exported to a workbook, read back cell by cell.
+#include "core/QueryForm.h"
+#include "core/RowSetModel.h"
 #include "core/print/GridExport.h"
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "tests/WindowTest.h"
@@ -249,5 +251,99 @@ TEST_P(DepartmentExportTest, DepartmentListExportsWithItsTitlesHeaderAndRows)
 }
 
 ERP_ON_EVERY_BACKEND(DepartmentExportTest);
+
+// ---- 导出 on the query base ----
+
+// A query over the operation log exporting under its own titles: the date range of its boxes,
+// every row of the result (also those the grid has not read yet), money in its format with
+// its total, and the window's log line.
+core::QueryDescription loggedAmounts()
+{
+    using core::Filter;
+    using core::Format;
+    using core::QueryTool;
+    core::QueryDescription d;
+    d.component = "Test_FindAmountForm";
+    d.caption = "出入库流水帐";
+    d.select = "SELECT 序号, 发生时间, 操作内容, 操作员 FROM Sys_操作流水表";
+    d.tables = {QStringLiteral("Sys_操作流水表")};
+    d.filters = {Filter{.kind = Filter::Kind::DateRange,
+                        .caption = "日期(起)",
+                        .column = "发生时间",
+                        .objectName = "DateTimePicker1",
+                        .toCaption = "日期(止)",
+                        .toObjectName = "DateTimePicker2",
+                        .span = 3}};
+    d.columns = {{"序号", nullptr, Format::Integer, 0, true}, {"操作内容"}, {"操作员"}};
+    d.orderBy = "序号";
+    d.runOnOpen = false;
+    d.tools = {{QueryTool::Command::Query, "ToolButton1", "查询"},
+               {QueryTool::Command::Export, "ToolButton2", "导出"}};
+    d.exportTo = {.titles = {{2, 3, "(操作流水帐)"},
+                             {3, 2, "{DateTimePicker1}"},
+                             {3, 3, "--至--"},
+                             {3, 4, "{DateTimePicker2}"}},
+                  .logText = "导出操作流水帐"};
+    return d;
+}
+
+class AmountQuery : public core::QueryForm
+{
+public:
+    AmountQuery() : core::QueryForm(loggedAmounts()) { setWindowTitle(QStringLiteral("出入库流水帐")); }
+};
+
+class QueryExportTest : public test::WindowTest
+{
+protected:
+    static void press(core::QueryForm* w, const char* button)
+    {
+        QToolButton* b = w->toolButton(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+TEST_P(QueryExportTest, everyRowOfTheResultGoesOutUnderTheWindowsTitlesAndTheLogSaysSo)
+{
+    {
+        db::Transaction t(conn());
+        for (int i = 1; i <= 250; ++i)
+            conn().insert(QStringLiteral("Sys_操作流水表"),
+                          {{QStringLiteral("发生时间"), QDateTime(QDate(2026, 12, 11), QTime(8, 0))},
+                           {QStringLiteral("操作内容"), QStringLiteral("行%1").arg(i)},
+                           {QStringLiteral("机构编号"), QStringLiteral("18")},
+                           {QStringLiteral("操作员"), QStringLiteral("张三")}});
+        t.commit();
+    }
+    ExportSandbox sandbox;
+    auto* w = open<AmountQuery>();
+    press(w, "ToolButton2");
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("请先进行查询，再导出Excel电子表格。")});
+    EXPECT_TRUE(sandbox.opened.isEmpty());
+    messages().clear();
+
+    press(w, "ToolButton1");
+    ASSERT_LT(w->model()->rowCount(), 250) << "the grid reads its rows as it scrolls";
+    press(w, "ToolButton2");
+    EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const Cells cells = test::readWorkbook(sandbox.opened.front());
+    const QString from = QLocale().toString(QDate(2026, 12, 9), QLocale::ShortFormat);
+    const QString to = QLocale().toString(QDate(2026, 12, 12), QLocale::ShortFormat);
+    EXPECT_EQ(cells.at({2, 3}), QStringLiteral("(操作流水帐)"));
+    EXPECT_EQ(cells.at({3, 2}), from);
+    EXPECT_EQ(cells.at({3, 4}), to);
+    EXPECT_EQ(cells.at({4, 1}), QStringLiteral("序号"));
+    EXPECT_EQ(cells.at({4, 2}), QStringLiteral("操作内容"));
+    EXPECT_EQ(cells.at({5, 2}), QStringLiteral("行1"));
+    EXPECT_EQ(cells.at({254, 2}), QStringLiteral("行250"));
+    EXPECT_EQ(cells.at({255, 1}).toDouble(), 250 * 251 / 2);
+    const db::RowSet log =
+        conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表 Where 操作内容='导出操作流水帐'"));
+    EXPECT_EQ(log.rowCount(), 1);
+}
+
+ERP_ON_EVERY_BACKEND(QueryExportTest);
 
 } // namespace

@@ -4,16 +4,20 @@
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
+#include "core/print/GridExport.h"
 #include "tests/WindowTest.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -277,8 +281,20 @@ TEST_P(TaskListTest, EmptyResultMessagesAndExportHook)
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton3")), Qt::LeftButton);
     EXPECT_EQ(messages().lastText(), u"没有可以查看详细信息的记录, 请先输入条件进行查询后再进行查看!");
     EXPECT_FALSE(w->action(QStringLiteral("审批"))->isEnabled());
+    // 导出 of the empty result: the titles and the header only, opened for the user.
+    QTemporaryDir folder;
+    QStringList opened;
+    print::exportEnvironment().directory = folder.path();
+    print::exportEnvironment().openFile = [&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    };
+    messages().clear();
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton4")), Qt::LeftButton);
-    EXPECT_EQ(messages().lastText(), u"本工作站还没有安装电子表格导出功能, 暂时不能导出!");
+    print::resetExportEnvironment();
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(opened.front()).size() > 0);
     withdrawRight(QStringLiteral("订货单审核"), QStringLiteral("导出"));
     messages().clear();
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton4")), Qt::LeftButton);

@@ -271,7 +271,7 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
             {QStringLiteral("数量"), 12.0},
             {QStringLiteral("备注"), QStringLiteral("裁切")}});
 
-    // Pick plan: a note's material rows with their stock (4.4).
+    // Pick plan: a note's material rows with their stock.
     const db::RowSet plan = conn().query(QStringLiteral(
         "SELECT Pro_生产单物料领用表.物料编号, VIEW_库存信息视图.仓库编号,  VIEW_库存信息视图.实有库存, "
         "VIEW_库存信息视图.物料描述,  "
@@ -288,7 +288,7 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
     EXPECT_EQ(plan.field(0, QStringLiteral("库存单位")).asString(), QStringLiteral("张"));
     EXPECT_EQ(plan.field(0, QStringLiteral("备注")).asString(), QStringLiteral("裁切"));
 
-    // Stock take: the count sheet of a warehouse (6.4), with every column the view promises.
+    // Stock take: the count sheet of a warehouse, with every column the view promises.
     const db::RowSet sheet = conn().query(
         QStringLiteral("SELECT * From VIEW_库存信息视图 Where  仓库编号='1801'order by 物料编号"));
     ASSERT_EQ(sheet.rowCount(), 1);
@@ -300,7 +300,7 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
     EXPECT_EQ(conn().query(QStringLiteral("SELECT * From VIEW_库存信息视图 order by  物料编号")).rowCount(),
               1);
 
-    // Stock flow (8.1): the range ends on the day of the first movement and takes it.
+    // Stock flow: the range ends on the day of the first movement and takes it.
     const db::RowSet flow =
         conn().query(QStringLiteral("SELECT * From VIEW_出入库流水视图 Where (单据日期>='2009-03-01') AND "
                                     "(单据日期<='2009-03-31') AND (机构编号='18') "
@@ -319,7 +319,7 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
                   .rowCount(),
               2);
 
-    // Receivable statement detail (8.3).
+    // Receivable statement detail.
     insert(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("客户编号"), QStringLiteral("18200001")},
                                               {QStringLiteral("客户名称"), QStringLiteral("美美广告")},
                                               {QStringLiteral("机构编号"), QStringLiteral("18")}});
@@ -343,7 +343,7 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
     EXPECT_EQ(receivables.field(0, QStringLiteral("客户名称")).asString(), QStringLiteral("美美广告"));
     EXPECT_EQ(receivables.field(0, QStringLiteral("单据金额")).asFloat(), 1000.0);
 
-    // Payable statement detail (8.3): 机构编号 stands unqualified next to the view.
+    // Payable statement detail: 机构编号 stands unqualified next to the view.
     insert(QStringLiteral("Cas_应付款信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
                                                 {QStringLiteral("供应商编号"), QStringLiteral("183001")},
                                                 {QStringLiteral("入库单号"), QStringLiteral("IL20090331001")},

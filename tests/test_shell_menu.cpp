@@ -4,6 +4,7 @@
 #include "app/ConfigFile.h"
 #include "app/PlaceholderWindow.h"
 #include "core/FunctionWindow.h"
+#include "core/QueryForm.h"
 #include "core/WindowRegistry.h"
 #include "core/services/Session.h"
 #include "tests/test_shell.h"
@@ -233,6 +234,46 @@ TEST_P(MainWindowTest, aFunctionWithoutItsWindowOpensAPlaceholderSayingSo)
     EXPECT_TRUE(w->text().contains(u"试验功能"));
     EXPECT_TRUE(w->text().contains(u"暂未开放"));
     EXPECT_EQ(qobject_cast<QMdiSubWindow*>(w->parentWidget())->windowTitle(), u"试验功能");
+}
+
+// A window that keeps what it was handed over.
+class HandedOverWindow : public core::FunctionWindow
+{
+public:
+    void applyExtras(const QVariantMap& extras) override
+    {
+        if (extras.contains(QStringLiteral("open")))
+            opened << extras.value(QStringLiteral("open")).toString();
+        core::FunctionWindow::applyExtras(extras);
+    }
+    QStringList opened;
+};
+
+TEST_P(MainWindowTest, aQueryRowOpensItsWindowWithTheRowsKey)
+{
+    core::registerWindow(QStringLiteral("Test_ShowNoteForm"), [] { return new HandedOverWindow; });
+    core::registerWindow(QStringLiteral("Test_FindNoteForm"), [] {
+        core::QueryDescription d;
+        d.component = "Test_FindNoteForm";
+        d.select = "SELECT 入库单号 FROM Lib_入库单主表";
+        d.tables = {QStringLiteral("Lib_入库单主表")};
+        d.columns = {{"入库单号"}};
+        d.openComponent = "Test_ShowNoteForm";
+        d.keyColumn = "入库单号";
+        d.runOnOpen = false;
+        return new core::QueryForm(d);
+    });
+    app::MenuEntry entry;
+    entry.caption = QStringLiteral("试验查询");
+    entry.component = QStringLiteral("Test_FindNoteForm");
+    auto* query = qobject_cast<core::QueryForm*>(form().openFunction(entry));
+    ASSERT_NE(query, nullptr);
+    emit query->openRequested(QStringLiteral("Test_ShowNoteForm"), QStringLiteral("IL20261212001"));
+    emit query->openRequested(QStringLiteral("Test_ShowNoteForm"), QStringLiteral("IL20261212002"));
+    auto* shown = dynamic_cast<HandedOverWindow*>(form().findWindow(QStringLiteral("Test_ShowNoteForm")));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->opened, (QStringList{QStringLiteral("IL20261212001"), QStringLiteral("IL20261212002")}));
+    EXPECT_EQ(openWindows().size(), 2);
 }
 
 TEST_P(MainWindowTest, favouriteButtonsFollowTheUsersRows)

@@ -34,6 +34,19 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Runs attempt with the workstation's clock on the day it is; when midnight passes while it
+// runs (the server's clock then reads the next day), it runs again on the new day, so the
+// check of the two dates never fails for the hour the tests run at.
+template <typename Attempt> auto onOneDay(Attempt attempt)
+{
+    for (;;) {
+        const QDate day = QDate::currentDate();
+        auto outcome = attempt(day);
+        if (QDate::currentDate() == day)
+            return outcome;
+    }
+}
+
 // The connect dialog's place in a test: answers from a script, remembers what it was shown.
 struct ScriptedConnectDialog
 {
@@ -137,11 +150,14 @@ TEST_F(StartUpTest, missingDatabaseFileLeadsThroughFallbackAndRestoresTheChosenB
     EXPECT_EQ(config.databaseName, database);
     EXPECT_EQ(config.imeName, u"智能ABC");
 
-    messages().clear();
-    core::Clock::set(QDateTime::currentDateTime());
-    app::StartUp again(m_dir.path());
-    db::Connection connection;
-    EXPECT_EQ(again.run(connection), app::StartUp::Result::Ready);
+    const app::StartUp::Result next = onOneDay([&](const QDate& today) {
+        messages().clear();
+        core::Clock::set(QDateTime(today, QTime::currentTime()));
+        app::StartUp again(m_dir.path());
+        db::Connection connection;
+        return again.run(connection);
+    });
+    EXPECT_EQ(next, app::StartUp::Result::Ready);
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'|').toStdString();
 }
 
@@ -256,21 +272,26 @@ protected:
 
 TEST_P(StartUpDateTest, onlyTheDaysOfWorkstationAndServerAreCompared)
 {
-    const QDate today = QDate::currentDate();
     struct Case
     {
-        QDateTime workstation;
+        int days; // the workstation's date, from today
+        QTime time;
         app::StartUp::Result result;
     } cases[] = {
-        {QDateTime(today, QTime(0, 0, 1)), app::StartUp::Result::Ready},
-        {QDateTime(today, QTime(23, 59, 58)), app::StartUp::Result::Ready},
-        {QDateTime(today.addDays(-1), QTime(12, 0)), app::StartUp::Result::DateDiffers},
-        {QDateTime(today.addYears(100), QTime(12, 0)), app::StartUp::Result::DateDiffers},
+        {0, QTime(0, 0, 1), app::StartUp::Result::Ready},
+        {0, QTime(23, 59, 58), app::StartUp::Result::Ready},
+        {-1, QTime(12, 0), app::StartUp::Result::DateDiffers},
+        {36525, QTime(12, 0), app::StartUp::Result::DateDiffers},
     };
     for (const Case& c : cases) {
-        messages().clear();
-        core::Clock::set(c.workstation);
-        EXPECT_EQ(start(), c.result) << c.workstation.toString(Qt::ISODate).toStdString();
+        QDateTime workstation;
+        const app::StartUp::Result result = onOneDay([&](const QDate& today) {
+            messages().clear();
+            workstation = QDateTime(today.addDays(c.days), c.time);
+            core::Clock::set(workstation);
+            return start();
+        });
+        EXPECT_EQ(result, c.result) << workstation.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(m_stillOpen, c.result == app::StartUp::Result::Ready);
         EXPECT_EQ(messages().texts(),
                   c.result == app::StartUp::Result::Ready ? QStringList() : QStringList{kDateDiffers});
@@ -280,8 +301,12 @@ TEST_P(StartUpDateTest, onlyTheDaysOfWorkstationAndServerAreCompared)
 TEST_P(StartUpDateTest, anEmptyOrganisationTableEndsTheStartWithTheDateMessage)
 {
     conn().exec(QStringLiteral("Delete From Bas_机构信息表"));
-    core::Clock::set(QDateTime::currentDateTime());
-    EXPECT_EQ(start(), app::StartUp::Result::DateDiffers);
+    const app::StartUp::Result result = onOneDay([&](const QDate& today) {
+        messages().clear();
+        core::Clock::set(QDateTime(today, QTime::currentTime()));
+        return start();
+    });
+    EXPECT_EQ(result, app::StartUp::Result::DateDiffers);
     EXPECT_EQ(messages().texts(), QStringList{kDateDiffers});
 }
 

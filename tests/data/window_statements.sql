@@ -210,3 +210,6 @@ Update Pro_订货单子表 Set 状态='全部' Where (生产单号='18') AND (�
 Update Pro_订货单子表 Set 状态='部分' Where (生产单号='18') AND (已送数量 < 数量)
 Update Pro_领料计划主表 Set 完成标志=1, 出库单号='18' Where (计划编号='18')
 Update Pur_购退单主表 Set 审批标志=1, 通过标志=1,审批人='18',审批日期=GetDate() ,审批意见='18' Where (购退单号='18')
+Select IsNull(Sum(单据金额),0) As s From Cas_应收款信息表 Where (客户编号='C1')
+Select IsNull((Select TOP 1 单价 From Pur_采购单子表 Where 物料编号='x' Order By 序号 Desc),0) AS p From Bas_物料信息表
+Select * From Lib_库存信息表 Where 实有库存 > 1e5

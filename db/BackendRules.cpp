@@ -1,0 +1,85 @@
+#include "db/BackendRules.h"
+
+#include "db/Dialect.h"
+#include "db/Schema.h"
+#include "db/StatementCache.h"
+
+#include <QSqlError>
+
+namespace db {
+
+const BackendRules& BackendRules::of(Backend backend)
+{
+    switch (backend) {
+    case Backend::SQLite:
+        return sqliteRules();
+    case Backend::PostgreSQL:
+        return postgresRules();
+    case Backend::SqlServer:
+        break;
+    }
+    return sqlServerRules();
+}
+
+QString BackendRules::functionForm(QStringView name, int argc) const
+{
+    if (name == u"isnull" && argc == 2)
+        return QStringLiteral("coalesce(%1,%2)");
+    if (name == u"left" && argc == 2)
+        return QStringLiteral("substr(%1,1,%2)");
+    if (name == u"len" && argc == 1)
+        return QStringLiteral("length(rtrim(%1))"); // LEN leaves out trailing blanks
+    if (name == u"substring" && argc == 3)
+        return QStringLiteral("substr(%1,%2,%3)");
+    return QString();
+}
+
+QString BackendRules::quotedName(QStringView name) const
+{
+    return QLatin1Char('"') + name.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+std::unique_ptr<StatementCache> BackendRules::statementCache(QSqlDatabase& db) const
+{
+    return queryCache(db, *this);
+}
+
+std::vector<ColumnConversion> BackendRules::conversions(const QSqlQuery&, const QStringList& columns,
+                                                        const QSet<QString>&, const SchemaHints&) const
+{
+    return std::vector<ColumnConversion>(size_t(columns.size()), ColumnConversion::None);
+}
+
+Error::Kind BackendRules::classify(const QSqlError& e) const
+{
+    const QString text = e.databaseText();
+    if (text.contains(QStringLiteral("UNIQUE constraint failed")) ||
+        text.contains(QStringLiteral("duplicate key")))
+        return Error::Kind::UniqueViolation;
+    if (e.type() == QSqlError::ConnectionError)
+        return Error::Kind::Connection;
+    return Error::Kind::Statement;
+}
+
+void BackendRules::runMaintenance(Connection&, const MaintenanceStatement&, const QString& statement) const
+{
+    throw Error(Error::Kind::Unsupported, statement,
+                QStringLiteral("%1 数据库不能执行此维护语句").arg(backendName(backend())));
+}
+
+QString BackendRules::columnTail(const SchemaColumn& c, const QString& defaultForm, bool checkFlags)
+{
+    QString s = c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    if (!c.defaultValue.isEmpty())
+        s += QLatin1Char(' ') + defaultForm.arg(c.defaultValue);
+    // SQL Server's bit holds nothing but 0 and 1; the small integer standing in for it
+    // elsewhere must not either, or a row drops out of both "=0" and "=1" lists.
+    if (checkFlags && c.kind == ColumnKind::Flag)
+        s += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(c.name);
+    if (c.primaryKey)
+        s += QStringLiteral(" PRIMARY KEY");
+    return s;
+}
+
+} // namespace db

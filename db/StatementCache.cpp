@@ -1,0 +1,192 @@
+#include "db/StatementCache.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+int digits(const QChar* c, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t d = c[i].unicode();
+        if (d < u'0' || d > u'9')
+            return -1;
+        v = v * 10 + (d - u'0');
+    }
+    return v;
+}
+
+// 'yyyy-MM-dd' or 'yyyy-MM-dd HH:mm[:ss[.zzz]]' (or with a T), as SQLite holds date-times.
+bool parseDateTime(const QString& s, QDateTime* out)
+{
+    const qsizetype n = s.size();
+    if (n < 10)
+        return false;
+    const QChar* c = s.constData();
+    if (c[4] != u'-' || c[7] != u'-')
+        return false;
+    const int y = digits(c, 4), mo = digits(c + 5, 2), d = digits(c + 8, 2);
+    if (y < 0 || mo < 0 || d < 0)
+        return false;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n > 10) {
+        if (n < 16 || (c[10] != u' ' && c[10] != u'T') || c[13] != u':')
+            return false;
+        h = digits(c + 11, 2);
+        mi = digits(c + 14, 2);
+        if (n >= 19) {
+            if (c[16] != u':')
+                return false;
+            sec = digits(c + 17, 2);
+            if (n > 19) {
+                if (c[19] != u'.' || n > 23)
+                    return false;
+                ms = digits(c + 20, n - 20);
+                for (qsizetype k = n - 20; k < 3; ++k)
+                    ms *= 10;
+            }
+        } else if (n != 16) {
+            return false;
+        }
+        if (h < 0 || mi < 0 || sec < 0 || ms < 0)
+            return false;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(date, time);
+    return true;
+}
+
+class QueryCache final : public StatementCache
+{
+public:
+    QueryCache(const QSqlDatabase& db, const BackendRules& rules) : m_db(db), m_rules(rules) {}
+
+    bool run(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
+             RowSet* rows, int* affected, QSqlError* error) override
+    {
+        Kept* kept = find(statement.sql, error);
+        if (!kept)
+            return false;
+        QSqlQuery& q = kept->query;
+        for (qsizetype i = 0; i < binds.size(); ++i)
+            q.bindValue(int(i), binds[i]);
+        if (!q.exec()) {
+            *error = q.lastError();
+            q.finish();
+            return false;
+        }
+        if (affected)
+            *affected = q.numRowsAffected();
+        if (rows) {
+            const QSqlRecord record = q.record();
+            if (!kept->described || kept->prototype.columnCount() != record.count()) {
+                QStringList columns;
+                for (int i = 0; i < record.count(); ++i)
+                    columns << record.fieldName(i);
+                kept->conversions = m_rules.conversions(q, columns, statement.dateTimeNames, hints);
+                kept->prototype = RowSet(columns);
+                kept->described = true;
+            }
+            *rows = readRows(q, kept->prototype, kept->conversions, m_rowLimit);
+        }
+        // a finished statement holds no result and no lock until its next run
+        q.finish();
+        return true;
+    }
+
+    void forget(const QString& sql) override { m_kept.remove(sql); }
+
+private:
+    struct Kept
+    {
+        explicit Kept(const QSqlDatabase& db) : query(db) {}
+        QSqlQuery query;
+        bool described = false;
+        RowSet prototype;
+        std::vector<ColumnConversion> conversions;
+        quint64 lastUse = 0;
+    };
+
+    Kept* find(const QString& sql, QSqlError* error)
+    {
+        auto it = m_kept.find(sql);
+        if (it == m_kept.end()) {
+            auto kept = std::make_shared<Kept>(m_db);
+            kept->query.setForwardOnly(true);
+            if (!kept->query.prepare(sql)) {
+                *error = kept->query.lastError();
+                return nullptr;
+            }
+            if (m_kept.size() >= kMaxKept) {
+                auto oldest = m_kept.begin();
+                for (auto o = m_kept.begin(); o != m_kept.end(); ++o)
+                    if ((*o)->lastUse < (*oldest)->lastUse)
+                        oldest = o;
+                m_kept.erase(oldest);
+            }
+            it = m_kept.insert(sql, std::move(kept));
+        }
+        (*it)->lastUse = ++m_uses;
+        return it->get();
+    }
+
+    QSqlDatabase m_db;
+    const BackendRules& m_rules;
+    QHash<QString, std::shared_ptr<Kept>> m_kept;
+    quint64 m_uses = 0;
+};
+
+} // namespace
+
+std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const BackendRules& rules)
+{
+    return std::make_unique<QueryCache>(db, rules);
+}
+
+void convertValue(QVariant& v, ColumnConversion conversion)
+{
+    switch (conversion) {
+    case ColumnConversion::None:
+        return;
+    case ColumnConversion::DateTimeText:
+        if (v.typeId() == QMetaType::QString) {
+            QDateTime dt;
+            if (parseDateTime(v.toString(), &dt))
+                v = dt;
+        }
+        return;
+    case ColumnConversion::Single:
+        if (!v.isNull())
+            v = double(float(v.toDouble()));
+        return;
+    }
+}
+
+RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,
+                int maxRows)
+{
+    RowSet rs = prototype;
+    const int n = prototype.columnCount();
+    while ((maxRows < 0 || rs.rowCount() < maxRows) && q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            convertValue(v, conversions[size_t(i)]);
+            row << std::move(v);
+        }
+        rs.appendRow(std::move(row));
+    }
+    return rs;
+}
+
+} // namespace db

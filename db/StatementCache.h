@@ -1,0 +1,50 @@
+#pragma once
+
+#include "db/BackendRules.h"
+#include "db/Dialect.h"
+#include "db/RowSet.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace db {
+
+// The statements one connection keeps prepared, by their translated text: each is prepared
+// once and run again with new values bound. Each backend runs them its own way.
+class StatementCache
+{
+public:
+    virtual ~StatementCache() = default;
+
+    // Runs statement with binds (one per '?'); reads its rows into *rows when rows is given.
+    // Returns false with *error set when the server refused it.
+    virtual bool run(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
+                     RowSet* rows, int* affected, QSqlError* error) = 0;
+    // Drops the prepared form of sql (its tables changed under it).
+    virtual void forget(const QString& sql) = 0;
+    // At most this many rows are read by the next runs (-1: all); the rest of the result is
+    // left unread and the statement finished.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
+
+protected:
+    int m_rowLimit = -1;
+    // Prepared statements a connection keeps; the least recently used one goes first.
+    static constexpr int kMaxKept = 200;
+};
+
+// Statements kept as prepared QSqlQuery objects: the servers, which prepare on their side.
+std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const BackendRules& rules);
+
+// The rows of an executed query, converted column by column; prototype gives the columns.
+RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,
+                int maxRows = -1);
+// Turns one value read from the server into what the windows expect.
+void convertValue(QVariant& value, ColumnConversion conversion);
+
+} // namespace db
