@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -328,7 +329,9 @@ int main(int argc, char** argv)
     }
     const double r = median(rawCpu), w = median(windowCpu);
 
-    auto* handle = *static_cast<sqlite3* const*>(bench.connection.qt().driver()->handle().data());
+    // The program's connection is the only one Qt holds here; its SQLite handle takes the trace.
+    const QSqlDatabase qt = QSqlDatabase::database(QSqlDatabase::connectionNames().value(0), false);
+    auto* handle = *static_cast<sqlite3* const*>(qt.driver()->handle().data());
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatements, nullptr);
     const long one = statementsOfASave(1), ten = statementsOfASave(10), full = statementsOfASave(kLines);
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
