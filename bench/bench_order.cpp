@@ -110,40 +110,60 @@ void bindText(sqlite3_stmt* s, int at, const QByteArray& v)
     sqlite3_bind_text(s, at, v.constData(), int(v.size()), SQLITE_TRANSIENT);
 }
 
-// The same header and lines, the fewest statements: one transaction, two prepared inserts.
+// The same header and lines, the fewest statements: one transaction, two prepared inserts
+// with the very columns and values the window writes.
 bool rawSave()
 {
     sqlite3_exec(g->raw, "BEGIN", nullptr, nullptr, nullptr);
     const QByteArray number = kNumber.toUtf8();
     sqlite3_stmt* h = g->header;
-    bindText(h, 1, number);
-    bindText(h, 2, "18");
-    bindText(h, 3, "2026-12-12 00:00:00");
-    bindText(h, 4, "2026-12-14 00:00:00");
-    bindText(h, 5, "C001");
-    bindText(h, 6, QStringLiteral("华联超市").toUtf8());
-    bindText(h, 7, QStringLiteral("城东店").toUtf8());
-    bindText(h, 8, QStringLiteral("系统管理员").toUtf8());
     double total = 0;
     for (int i = 0; i < kLines; ++i)
         total += quantity(i) * price(i);
-    sqlite3_bind_double(h, 9, total);
-    bindText(h, 10, QStringLiteral("现金").toUtf8());
+    const QByteArray texts[] = {number,
+                                "2026-12-12 00:00:00",
+                                "2026-12-14 00:00:00",
+                                "C001",
+                                QStringLiteral("城东店").toUtf8(),
+                                "",
+                                {},
+                                {},
+                                {},
+                                QStringLiteral("系统管理员").toUtf8(),
+                                "",
+                                "",
+                                QStringLiteral("华联超市").toUtf8(),
+                                {},
+                                QStringLiteral("现金").toUtf8(),
+                                "18"};
+    for (int c = 0; c < 16; ++c)
+        if (c == 6)
+            sqlite3_bind_double(h, c + 1, total);
+        else if (c == 7 || c == 8 || c == 13)
+            sqlite3_bind_double(h, c + 1, 0.0);
+        else
+            bindText(h, c + 1, texts[c]);
     bool ok = sqlite3_step(h) == SQLITE_DONE;
     sqlite3_reset(h);
     sqlite3_stmt* l = g->line;
+    const QByteArray size = QStringLiteral("2m×1m").toUtf8(), unit = QStringLiteral("平方").toUtf8(),
+                     state = QStringLiteral("没有").toUtf8();
     for (int i = 0; i < kLines && ok; ++i) {
+        const QByteArray m = material(i).toUtf8();
         bindText(l, 1, number);
         bindText(l, 2, (kNumber + QStringLiteral("-%1").arg(i + 1, 2, 10, QLatin1Char('0'))).toUtf8());
-        bindText(l, 3, material(i).toUtf8());
-        bindText(l, 4, QStringLiteral("喷绘写真 %1").arg(i).toUtf8());
-        bindText(l, 5, QStringLiteral("2m×1m").toUtf8());
-        bindText(l, 6, QStringLiteral("平方").toUtf8());
+        bindText(l, 3, QStringLiteral("喷绘写真 %1").arg(i).toUtf8());
+        bindText(l, 4, size);
+        bindText(l, 5, "");
+        bindText(l, 6, unit);
         sqlite3_bind_double(l, 7, quantity(i));
         sqlite3_bind_double(l, 8, price(i));
         sqlite3_bind_double(l, 9, quantity(i) * price(i));
-        bindText(l, 10, material(i).toUtf8());
-        bindText(l, 11, QStringLiteral("没有").toUtf8());
+        for (int c = 10; c <= 15; ++c)
+            bindText(l, c, "");
+        bindText(l, 16, m);
+        bindText(l, 17, m);
+        bindText(l, 18, state);
         ok = sqlite3_step(l) == SQLITE_DONE;
         sqlite3_reset(l);
     }
@@ -301,15 +321,15 @@ int main(int argc, char** argv)
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(
         bench.raw,
-        "INSERT INTO Pro_订货单主表 (订单编号, 机构编号, 填单日期, 交活日期, 客户编号, 客户名称, 店名, "
-        "制单人, 总货款额, 结算方式) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO Pro_订货单主表 (订单编号,填单日期,交活日期,客户编号,店名,付款方式,总货款额,收款比率,"
+        "预收款额,制单人,收款帐号,备注,客户名称,已收金额,结算方式,机构编号) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         -1, &bench.header, nullptr);
     sqlite3_prepare_v2(
         bench.raw,
-        "INSERT INTO Pro_订货单子表 (订单编号, 生产单号, 物料编号, 制作内容, 规格尺寸, 单位, 数量, 单价, "
-        "金额, 工艺6, 状态) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "INSERT INTO Pro_订货单子表 (订单编号,生产单号,制作内容,规格尺寸,材料,单位,数量,单价,金额,工艺1,"
+        "工艺2,工艺3,备注,工艺4,工艺5,工艺6,物料编号,状态) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         -1, &bench.line, nullptr);
-
     if (!bench.header || !bench.line) {
         std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(bench.raw));
         return 2;
