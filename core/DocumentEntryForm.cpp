@@ -1,6 +1,8 @@
 #include "core/DocumentEntryForm.h"
 
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
+#include "core/PickListForm.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
@@ -14,8 +16,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -33,6 +37,28 @@ struct DocumentGone
 QString organisationColumn()
 {
     return QStringLiteral("机构编号");
+}
+
+// "列" or "列=源列", comma-separated: each target column with the column it is taken from.
+QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
+{
+    QList<QPair<QString, QString>> pairs;
+    if (!fills || !*fills) {
+        pairs.append({QString::fromUtf8(own), QString::fromUtf8(own)});
+        return pairs;
+    }
+    for (const QString& pair : QString::fromUtf8(fills).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString target = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        pairs.append(
+            {target, pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target});
+    }
+    return pairs;
+}
+
+bool isNumeric(const QString& table, const QString& column)
+{
+    const db::SchemaColumn* c = db::Schema::standard().column(table, column);
+    return c && (c->kind == db::ColumnKind::Single || c->kind == db::ColumnKind::Double);
 }
 
 } // namespace
@@ -145,6 +171,13 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     for (const Field& field : form.header) {
         QWidget* editor = placeField(m_headerLayout, field, headerTable);
         m_header.append({&field, editor});
+        // A lookup box opens its list itself; the rest of the chosen row is the window's.
+        if (auto* lookup = qobject_cast<LookupBox*>(editor); lookup && field.pickFills)
+            connect(lookup, &LookupBox::pickedRow, this, [this, f = &field](const db::RowSet& rows, int row) {
+                receiveHeaderPick(*f, rows, row);
+            });
+        else if (field.pick && !lookup)
+            editor->installEventFilter(this);
         if (qstrcmp(field.column, form.numberColumn) == 0)
             m_numberBox = editor;
     }
@@ -161,6 +194,8 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     m_lineGrid->setAccessibleName(QStringLiteral("单据明细表"));
     for (size_t c = 0; c < form.lines.size(); ++c)
         m_lineGrid->setColumnHidden(int(c), form.lines[c].has(Hidden));
+    m_lineGrid->viewport()->installEventFilter(this);
+    m_lineGrid->installEventFilter(this);
     body()->addWidget(m_lineGrid, 1);
     setGrid(m_lineGrid, QStringLiteral("这是单据明细表，在表中可用CTRL+F对表中记录进行查询！"));
 
@@ -225,10 +260,10 @@ void DocumentEntryForm::setMode(Mode mode)
     refreshCommands();
 }
 
-void DocumentEntryForm::clearHeader()
+void DocumentEntryForm::clearHeader(bool keeping)
 {
     for (const Bound& b : std::as_const(m_header))
-        if (b.field->editor != Editor::Organisation)
+        if (b.field->editor != Editor::Organisation && !(keeping && b.field->has(KeepOnNew)))
             setBoxText(b.box, QString());
 }
 
@@ -260,11 +295,40 @@ bool DocumentEntryForm::validateHeader()
 
 bool DocumentEntryForm::validateLines()
 {
-    if (m_lines->rowCount() == 0) {
+    // Lines the save leaves out (not described) must carry no amount, so that the totals
+    // shown, and billed from the header, are the totals of the lines stored.
+    int stored = 0;
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        if (m_lines->isDescribed(r)) {
+            ++stored;
+            continue;
+        }
+        bool carriesAmount = false;
+        for (const LineColumn& column : m_form.lines)
+            if (column.has(Total) && m_lines->value(r, column.name()).toDouble() != 0)
+                carriesAmount = true;
+        if (!carriesAmount)
+            continue;
+        for (const LineColumn& column : m_form.lines) {
+            if (column.has(Describes) && !m_lines->isDescribed(r)) {
+                const QVariant v = m_lines->value(r, column.name());
+                if (v.isNull() || v.toString().trimmed().isEmpty() ||
+                    (column.kind != LineKind::Text && v.toDouble() == 0)) {
+                    showMessage(m_messages.unstoredAmount.arg(r + 1).arg(
+                        QString::fromUtf8(column.title ? column.title : column.column)));
+                    m_lineGrid->setCurrentIndex(m_lines->index(r, m_lines->columnOf(column.name())));
+                    return false;
+                }
+            }
+        }
+    }
+    if (stored == 0) {
         showMessage(m_messages.noLines);
         return false;
     }
     for (int r = 0; r < m_lines->rowCount(); ++r) {
+        if (!m_lines->isDescribed(r))
+            continue;
         for (const LineColumn& column : m_form.lines) {
             const QVariant v = m_lines->value(r, column.name());
             if (column.has(LineRequired) && (v.isNull() || v.toString().trimmed().isEmpty())) {
@@ -293,6 +357,8 @@ db::Values DocumentEntryForm::headerValues(bool forNew) const
             continue;
         if (auto* date = qobject_cast<QDateEdit*>(b.box))
             values.append({column, date->date()});
+        else if (isNumeric(table, column))
+            values.append({column, boxText(b.box).toDouble()});
         else if (b.field->editor == Editor::Flag)
             values.append({column, boxText(b.box) == u"1" ? 1 : 0});
         else if (b.field->editor == Editor::Organisation)
@@ -330,6 +396,12 @@ void DocumentEntryForm::writeLines(db::Connection& c, const QString& number)
     for (const QVariant& gone : m_lines->deletedKeys())
         c.remove(table, {{key, gone}, {numberColumn, number}});
     for (int r = 0; r < m_lines->rowCount(); ++r) {
+        if (!m_lines->isDescribed(r)) {
+            // Left out: a stored line that lost its description goes.
+            if (m_lines->state(r) != LinesModel::LineState::New)
+                c.remove(table, {{key, m_lines->key(r)}, {numberColumn, number}});
+            continue;
+        }
         switch (m_lines->state(r)) {
         case LinesModel::LineState::New:
             c.insert(table, lineValues(r, number));
@@ -413,7 +485,7 @@ void DocumentEntryForm::newDocument()
         showError(QString(), e.text());
         return;
     }
-    clearHeader();
+    clearHeader(true);
     m_lines->clear();
     m_number.clear();
     if (m_numberBox)
@@ -423,6 +495,7 @@ void DocumentEntryForm::newDocument()
     if (QWidget* clerk = box(m_form.clerkColumn))
         setBoxText(clerk, Session::current().userName);
     setMode(Mode::Enter);
+    headerReset();
     for (const Bound& b : std::as_const(m_header)) {
         auto* edit = qobject_cast<QLineEdit*>(b.box);
         if (b.box != m_numberBox && b.box != box(m_form.clerkColumn) && b.box->isEnabled() &&
@@ -463,6 +536,7 @@ void DocumentEntryForm::saveDocument()
                         db::Values header = headerValues(true);
                         header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
                         c.insert(QString::fromUtf8(m_form.headerTable), header);
+                        numberLines(drawn);
                         writeLines(c, drawn);
                         bookEffects(c, drawn, mode);
                     });
@@ -509,6 +583,105 @@ void DocumentEntryForm::redo()
     clearHeader();
     m_lines->clear();
     m_number.clear();
+    headerReset();
+}
+
+void DocumentEntryForm::pickHeader(const char* column)
+{
+    QWidget* b = box(column);
+    const Bound* bound = nullptr;
+    for (const Bound& x : std::as_const(m_header))
+        if (x.box == b)
+            bound = &x;
+    if (!bound || !bound->field->pick || m_mode == Mode::View)
+        return;
+    if (auto* lookup = qobject_cast<LookupBox*>(bound->box)) {
+        lookup->pick();
+        return;
+    }
+    const Field* field = bound->field;
+    QPointer<DocumentEntryForm> self(this);
+    PickListForm::open(
+        *field->pick, this, QString::fromUtf8(field->pickTag),
+        [self, field](const db::RowSet& rows, int row) {
+            return self && self->receiveHeaderPick(*field, rows, row);
+        },
+        true, parameterConditions(*field->pick, QString::fromUtf8(field->pickParameter)));
+}
+
+void DocumentEntryForm::pickInLine(int line, const char* column)
+{
+    const int c = m_lines->columnOf(QString::fromUtf8(column));
+    if (c < 0 || line < 0 || line >= m_lines->rowCount() || (m_mode != Mode::Enter && m_mode != Mode::Modify))
+        return;
+    const LineColumn* lineColumn = &m_form.lines[size_t(c)];
+    if (!lineColumn->pick || !lineColumn->pickTag)
+        return;
+    QPointer<DocumentEntryForm> self(this);
+    // The line is held by its place; a line deleted meanwhile leaves the pick nowhere to go.
+    const int count = m_lines->rowCount();
+    PickListForm::open(
+        *lineColumn->pick, this, QString::fromUtf8(lineColumn->pickTag),
+        [self, lineColumn, line, count](const db::RowSet& rows, int row) {
+            return self && self->m_lines->rowCount() == count &&
+                   self->receiveLinePick(*lineColumn, line, rows, row);
+        },
+        true, parameterConditions(*lineColumn->pick, QString::fromUtf8(lineColumn->pickParameter)));
+}
+
+bool DocumentEntryForm::receiveHeaderPick(const Field& field, const db::RowSet& rows, int row)
+{
+    for (const auto& [target, source] : fillPairs(field.pickFills, field.column))
+        if (QWidget* b = box(target.toUtf8().constData()); b && rows.hasColumn(source))
+            setBoxText(b, rows.field(row, source).asString());
+    return true;
+}
+
+bool DocumentEntryForm::receiveLinePick(const LineColumn& column, int line, const db::RowSet& rows, int row)
+{
+    for (const auto& [target, source] : fillPairs(column.pickFills, column.column))
+        if (rows.hasColumn(source))
+            m_lines->setValue(line, target, rows.field(row, source).value());
+    return true;
+}
+
+bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool linesChange = m_mode == Mode::Enter || m_mode == Mode::Modify;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_lineGrid->viewport()) {
+            const QModelIndex at =
+                m_lineGrid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (at.isValid() && linesChange && m_form.lines[size_t(at.column())].pickTag) {
+                m_lineGrid->setCurrentIndex(at);
+                pickInLine(at.row(), m_form.lines[size_t(at.column())].column);
+                return true;
+            }
+        } else {
+            for (const Bound& b : std::as_const(m_header))
+                if (b.box == watched && b.field->pick) {
+                    pickHeader(b.field->column);
+                    return true;
+                }
+        }
+    } else if (watched == m_lineGrid && linesChange) {
+        // The grid always has a line to type into, and Down on the last line adds one.
+        if (event->type() == QEvent::FocusIn) {
+            if (!mayEnterLines())
+                return false;
+            if (m_lines->rowCount() == 0)
+                m_lineGrid->setCurrentIndex(m_lines->index(appendLine(), 0));
+        } else if (event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+                   m_lineGrid->currentIndex().row() == m_lines->rowCount() - 1) {
+            if (!mayEnterLines())
+                return true;
+            const int row = appendLine();
+            m_lineGrid->setCurrentIndex(m_lines->index(row, qMax(0, m_lineGrid->currentIndex().column())));
+            return true;
+        }
+    }
+    return EditFormBase::eventFilter(watched, event);
 }
 
 void DocumentEntryForm::applyExtras(const QVariantMap& extras)

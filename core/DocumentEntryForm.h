@@ -66,6 +66,9 @@ public:
         QString noLines = QStringLiteral("单据中还没有明细记录，请先录入明细再进行保存！");
         QString required = QStringLiteral("该项为必填项，请填入相关内容再进行保存！");
         QString lineRequired = QStringLiteral("明细第%1行的“%2”还没有录入，请录入后再进行保存！");
+        // A line the save would leave out still counts in the total.
+        QString unstoredAmount = QStringLiteral(
+            "明细第%1行的“%2”还没有录入，该行不会保存，却有金额，请补全或删除该行后再进行保存！");
         QString notFound = QStringLiteral("要打开的单据已经不存在(可能已被其他工作站删除)!");
         QString saveFailed =
             QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
@@ -83,6 +86,9 @@ public:
     void saveDocument(); // 保存, Ctrl+S
     void redo();         // 重做 / 取消
     void deleteLine();   // 删除, Delete in the grid: the selected line, while it may change
+    // Opens the pick list of a header column or of a line cell, as a double-click does.
+    void pickHeader(const char* column);
+    void pickInLine(int row, const char* column);
     // Loads a stored document; false (the user is told) when it is not there.
     bool open(const QString& number, Mode mode);
     // The extra "open" (a document number, from a query window's 查看 or a task list) loads
@@ -112,6 +118,19 @@ protected:
     virtual void bookEffects(db::Connection&, const QString& /*number*/, Mode) {}
     // After a successful save (a print question, for example).
     virtual void afterSave(const QString&) {}
+    // Inside the save, before the lines are written, with the number drawn (again on a retry):
+    // lines that carry the document's number take it here.
+    virtual void numberLines(const QString& /*number*/) {}
+    // The window's own header defaults after 新建 and after 重做.
+    virtual void headerReset() {}
+    // Whether the user may go into the lines now; false: the window has said why.
+    virtual bool mayEnterLines() { return true; }
+    // A pick list's chosen row written into the header or into a line; the base writes the
+    // columns the description names. False refuses the pick.
+    virtual bool receiveHeaderPick(const Field& field, const db::RowSet& rows, int row);
+    virtual bool receiveLinePick(const LineColumn& column, int line, const db::RowSet& rows, int row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QTableView* lineGrid() const { return m_lineGrid; }
 
     CommandState commandState() const override;
     void deleteInGrid() override { deleteLine(); }
@@ -131,7 +150,7 @@ private:
         QWidget* box;
     };
     void setMode(Mode mode);
-    void clearHeader();
+    void clearHeader(bool keeping = false);
     void showTotals();
     db::Values headerValues(bool forNew) const;
     db::Values lineValues(int row, const QString& number) const;

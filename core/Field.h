@@ -80,6 +80,10 @@ struct Field
     const char* pattern = nullptr;
     const char* patternMessage = nullptr;
     std::span<const char* const> choices{}; // with Editor::Choice
+    // In a document header, the columns the chosen row fills: "列" or "列=源列",
+    // comma-separated; none: the field's own column. A box that is no lookup box opens its
+    // list by double-click.
+    const char* pickFills = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

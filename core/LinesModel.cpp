@@ -9,6 +9,12 @@ namespace core {
 LinesModel::LinesModel(std::span<const LineColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns)
 {
+    for (size_t c = 0; c < columns.size(); ++c) {
+        m_columnIndex.insert(columns[c].name(), int(c));
+        if (columns[c].formula.isSet())
+            m_factors << QString::fromUtf8(columns[c].formula.left)
+                      << QString::fromUtf8(columns[c].formula.right);
+    }
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const
@@ -23,10 +29,7 @@ int LinesModel::columnCount(const QModelIndex& parent) const
 
 int LinesModel::columnOf(const QString& column) const
 {
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].name() == column)
-            return int(c);
-    return -1;
+    return m_columnIndex.value(column, -1);
 }
 
 QVariant LinesModel::typed(const LineColumn& column, const QVariant& value) const
@@ -121,12 +124,17 @@ bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
     if (m_columns[c].fill.table && !v.toString().isEmpty())
         fillFromPick(row, m_columns[c]);
     recompute(row, name);
-    emit totalsChanged();
+    // A formula recomputed above has told of its own total.
+    if (m_columns[c].has(Total))
+        emit totalsChanged();
     return true;
 }
 
 void LinesModel::recompute(int row, const QString& changed)
 {
+    // Only columns that are some formula's factor have anything to recompute.
+    if (!m_factors.contains(changed))
+        return;
     for (const LineColumn& column : m_columns) {
         if (!column.formula.isSet() || (changed != QString::fromUtf8(column.formula.left) &&
                                         changed != QString::fromUtf8(column.formula.right)))
@@ -192,6 +200,19 @@ double LinesModel::total(const QString& column) const
     for (const Line& line : m_lines)
         sum += line.values.at(c).toDouble();
     return m_columns[c].kind == LineKind::Money ? roundTo(sum, 2) : sum;
+}
+
+bool LinesModel::isDescribed(int row) const
+{
+    for (const LineColumn& column : m_columns) {
+        if (!column.has(Describes))
+            continue;
+        const QVariant v = value(row, column.name());
+        if (v.isNull() ||
+            (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty() : v.toDouble() == 0))
+            return false;
+    }
+    return true;
 }
 
 int LinesModel::appendLine()

@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <span>
 
@@ -34,6 +36,7 @@ enum LineFlag : unsigned
     LineRequired = 0x2, // a line without it is refused at save
     Hidden = 0x4,       // kept and written, not shown
     Total = 0x8,        // summed under the grid
+    Describes = 0x10,   // a line is stored only while every such column holds a value (not 0)
 };
 
 // A computed column: the product of two columns, rounded to decimals places.
@@ -64,6 +67,12 @@ struct LineColumn
     Formula formula{};
     PickFill fill{};
     const PickList* pick = nullptr;
+    // Double-clicking the cell opens pick with this tag (and the value of the list's
+    // parameter, a category); the chosen row fills the current line: "列" or "列=源列",
+    // comma-separated.
+    const char* pickTag = nullptr;
+    const char* pickParameter = nullptr;
+    const char* pickFills = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(LineFlag flag) const { return flags & flag; }
@@ -102,6 +111,8 @@ public:
     QVariant key(int row) const { return m_lines.at(row).key; }
     QVariantList deletedKeys() const { return m_deleted; }
     double total(const QString& column) const;
+    // Whether the line has every column marked Describes filled, so that a save stores it.
+    bool isDescribed(int row) const;
 
     // The grid may change values (entry and modification), or only look.
     void setEditable(bool on) { m_editable = on; }
@@ -130,6 +141,8 @@ private:
     void fillFromPick(int row, const LineColumn& column);
 
     std::span<const LineColumn> m_columns;
+    QHash<QString, int> m_columnIndex; // every value goes through a column's name
+    QSet<QString> m_factors;           // the columns formulas multiply
     QList<Line> m_lines;
     QVariantList m_deleted;
     db::Connection* m_connection = nullptr;

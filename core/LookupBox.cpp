@@ -96,6 +96,7 @@ void LookupBox::pick()
                 return false;
             self->setValue(rows.field(row, self->m_keyColumn).value(),
                            rows.field(row, self->m_textColumn).asString());
+            emit self->pickedRow(rows, row);
             emit self->picked(self->m_key);
             return true;
         },

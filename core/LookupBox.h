@@ -9,6 +9,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace db {
+class RowSet;
+}
+
 namespace core {
 
 struct PickList;
@@ -46,6 +50,8 @@ public:
 signals:
     // The user picked a row (or emptied the box with Delete); the box holds its key and text.
     void picked(const QVariant& key);
+    // The row the key was picked from, for a caller that takes more of it than key and text.
+    void pickedRow(const db::RowSet& rows, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

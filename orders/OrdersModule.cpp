@@ -1,7 +1,13 @@
 #include "orders/OrdersModule.h"
 
+#include "core/WindowRegistry.h"
+#include "orders/Pro_EnterOrderForm.h"
+
 namespace orders {
 
-void registerWindows() {}
+void registerWindows()
+{
+    core::registerWindow(QStringLiteral("Pro_EnterOrderForm"), [] { return new Pro_EnterOrderForm; });
+}
 
 } // namespace orders
