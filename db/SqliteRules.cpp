@@ -400,6 +400,10 @@ public:
         }
         connection.execNative(QStringLiteral("PRAGMA journal_mode=WAL"));
         connection.execNative(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A save draws its number inside a savepoint; SQLite keeps the pages a savepoint may
+        // have to restore in a temporary journal, which belongs in memory, not in a file
+        // written for every line.
+        connection.execNative(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
 
     std::unique_ptr<StatementCache> statementCache(QSqlDatabase& db) const override
