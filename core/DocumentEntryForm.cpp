@@ -535,11 +535,13 @@ void DocumentEntryForm::saveDocument()
                     QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
                         db::Values header = headerValues(true);
                         header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
+                        // Only the header row can clash with a number another workstation
+                        // saved meanwhile; the lines and effects follow outside its savepoint.
                         c.insert(QString::fromUtf8(m_form.headerTable), header);
-                        numberLines(drawn);
-                        writeLines(c, drawn);
-                        bookEffects(c, drawn, mode);
                     });
+                numberLines(number);
+                writeLines(c, number);
+                bookEffects(c, number, mode);
             } else {
                 const db::Values header = headerValues(false);
                 if (!header.isEmpty() && c.update(QString::fromUtf8(m_form.headerTable), header,

@@ -1,6 +1,7 @@
 #include "core/services/DocumentNumbers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
@@ -100,16 +101,21 @@ QString newMasterNumber(db::Connection& connection, const QString& table, const 
 QString saveWithDrawnNumber(db::Connection& connection, const QString& table, const QString& column,
                             const NumberDraw& draw, const NumberedWrite& write)
 {
-    // On SQLite the transaction holds the write lock from its start, so the draw and the
-    // insert are one unit there too.
-    db::Transaction transaction(connection);
+    // The draw and the insert are one unit: in the caller's transaction when it has one, else
+    // in one of their own. On SQLite a transaction holds the write lock from its start.
+    std::optional<db::Transaction> own;
+    if (connection.transactionDepth() == 0)
+        own.emplace(connection);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const QString number = draw();
         try {
+            // A clash aborts the statement; the savepoint keeps the transaction usable for the
+            // next number (PostgreSQL gives up the whole transaction otherwise).
             db::Transaction savepoint(connection);
             write(number);
             savepoint.commit();
-            transaction.commit();
+            if (own)
+                own->commit();
             return number;
         } catch (const db::Error& e) {
             // Only a number that another workstation has saved meanwhile is drawn again; any
