@@ -347,9 +347,10 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
         const QString text = boxText(b.box);
         if (text.trimmed().isEmpty())
             continue;
-        QString sql =
-            QStringLiteral("Select %1 From %2 Where (%3=?)").arg(m_keyColumn, m_table, b.field->name());
-        QVariantList params{text};
+        // Compared as SQL Server's usual collation compares: 'Abc' and 'abc ' are the same name.
+        QString sql = QStringLiteral("Select %1 From %2 Where (%3)")
+                          .arg(m_keyColumn, m_table, db::sameText(b.field->name(), text));
+        QVariantList params;
         if (b.field->unique == Unique::InOrganisation) {
             sql += QStringLiteral(" AND (机构编号=?)");
             params << organisation();

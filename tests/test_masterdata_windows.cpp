@@ -266,6 +266,13 @@ TEST_P(MasterdataWindowTest, WarehouseNameIsUniqueWithinTheOrganisationOnly)
     leave(name);
     EXPECT_EQ(messages().lastText(), QStringLiteral("该仓库名称在本机构中已经定义过，不能重复定义！"));
     EXPECT_TRUE(name->text().isEmpty());
+
+    // Letter case and trailing blanks make no other name, as SQL Server compares them.
+    addWarehouse(QStringLiteral("1880"), QStringLiteral("Paper仓"));
+    messages().clear();
+    type(name, QStringLiteral("PAPER仓  "));
+    leave(name);
+    EXPECT_EQ(messages().lastText(), QStringLiteral("该仓库名称在本机构中已经定义过，不能重复定义！"));
 }
 
 TEST_P(MasterdataWindowTest, ANumberAnotherWorkstationTookBeforeTheSaveGivesWayToTheNext)
