@@ -87,6 +87,9 @@ public:
 
     // --- Generated tables --------------------------------------------------------------
     virtual QString columnDefinition(const SchemaColumn& column) const = 0;
+    // What makes a SELECT take the write lock of the rows it returns, in the order it returns
+    // them; empty where the backend has no such clause.
+    virtual QString rowLockClause() const { return QString(); }
     // The statement that reads the identity (序号) the connection's last appended row got.
     virtual QString lastIdentityStatement() const = 0;
     // Statements that keep single-precision columns single where the server would not.

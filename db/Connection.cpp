@@ -203,6 +203,16 @@ RowSet Connection::query(const QString& statement, const QVariantList& params)
     return run(statement, params, true, nullptr);
 }
 
+bool Connection::lockingReads() const
+{
+    return !m_dialect.rules().rowLockClause().isEmpty();
+}
+
+RowSet Connection::queryLocking(const QString& statement, const QVariantList& params)
+{
+    return run(statement + m_dialect.rules().rowLockClause(), params, true, nullptr);
+}
+
 RowSet Connection::queryFirst(const QString& statement, const QVariantList& params, int maxRows)
 {
     struct Limit

@@ -49,6 +49,10 @@ public:
     // A statement that changes rows; returns how many. BACKUP/RESTORE/shrink are handed to the
     // backend's own way of doing them.
     int exec(const QString& statement, const QVariantList& params = {});
+    // A SELECT that also takes the write lock of the rows it returns, in the order of its ORDER
+    // BY, where the backend can (lockingReads()); elsewhere a plain query.
+    RowSet queryLocking(const QString& statement, const QVariantList& params);
+    bool lockingReads() const;
     // The first maxRows rows of a statement that returns rows; the rest is never read.
     RowSet queryFirst(const QString& statement, const QVariantList& params, int maxRows);
     // Runs a statement exactly as given (backend-specific text such as generated DDL).

@@ -84,6 +84,7 @@ public:
         return kind == Error::Kind::Connection;
     }
 
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString lastIdentityStatement() const override { return QStringLiteral("SELECT lastval()"); }
 
     QString columnDefinition(const SchemaColumn& c) const override

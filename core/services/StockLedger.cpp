@@ -229,14 +229,15 @@ QString placeholders(int count)
 }
 
 template <typename Each>
-void inSlices(db::Connection& connection, const QString& statement, const QVariantList& leading,
+void inSlices(db::Connection& connection, bool locking, const QString& statement, const QVariantList& leading,
               const QStringList& values, Each each)
 {
     for (qsizetype from = 0; from < values.size(); from += kSlice) {
         QVariantList params = leading;
         for (qsizetype i = from; i < from + kSlice; ++i)
             params << values[std::min(i, values.size() - 1)];
-        const db::RowSet rows = connection.query(statement, params);
+        const db::RowSet rows =
+            locking ? connection.queryLocking(statement, params) : connection.query(statement, params);
         for (int r = 0; r < rows.rowCount(); ++r)
             each(rows, r);
     }
@@ -310,7 +311,7 @@ private:
     QString lockStatement() const;
     QVariantList keyParams(const Key& key) const;
     void readMaterials(const QStringList& materials);
-    void readStockRows();
+    void readStockRows(bool locking);
     void insertRow(const Key& key, const LineWrite& first);
 
     db::Connection& m_connection;
@@ -365,24 +366,25 @@ void Booking::readMaterials(const QStringList& materials)
         QStringLiteral("SELECT 物料编号, 仓库编号, 最低存量, 最高存量 FROM Bas_物料信息表 "
                        "WHERE (机构编号 = ?) AND 物料编号 IN (%1)")
             .arg(placeholders(kSlice));
-    inSlices(m_connection, statement, {m_organisation}, materials, [this](const db::RowSet& rows, int r) {
-        Material& m = m_materials[rows.field(r, QStringLiteral("物料编号")).asString()];
-        m.warehouse = rows.field(r, QStringLiteral("仓库编号")).asString();
-        m.minimum = rows.field(r, QStringLiteral("最低存量")).asFloat();
-        m.maximum = rows.field(r, QStringLiteral("最高存量")).asFloat();
-    });
+    inSlices(m_connection, false, statement, {m_organisation}, materials,
+             [this](const db::RowSet& rows, int r) {
+                 Material& m = m_materials[rows.field(r, QStringLiteral("物料编号")).asString()];
+                 m.warehouse = rows.field(r, QStringLiteral("仓库编号")).asString();
+                 m.minimum = rows.field(r, QStringLiteral("最低存量")).asFloat();
+                 m.maximum = rows.field(r, QStringLiteral("最高存量")).asFloat();
+             });
 }
 
-void Booking::readStockRows()
+void Booking::readStockRows(bool locking)
 {
     static const QString columns =
         QStringLiteral("SELECT 序号, 仓库编号, 物料编号, 实有库存, 库存成本, 平均成本 "
                        "FROM Lib_库存信息表 WHERE ");
     static const QString byOrganisation =
-        columns +
-        QStringLiteral("(机构编号 = ?) AND 物料编号 IN (%1) ORDER BY 序号").arg(placeholders(kSlice));
+        columns + QStringLiteral("(机构编号 = ?) AND 物料编号 IN (%1) ORDER BY 物料编号, 序号")
+                      .arg(placeholders(kSlice));
     static const QString anyOrganisation =
-        columns + QStringLiteral("物料编号 IN (%1) ORDER BY 序号").arg(placeholders(kSlice));
+        columns + QStringLiteral("物料编号 IN (%1) ORDER BY 物料编号, 序号").arg(placeholders(kSlice));
 
     QStringList materials;
     for (const auto& [key, row] : m_rows)
@@ -390,7 +392,7 @@ void Booking::readStockRows()
             materials << key.material;
     const bool withOrganisation = m_rules.search != Search::WarehouseMaterial;
     const bool withWarehouse = m_rules.search != Search::OrganisationMaterial;
-    inSlices(m_connection, withOrganisation ? byOrganisation : anyOrganisation,
+    inSlices(m_connection, locking, withOrganisation ? byOrganisation : anyOrganisation,
              withOrganisation ? QVariantList{m_organisation} : QVariantList{}, materials,
              [&](const db::RowSet& rows, int r) {
                  const db::Field warehouse = rows.field(r, QStringLiteral("仓库编号"));
@@ -430,12 +432,15 @@ void Booking::read(bool lock)
     // Two saves that lock the same rows lock them in the same order (by material number)
     // and so never wait for each other in a circle. SQLite needs no row lock: the
     // transaction took the database's write lock when it began.
-    if (lock && m_connection.backend() != db::Backend::SQLite) {
+    // Where the server locks the rows a SELECT returns, the read below takes the locks itself,
+    // in material order.
+    const bool lockingRead = lock && m_connection.lockingReads();
+    if (lock && !lockingRead && m_connection.backend() != db::Backend::SQLite) {
         const QString statement = lockStatement();
         for (const auto& [key, row] : m_rows)
             m_connection.exec(statement, keyParams(key));
     }
-    readStockRows();
+    readStockRows(lockingRead);
 
     QStringList withoutRow;
     for (const auto& [key, row] : m_rows) {
