@@ -68,6 +68,35 @@ void BackendRules::runMaintenance(Connection&, const MaintenanceStatement&, cons
                 QStringLiteral("%1 数据库不能执行此维护语句").arg(backendName(backend())));
 }
 
+QString BackendRules::typedColumn(const SchemaColumn& c, const TypeNames& names)
+{
+    const char* type = nullptr;
+    switch (c.kind) {
+    case ColumnKind::Text:
+        return c.name + QLatin1Char(' ') + QString::fromLatin1(names.text).arg(c.width) +
+               columnTail(c, QStringLiteral("DEFAULT %1"), true);
+    case ColumnKind::Identity:
+        return c.name + QLatin1Char(' ') + QString::fromLatin1(names.identity);
+    case ColumnKind::Flag:
+        type = names.flag;
+        break;
+    case ColumnKind::Single:
+        type = names.single;
+        break;
+    case ColumnKind::Double:
+        type = names.doublePrecision;
+        break;
+    case ColumnKind::DateTime:
+        type = names.dateTime;
+        break;
+    case ColumnKind::Binary:
+        type = names.binary;
+        break;
+    }
+    return c.name + QLatin1Char(' ') + QString::fromLatin1(type) +
+           columnTail(c, QStringLiteral("DEFAULT %1"), true);
+}
+
 QString BackendRules::columnTail(const SchemaColumn& c, const QString& defaultForm, bool checkFlags)
 {
     QString s = c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");

@@ -128,6 +128,19 @@ public:
 protected:
     // The parts of a column definition every server writes alike.
     static QString columnTail(const SchemaColumn& column, const QString& defaultForm, bool checkFlags);
+    // A backend's own type names, one for each kind of column (text takes its width as %1).
+    struct TypeNames
+    {
+        const char* text;
+        const char* flag;
+        const char* single;
+        const char* doublePrecision;
+        const char* dateTime;
+        const char* binary;
+        const char* identity; // the whole definition after the name
+    };
+    // The column defined with those names, its default and its 0/1 check.
+    static QString typedColumn(const SchemaColumn& column, const TypeNames& names);
 };
 
 const BackendRules& sqliteRules();

@@ -16,18 +16,6 @@ namespace {
 Connection* g_main = nullptr;
 QAtomicInt g_counter;
 
-int digits(const QChar* c, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const char16_t d = c[i].unicode();
-        if (d < u'0' || d > u'9')
-            return -1;
-        v = v * 10 + (d - u'0');
-    }
-    return v;
-}
-
 // '2026-1-5' (as a date editor writes it) in a place compared with a date-time column.
 bool expandDate(const QString& s, QString* out)
 {
@@ -37,9 +25,9 @@ bool expandDate(const QString& s, QString* out)
     const qsizetype dash = s.indexOf(u'-', 5);
     if (dash < 6 || dash > 7)
         return false;
-    const int y = digits(s.constData(), 4);
-    const int m = digits(s.constData() + 5, int(dash - 5));
-    const int d = digits(s.constData() + dash + 1, int(n - dash - 1));
+    const int y = decimalDigits(s.constData(), 4);
+    const int m = decimalDigits(s.constData() + 5, dash - 5);
+    const int d = decimalDigits(s.constData() + dash + 1, n - dash - 1);
     if (y < 0 || m < 0 || d < 0 || n - dash - 1 < 1 || n - dash - 1 > 2)
         return false;
     *out = QStringLiteral("%1-%2-%3 00:00:00")

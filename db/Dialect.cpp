@@ -4,6 +4,7 @@
 #include "db/Quote.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 #include <map>
 
@@ -1022,6 +1023,13 @@ QString Dialect::translate(const QString& statement) const
 std::shared_ptr<const CompiledStatement>
 Dialect::compile(const QString& statement, const QVariantList& params, QVariantList* values) const
 {
+    // A statement whose only values are the caller's ('?') compiles the same every time: the
+    // program's appends and updates send the same text for every row.
+    if (const auto it = m_byText.constFind(statement);
+        it != m_byText.constEnd() && it->parameters == params.size()) {
+        *values = params;
+        return it->compiled;
+    }
     checkText(statement);
     Tokens t = lexSql(statement);
     const qsizetype first = nextSig(t, -1);
@@ -1137,8 +1145,18 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
     if (caller != params.size())
         throw Error(Error::Kind::Statement, statement, QStringLiteral("给出的值多于语句中的 ?"));
 
-    if (auto it = m_compiled.constFind(key); it != m_compiled.constEnd())
+    const bool callersOnly = std::all_of(kinds.begin(), kinds.end(), [](char k) { return k == '?'; });
+    auto remember = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
+        if (!callersOnly)
+            return;
+        if (m_byText.size() >= kMaxCompiled)
+            m_byText.clear();
+        m_byText.insert(statement, {compiled, params.size()});
+    };
+    if (auto it = m_compiled.constFind(key); it != m_compiled.constEnd()) {
+        remember(*it);
         return *it;
+    }
 
     checkSupported(t, statement);
     auto compiled = std::make_shared<CompiledStatement>();
@@ -1172,11 +1190,17 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
     if (m_compiled.size() >= kMaxCompiled)
         m_compiled.clear();
     m_compiled.insert(key, compiled);
+    remember(compiled);
     return compiled;
 }
 
 MaintenanceStatement Dialect::maintenance(const QString& statement)
 {
+    // Nearly every statement is no maintenance order; its first word tells without a lexer.
+    const QStringView head = QStringView(statement).trimmed();
+    if (!head.startsWith(u"backup", Qt::CaseInsensitive) &&
+        !head.startsWith(u"restore", Qt::CaseInsensitive) && !head.startsWith(u"dbcc", Qt::CaseInsensitive))
+        return {};
     const Tokens all = lexSql(statement);
     Tokens t;
     for (const SqlToken& tok : all)

@@ -62,6 +62,7 @@ public:
     {
         m_hints = std::move(hints);
         m_compiled.clear();
+        m_byText.clear();
     }
     const SchemaHints& hints() const { return m_hints; }
 
@@ -89,6 +90,13 @@ private:
     const BackendRules* m_rules;
     SchemaHints m_hints;
     mutable QHash<QString, std::shared_ptr<const CompiledStatement>> m_compiled;
+    // By their exact text, the statements that carry no values of their own.
+    struct ByText
+    {
+        std::shared_ptr<const CompiledStatement> compiled;
+        qsizetype parameters = 0;
+    };
+    mutable QHash<QString, ByText> m_byText;
 };
 
 } // namespace db

@@ -331,30 +331,14 @@ public:
 
     QString columnDefinition(const SchemaColumn& c) const override
     {
-        QString type;
-        switch (c.kind) {
-        case ColumnKind::Text:
-            type = QStringLiteral("VARCHAR(%1)").arg(c.width);
-            break;
-        case ColumnKind::Flag:
-            type = QStringLiteral("SMALLINT");
-            break;
-        case ColumnKind::Identity:
-            return c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-        case ColumnKind::Single:
-            type = QStringLiteral("REAL");
-            break;
-        case ColumnKind::Double:
-            type = QStringLiteral("DOUBLE");
-            break;
-        case ColumnKind::DateTime:
-            type = QStringLiteral("DATETIME");
-            break;
-        case ColumnKind::Binary:
-            type = QStringLiteral("BLOB");
-            break;
-        }
-        return c.name + QLatin1Char(' ') + type + columnTail(c, QStringLiteral("DEFAULT %1"), true);
+        static const TypeNames names = {"VARCHAR(%1)",
+                                        "SMALLINT",
+                                        "REAL",
+                                        "DOUBLE",
+                                        "DATETIME",
+                                        "BLOB",
+                                        "INTEGER PRIMARY KEY AUTOINCREMENT"};
+        return typedColumn(c, names);
     }
 
     // SQLite keeps whatever double it is given; the other servers store real at single

@@ -10,18 +10,6 @@ namespace db {
 
 namespace {
 
-int digits(const QChar* c, qsizetype n)
-{
-    int v = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t d = c[i].unicode();
-        if (d < u'0' || d > u'9')
-            return -1;
-        v = v * 10 + (d - u'0');
-    }
-    return v;
-}
-
 // 'yyyy-MM-dd' or 'yyyy-MM-dd HH:mm[:ss[.zzz]]' (or with a T), as SQLite holds date-times.
 bool parseDateTime(const QString& s, QDateTime* out)
 {
@@ -31,23 +19,23 @@ bool parseDateTime(const QString& s, QDateTime* out)
     const QChar* c = s.constData();
     if (c[4] != u'-' || c[7] != u'-')
         return false;
-    const int y = digits(c, 4), mo = digits(c + 5, 2), d = digits(c + 8, 2);
+    const int y = decimalDigits(c, 4), mo = decimalDigits(c + 5, 2), d = decimalDigits(c + 8, 2);
     if (y < 0 || mo < 0 || d < 0)
         return false;
     int h = 0, mi = 0, sec = 0, ms = 0;
     if (n > 10) {
         if (n < 16 || (c[10] != u' ' && c[10] != u'T') || c[13] != u':')
             return false;
-        h = digits(c + 11, 2);
-        mi = digits(c + 14, 2);
+        h = decimalDigits(c + 11, 2);
+        mi = decimalDigits(c + 14, 2);
         if (n >= 19) {
             if (c[16] != u':')
                 return false;
-            sec = digits(c + 17, 2);
+            sec = decimalDigits(c + 17, 2);
             if (n > 19) {
                 if (c[19] != u'.' || n > 23)
                     return false;
-                ms = digits(c + 20, n - 20);
+                ms = decimalDigits(c + 20, n - 20);
                 for (qsizetype k = n - 20; k < 3; ++k)
                     ms *= 10;
             }
@@ -169,6 +157,18 @@ void convertValue(QVariant& v, ColumnConversion conversion)
             v = double(float(v.toDouble()));
         return;
     }
+}
+
+int decimalDigits(const QChar* c, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t d = c[i].unicode();
+        if (d < u'0' || d > u'9')
+            return -1;
+        v = v * 10 + (d - u'0');
+    }
+    return v;
 }
 
 RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,

@@ -41,6 +41,9 @@ protected:
 // Statements kept as prepared QSqlQuery objects: the servers, which prepare on their side.
 std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const BackendRules& rules);
 
+// The number written by n decimal digits from c; -1 when one is no digit.
+int decimalDigits(const QChar* c, qsizetype n);
+
 // The rows of an executed query, converted column by column; prototype gives the columns.
 RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,
                 int maxRows = -1);
