@@ -150,7 +150,7 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
 {
     setObjectName(QString::fromUtf8(form.component));
     setWindowTitle(QString::fromUtf8(form.caption));
-    static const CommandSpec<DocumentEntryForm> standard[] = {
+    static const CommandEntry<DocumentEntryForm> standard[] = {
         {"ToolButton1", "新建", "按下本按钮将会新建一张单据！", QStyle::SP_FileIcon,
          &DocumentEntryForm::newDocument, Needs::Nothing, Qt::CTRL | Qt::Key_N},
         {"ToolButton2", "删除", "按下本钮将会删除选中的明细记录！", QStyle::SP_TrashIcon,

@@ -74,7 +74,7 @@ protected:
                         Needs needs = Needs::Nothing, const QKeySequence& shortcut = {},
                         const QString& before = QString());
     // A toolbar command of a window class W, as data.
-    template <class W> struct CommandSpec
+    template <class W> struct CommandEntry
     {
         const char* objectName;
         const char* caption;
@@ -84,9 +84,9 @@ protected:
         Needs needs = Needs::Nothing;
         QKeyCombination shortcut = {};
     };
-    template <class W> void addCommands(W* window, std::span<const CommandSpec<W>> commands)
+    template <class W> void addCommands(W* window, std::span<const CommandEntry<W>> commands)
     {
-        for (const CommandSpec<W>& c : commands)
+        for (const CommandEntry<W>& c : commands)
             addCommand(
                 QString::fromUtf8(c.objectName), QString::fromUtf8(c.caption), QString::fromUtf8(c.hint),
                 c.icon, [window, run = c.run] { (window->*run)(); }, c.needs,

@@ -142,7 +142,7 @@ void RecordEditForm::buildSearchBar()
 
 void RecordEditForm::buildToolbar()
 {
-    static const CommandSpec<RecordEditForm> standard[] = {
+    static const CommandEntry<RecordEditForm> standard[] = {
         {"ToolButton1", "新建", "按下本按钮将会新增一条记录！", QStyle::SP_FileIcon,
          &RecordEditForm::newRecord, Needs::Nothing, Qt::CTRL | Qt::Key_N},
         {"ToolButton2", "修改", "按下本钮将会修改选中的记录！", QStyle::SP_FileDialogDetailedView,
