@@ -3,6 +3,7 @@
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/RowSetModel.h"
+#include "core/services/Lookups.h"
 #include "core/services/Materials.h"
 #include "core/services/Session.h"
 #include "db/Error.h"
@@ -205,7 +206,8 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
 void Bas_InitMaterInfoForm::loadLists()
 {
     try {
-        const QStringList units = unitNames(connection(), organisation());
+        const QStringList units =
+            dictionaryItems(connection(), organisation(), QStringLiteral("计量单位设置"));
         for (const char* column : {"库存单位", "采购单位", "销售单位"}) {
             auto* list = qobject_cast<QComboBox*>(box(column));
             list->clear();

@@ -81,16 +81,4 @@ void removeStockRow(db::Connection& connection, const QString& organisation, con
                       {{QStringLiteral("机构编号"), organisation}, {QStringLiteral("物料编号"), material}});
 }
 
-QStringList unitNames(db::Connection& connection, const QString& organisation)
-{
-    const db::RowSet rows = connection.query(
-        QStringLiteral(
-            "Select 名称 From Bas_数据字典表 Where (项目='计量单位设置') AND (机构编号=?) Order By 序号"),
-        {organisation});
-    QStringList names;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        names << rows.value(r, 0).toString();
-    return names;
-}
-
 } // namespace core

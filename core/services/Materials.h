@@ -31,7 +31,4 @@ void keepStockRowInStep(db::Connection& connection, const QString& organisation,
 // Removes the stock row of a material, with the material.
 void removeStockRow(db::Connection& connection, const QString& organisation, const QString& material);
 
-// The units of measure of an organisation (its dictionary's 计量单位设置), in their order.
-QStringList unitNames(db::Connection& connection, const QString& organisation);
-
 } // namespace core
