@@ -486,27 +486,26 @@ QString QueryForm::exportTitleText(const char* text) const
 
 void QueryForm::exportRows()
 {
-    const QueryExport& spec = m_description.exportTo;
-    if (spec.needsQuery && !m_queried) {
-        showMessage(text(spec.notQueriedMessage));
+    const QueryExport& wanted = m_description.exportTo;
+    if (wanted.needsQuery && !m_queried) {
+        showMessage(text(wanted.notQueriedMessage));
         return;
     }
     // The grid reads its rows as it scrolls; the workbook takes them all.
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
+    m_model->fetchAll();
     print::ExportLayout layout;
-    for (const ExportTitle& t : spec.titles)
+    for (const ExportTitle& t : wanted.titles)
         layout.titles.append({t.row, t.column, exportTitleText(t.text)});
-    layout.headerRow = spec.headerRow;
+    layout.headerRow = wanted.headerRow;
     for (int i = 0; i < m_description.columns.size(); ++i) {
         const GridColumn& c = m_description.columns[i];
         layout.columns.append({i, c.heading(), spreadsheetFormat(c.format), c.total});
     }
-    layout.notInstalledMessage = text(spec.notInstalledMessage);
+    layout.notInstalledMessage = text(wanted.notInstalledMessage);
     layout.fileBaseName = caption();
     const print::ExportOutcome outcome = print::exportGrid(*m_model, layout, this);
-    if (outcome.result == print::ExportResult::Written && spec.logText)
-        writeOperationLog(text(spec.logText));
+    if (outcome.result == print::ExportResult::Written && wanted.logText)
+        writeOperationLog(text(wanted.logText));
 }
 
 void QueryForm::applyExtras(const QVariantMap& extras)

@@ -41,34 +41,42 @@ void RowSetModel::clear()
     endResetModel();
 }
 
-QString RowSetModel::pageStatement(int offset) const
+QString RowSetModel::pageStatement(int offset, int rows) const
 {
     // SQL Server only pages an ordered statement.
-    const QString order = m_orderBy.isEmpty() && m_connection->backend() == db::Backend::SqlServer
+    const db::Backend backend = m_connection->backend();
+    const QString order = m_orderBy.isEmpty() && backend == db::Backend::SqlServer
                               ? QStringLiteral("(SELECT NULL)")
                               : m_orderBy;
     QString sql = m_statement;
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
-    if (m_connection->backend() == db::Backend::SqlServer)
-        sql += QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(m_pageSize);
-    else
-        sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(m_pageSize).arg(offset);
+    if (backend == db::Backend::SqlServer) {
+        sql += QStringLiteral(" OFFSET %1 ROWS").arg(offset);
+        if (rows >= 0)
+            sql += QStringLiteral(" FETCH NEXT %1 ROWS ONLY").arg(rows);
+    } else if (rows >= 0) {
+        sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(offset);
+    } else if (backend == db::Backend::SQLite) {
+        sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset); // SQLite takes no OFFSET alone
+    } else {
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
+    }
     return sql;
 }
 
-db::RowSet RowSetModel::readPage(int offset)
+db::RowSet RowSetModel::readFirstPage()
 {
     // SQLite steps a statement as its rows are read, and a LIMIT over an order it has to sort
     // costs more than reading the first rows of the sorted statement: the first page, the one
     // a window opens with, is read that way.
-    if (offset == 0 && m_connection->backend() == db::Backend::SQLite) {
+    if (m_connection->backend() == db::Backend::SQLite) {
         QString sql = m_statement;
         if (!m_orderBy.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + m_orderBy;
         return m_connection->queryFirst(sql, m_params, m_pageSize);
     }
-    return m_connection->query(pageStatement(offset), m_params);
+    return m_connection->query(pageStatement(0, m_pageSize), m_params);
 }
 
 void RowSetModel::setQuery(db::Connection& connection, const QString& statement, const QVariantList& params,
@@ -81,7 +89,7 @@ void RowSetModel::setQuery(db::Connection& connection, const QString& statement,
     m_orderBy = orderBy;
     db::RowSet first;
     try {
-        first = readPage(0);
+        first = readFirstPage();
         readTotals();
     } catch (...) {
         clear();
@@ -168,18 +176,28 @@ bool RowSetModel::canFetchMore(const QModelIndex& parent) const
 
 void RowSetModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        appendRest(m_pageSize);
+}
+
+void RowSetModel::fetchAll()
+{
+    if (canFetchMore())
+        appendRest(-1);
+}
+
+void RowSetModel::appendRest(int rows)
+{
     db::RowSet page;
     try {
-        page = readPage(m_rows.rowCount());
+        page = m_connection->query(pageStatement(m_rows.rowCount(), rows), m_params);
     } catch (const db::Error& e) {
         m_atEnd = true;
         showError(QString(), e.text());
         emit fetchFailed();
         return;
     }
-    m_atEnd = page.rowCount() < m_pageSize;
+    m_atEnd = rows < 0 || page.rowCount() < rows;
     if (page.isEmpty())
         return;
     const int first = m_rows.rowCount();

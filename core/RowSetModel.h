@@ -50,6 +50,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+    // Reads every row not read yet, in one statement (an export takes them all).
+    void fetchAll();
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     // Any value of a read row by the row set's column name (also columns not shown).
@@ -68,8 +70,10 @@ signals:
     void fetchFailed();
 
 private:
-    db::RowSet readPage(int offset);
-    QString pageStatement(int offset) const;
+    db::RowSet readFirstPage();
+    // The statement's rows from offset on: rows of them, or all (-1).
+    QString pageStatement(int offset, int rows) const;
+    void appendRest(int rows);
     void readTotals();
 
     QList<GridColumn> m_columns;
