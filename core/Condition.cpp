@@ -27,12 +27,6 @@ QString opName(Condition::Op op)
 
 } // namespace
 
-QString containsCondition(const QString& column, const QString& text, QVariantList&)
-{
-    // One escaped LIKE for every search box of the program.
-    return QStringLiteral("(%1)").arg(db::contains(column, text));
-}
-
 Condition Condition::equals(const QString& column, const QVariant& value)
 {
     return Condition{column, Op::Equals, value, {}};
@@ -55,7 +49,7 @@ QString Condition::sql(QVariantList& params) const
         params << value;
         return QStringLiteral("(%1=?)").arg(column);
     case Op::Contains:
-        return containsCondition(column, value.toString(), params);
+        return QStringLiteral("(%1)").arg(db::contains(column, value.toString()));
     case Op::AtLeast:
         params << value;
         return QStringLiteral("(%1>=?)").arg(column);

@@ -38,12 +38,6 @@ struct Condition
     static QList<Condition> listFromVariant(const QVariant& value);
 };
 
-// A LIKE that finds the text exactly as typed: the pattern characters %, _ and [ (SQL
-// Server's character class) and the escape character itself are escaped, and the ESCAPE
-// clause names the escape character. The one place that builds such a condition, so that the
-// database layer's own helper can take its place.
-QString containsCondition(const QString& column, const QString& text, QVariantList& params);
-
 // Every condition joined with " AND ", each in brackets; empty for none.
 QString joinConditions(const QList<Condition>& conditions, QVariantList& params);
 

@@ -752,7 +752,7 @@ void RecordEditForm::search()
     QString sql = listStatement(params);
     const QString text = m_searchText->text();
     if (!text.isEmpty())
-        sql += QStringLiteral(" AND ") + containsCondition(m_searchColumn->currentText(), text, params);
+        sql += QStringLiteral(" AND (%1)").arg(db::contains(m_searchColumn->currentText(), text));
     showList(sql, params, QString());
 }
 
