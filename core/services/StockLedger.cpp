@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace stock {
 
@@ -547,11 +548,17 @@ std::vector<BookedLine> Booking::write()
         writes.push_back(w);
     }
 
-    // New rows first, in the order of their material numbers, then line by line.
-    for (const auto& [key, row] : m_rows)
-        if (row.created)
-            insertRow(key, *std::find_if(writes.begin(), writes.end(),
-                                         [&key](const LineWrite& w) { return w.key == key; }));
+    // New rows first, in the order of their material numbers, then line by line. Only the new
+    // rows need a savepoint: another workstation's first receipt may beat one of them, and
+    // the booking then starts again from the read. Nothing else is written before them.
+    if (std::any_of(m_rows.begin(), m_rows.end(), [](const auto& entry) { return entry.second.created; })) {
+        db::Transaction newRows(m_connection);
+        for (const auto& [key, row] : m_rows)
+            if (row.created)
+                insertRow(key, *std::find_if(writes.begin(), writes.end(),
+                                             [&key](const LineWrite& w) { return w.key == key; }));
+        newRows.commit();
+    }
 
     static const QString updateRow =
         QStringLiteral("UPDATE Lib_库存信息表 SET 实有库存 = ?, 库存成本 = ?, 平均成本 = ? WHERE 序号 = ?");
@@ -598,12 +605,16 @@ std::vector<BookedLine> StockLedger::book(const Document& document)
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
         try {
-            // The caller's transaction when it has one (then this is a savepoint of it).
-            db::Transaction transaction(m_connection);
+            // The caller's transaction when it has one, else one of its own. A savepoint around
+            // the whole booking would cost every page it writes a second copy on SQLite.
+            std::optional<db::Transaction> own;
+            if (m_connection.transactionDepth() == 0)
+                own.emplace(m_connection);
             Booking booking(m_connection, rules, document);
             booking.read(true);
             std::vector<BookedLine> booked = booking.write();
-            transaction.commit();
+            if (own)
+                own->commit();
             return booked;
         } catch (const RowCreatedMeanwhile& meanwhile) {
             // The booking is undone and read again: the row is there now. A row that stays
