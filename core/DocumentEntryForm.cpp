@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace core {
 
@@ -295,6 +296,13 @@ bool DocumentEntryForm::validateHeader()
 
 bool DocumentEntryForm::validateLines()
 {
+    const std::span<const LineColumn> columns = m_form.lines;
+    auto refuse = [this](const QString& message, int row, size_t column) {
+        const LineColumn& c = m_form.lines[column];
+        showMessage(message.arg(row + 1).arg(QString::fromUtf8(c.title ? c.title : c.column)));
+        m_lineGrid->setCurrentIndex(m_lines->index(row, int(column)));
+        return false;
+    };
     // Lines the save leaves out (not described) must carry no amount, so that the totals
     // shown, and billed from the header, are the totals of the lines stored.
     int stored = 0;
@@ -304,22 +312,18 @@ bool DocumentEntryForm::validateLines()
             continue;
         }
         bool carriesAmount = false;
-        for (const LineColumn& column : m_form.lines)
-            if (column.has(Total) && m_lines->value(r, column.name()).toDouble() != 0)
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].has(Total) && m_lines->valueAt(r, int(c)).toDouble() != 0)
                 carriesAmount = true;
         if (!carriesAmount)
             continue;
-        for (const LineColumn& column : m_form.lines) {
-            if (column.has(Describes) && !m_lines->isDescribed(r)) {
-                const QVariant v = m_lines->value(r, column.name());
-                if (v.isNull() || v.toString().trimmed().isEmpty() ||
-                    (column.kind != LineKind::Text && v.toDouble() == 0)) {
-                    showMessage(m_messages.unstoredAmount.arg(r + 1).arg(
-                        QString::fromUtf8(column.title ? column.title : column.column)));
-                    m_lineGrid->setCurrentIndex(m_lines->index(r, m_lines->columnOf(column.name())));
-                    return false;
-                }
-            }
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!columns[c].has(Describes))
+                continue;
+            const QVariant v = m_lines->valueAt(r, int(c));
+            if (v.isNull() || v.toString().trimmed().isEmpty() ||
+                (columns[c].kind != LineKind::Text && v.toDouble() == 0))
+                return refuse(m_messages.unstoredAmount, r, c);
         }
     }
     if (stored == 0) {
@@ -329,14 +333,12 @@ bool DocumentEntryForm::validateLines()
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         if (!m_lines->isDescribed(r))
             continue;
-        for (const LineColumn& column : m_form.lines) {
-            const QVariant v = m_lines->value(r, column.name());
-            if (column.has(LineRequired) && (v.isNull() || v.toString().trimmed().isEmpty())) {
-                showMessage(m_messages.lineRequired.arg(r + 1).arg(
-                    QString::fromUtf8(column.title ? column.title : column.column)));
-                m_lineGrid->setCurrentIndex(m_lines->index(r, m_lines->columnOf(column.name())));
-                return false;
-            }
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!columns[c].has(LineRequired))
+                continue;
+            const QVariant v = m_lines->valueAt(r, int(c));
+            if (v.isNull() || v.toString().trimmed().isEmpty())
+                return refuse(m_messages.lineRequired, r, c);
         }
     }
     return true;
@@ -372,26 +374,33 @@ db::Values DocumentEntryForm::headerValues(bool forNew) const
     return values;
 }
 
-db::Values DocumentEntryForm::lineValues(int row, const QString& number) const
+QVariantList DocumentEntryForm::lineFigures(int row) const
 {
-    db::Values values{{QString::fromUtf8(m_form.numberColumn), number}};
-    for (const LineColumn& column : m_form.lines) {
-        const QVariant v = m_lines->value(row, column.name());
+    QVariantList values;
+    values.reserve(qsizetype(m_form.lines.size()));
+    for (size_t c = 0; c < m_form.lines.size(); ++c) {
+        const LineColumn& column = m_form.lines[c];
+        const QVariant v = m_lines->valueAt(row, int(c));
         if (column.kind == LineKind::Flag)
-            values.append({column.name(), v.toBool() ? 1 : 0});
+            values.append(v.toBool() ? 1 : 0);
         else if (column.kind != LineKind::Text && column.kind != LineKind::Date && v.isNull())
-            values.append({column.name(), 0});
+            values.append(0);
         else
-            values.append({column.name(), v});
+            values.append(v);
     }
     return values;
 }
 
-void DocumentEntryForm::writeLines(db::Connection& c, const QString& number)
+void DocumentEntryForm::writeLines(db::Connection& c, const QString& number, QHash<int, QVariant>& newKeys)
 {
     const QString table = QString::fromUtf8(m_form.lineTable);
     const QString key = QString::fromUtf8(m_form.lineKey);
     const QString numberColumn = QString::fromUtf8(m_form.numberColumn);
+    QStringList columns{numberColumn};
+    for (const LineColumn& column : m_form.lines)
+        columns << column.name();
+    // New lines share one append statement, which hands back each line's key.
+    std::optional<db::RowInserter> append;
     // A line keyed to another document is never touched, whatever the grid held.
     for (const QVariant& gone : m_lines->deletedKeys())
         c.remove(table, {{key, gone}, {numberColumn, number}});
@@ -403,13 +412,23 @@ void DocumentEntryForm::writeLines(db::Connection& c, const QString& number)
             continue;
         }
         switch (m_lines->state(r)) {
-        case LinesModel::LineState::New:
-            c.insert(table, lineValues(r, number));
+        case LinesModel::LineState::New: {
+            if (!append)
+                append.emplace(c, table, columns, key);
+            QVariantList values = lineFigures(r);
+            values.prepend(number);
+            newKeys.insert(r, append->insert(values));
             break;
-        case LinesModel::LineState::Modified:
-            if (c.update(table, lineValues(r, number), {{key, m_lines->key(r)}, {numberColumn, number}}) == 0)
+        }
+        case LinesModel::LineState::Modified: {
+            db::Values values{{numberColumn, number}};
+            const QVariantList figures = lineFigures(r);
+            for (qsizetype i = 0; i < figures.size(); ++i)
+                values.append({columns[i + 1], figures[i]});
+            if (c.update(table, values, {{key, m_lines->key(r)}, {numberColumn, number}}) == 0)
                 throw DocumentGone();
             break;
+        }
         case LinesModel::LineState::Stored:
             break;
         }
@@ -524,11 +543,13 @@ void DocumentEntryForm::saveDocument()
         return;
     const Mode mode = m_mode;
     QString number = m_number;
+    QHash<int, QVariant> newKeys; // the keys the new lines got, by row
     try {
         db::Connection& c = connection();
         // One transaction for header, lines and effects; run again when the server gave it up
         // for another workstation's sake (a deadlock, a serialization failure).
         db::runTransaction(c, [&] {
+            newKeys.clear();
             if (mode == Mode::Enter) {
                 number = saveWithNewNumber(
                     c, QString::fromUtf8(m_form.prefix), QString::fromUtf8(m_form.headerTable),
@@ -540,7 +561,7 @@ void DocumentEntryForm::saveDocument()
                         c.insert(QString::fromUtf8(m_form.headerTable), header);
                     });
                 numberLines(number);
-                writeLines(c, number);
+                writeLines(c, number, newKeys);
                 bookEffects(c, number, mode);
             } else {
                 const db::Values header = headerValues(false);
@@ -548,7 +569,7 @@ void DocumentEntryForm::saveDocument()
                                                   {{QString::fromUtf8(m_form.numberColumn), number}}) == 0)
                     throw DocumentGone();
                 if (mode == Mode::Modify)
-                    writeLines(c, number);
+                    writeLines(c, number, newKeys);
                 bookEffects(c, number, mode);
             }
         });
@@ -568,12 +589,10 @@ void DocumentEntryForm::saveDocument()
     if (!log.isEmpty())
         writeOperationLog(log);
     showNotice(m_messages.noticeTitle, mode == Mode::Enter ? m_messages.saved : m_messages.modifySaved);
-    // The lines now carry their keys: what is shown is what is stored.
-    try {
-        loadDocument(number);
-    } catch (...) {
-        m_number = number;
-    }
+    // What is shown is what is stored: the lines hold their values as their columns keep
+    // them, and now carry their keys; lines the save left out are gone.
+    m_lines->markSaved(newKeys);
+    m_number = number;
     setMode(Mode::View);
     afterSave(number);
 }

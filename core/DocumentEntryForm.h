@@ -5,6 +5,7 @@
 #include "core/LinesModel.h"
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <span>
@@ -153,8 +154,10 @@ private:
     void clearHeader(bool keeping = false);
     void showTotals();
     db::Values headerValues(bool forNew) const;
-    db::Values lineValues(int row, const QString& number) const;
-    void writeLines(db::Connection& c, const QString& number);
+    // The values a line is written with, in the order of the description's columns.
+    QVariantList lineFigures(int row) const;
+    // Writes the lines' changes; newKeys gets the key of each new line, by row.
+    void writeLines(db::Connection& c, const QString& number, QHash<int, QVariant>& newKeys);
     void loadDocument(const QString& number);
     QString logText(const char* text, const QString& number) const;
 

@@ -204,10 +204,11 @@ double LinesModel::total(const QString& column) const
 
 bool LinesModel::isDescribed(int row) const
 {
-    for (const LineColumn& column : m_columns) {
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const LineColumn& column = m_columns[c];
         if (!column.has(Describes))
             continue;
-        const QVariant v = value(row, column.name());
+        const QVariant& v = m_lines.at(row).values.at(qsizetype(c));
         if (v.isNull() ||
             (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty() : v.toDouble() == 0))
             return false;
@@ -262,6 +263,26 @@ void LinesModel::load(const db::RowSet& rows, const QString& keyColumn)
                 column, rows.hasColumn(column.name()) ? rows.field(r, column.name()).value() : QVariant()));
         m_lines.append(line);
     }
+    endResetModel();
+    emit totalsChanged();
+}
+
+void LinesModel::markSaved(const QHash<int, QVariant>& newKeys)
+{
+    beginResetModel();
+    QList<Line> kept;
+    kept.reserve(m_lines.size());
+    for (int r = 0; r < m_lines.size(); ++r) {
+        if (!isDescribed(r))
+            continue;
+        Line line = std::move(m_lines[r]);
+        if (line.state == LineState::New)
+            line.key = newKeys.value(r);
+        line.state = LineState::Stored;
+        kept.append(std::move(line));
+    }
+    m_lines = std::move(kept);
+    m_deleted.clear();
     endResetModel();
     emit totalsChanged();
 }

@@ -105,6 +105,8 @@ public:
     int columnOf(const QString& column) const;
     // The value as the column keeps it (float-rounded for quantities and prices).
     QVariant value(int row, const QString& column) const;
+    // The same by the column's place in the description.
+    QVariant valueAt(int row, int column) const { return m_lines.at(row).values.at(column); }
     bool setValue(int row, const QString& column, const QVariant& value);
     LineState state(int row) const { return m_lines.at(row).state; }
     // The stored line's key (序号); null for a new line.
@@ -125,6 +127,9 @@ public:
     void clear();
     // The stored lines of a document, keyed by keyColumn.
     void load(const db::RowSet& rows, const QString& keyColumn);
+    // After a save: the lines the save left out are gone, the new ones carry the keys the
+    // database gave them (by row), and every line is stored as it stands.
+    void markSaved(const QHash<int, QVariant>& newKeys);
 
 signals:
     void totalsChanged();

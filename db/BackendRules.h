@@ -84,6 +84,9 @@ public:
     // transaction. (Otherwise only the innermost level is spoiled: the connection runs
     // nothing more until it is rolled back, as PostgreSQL does on its own.)
     virtual bool transactionLost(QSqlDatabase& db, Error::Kind kind) const = 0;
+    // True when a transaction holds the whole database's write lock from its begin: no other
+    // workstation writes anything until it ends.
+    virtual bool transactionsWriteAlone() const { return false; }
 
     // --- Generated tables --------------------------------------------------------------
     virtual QString columnDefinition(const SchemaColumn& column) const = 0;
@@ -92,6 +95,12 @@ public:
     virtual QString rowLockClause() const { return QString(); }
     // The statement that reads the identity (序号) the connection's last appended row got.
     virtual QString lastIdentityStatement() const = 0;
+    // An "INSERT INTO t (..) VALUES (..)" made to return the identity column's new value as
+    // its one result row; unchanged where the connection knows it anyway (lastInsertId).
+    virtual QString returningIdentity(const QString& insert, const QString& column) const
+    {
+        return insert + QStringLiteral(" RETURNING ") + column;
+    }
     // Statements that keep single-precision columns single where the server would not.
     virtual QStringList singlePrecisionGuards(const QString&, const QStringList&) const { return {}; }
 

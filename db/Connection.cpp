@@ -37,6 +37,12 @@ bool expandDate(const QString& s, QString* out)
     return true;
 }
 
+// A statement as a message shows it: as written and, when the dialect changed it, as run.
+QString shownText(const QString& statement, const CompiledStatement& compiled)
+{
+    return compiled.sql == statement ? statement : statement + QStringLiteral("\n=> ") + compiled.sql;
+}
+
 } // namespace
 
 Connection::Connection() : m_name(QStringLiteral("erp_%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
@@ -236,25 +242,29 @@ int Connection::exec(const QString& statement, const QVariantList& params)
 
 RowSet Connection::run(const QString& statement, const QVariantList& params, bool rows, int* affected)
 {
-    if (m_lost && m_depth == 0)
-        reconnect();
     QVariantList values;
     const std::shared_ptr<const CompiledStatement> compiled = m_dialect.compile(statement, params, &values);
+    return runCompiled(statement, *compiled, values, rows, affected);
+}
+
+RowSet Connection::runCompiled(const QString& statement, const CompiledStatement& compiled,
+                               const QVariantList& values, bool rows, int* affected)
+{
+    if (m_lost && m_depth == 0)
+        reconnect();
     refuseWhenAborted(statement);
     QVariantList binds;
-    binds.reserve(qsizetype(compiled->values.size()));
-    for (const CompiledStatement::Value& v : compiled->values) {
+    binds.reserve(qsizetype(compiled.values.size()));
+    for (const CompiledStatement::Value& v : compiled.values) {
         QVariant value = bindable(values[v.source]);
         QString full;
         if (v.dateContext && value.typeId() == QMetaType::QString && expandDate(value.toString(), &full))
             value = full;
         binds << value;
     }
-    const QString shown =
-        compiled->sql == statement ? statement : statement + QStringLiteral("\n=> ") + compiled->sql;
     auto execute = [&] {
-        return compiled->prepared ? runPrepared(shown, *compiled, binds, rows, affected)
-                                  : runDirect(compiled->sql, binds, shown, rows, affected);
+        return compiled.prepared ? runPrepared(statement, compiled, binds, rows, affected)
+                                 : runDirect(compiled.sql, binds, shownText(statement, compiled), rows, affected);
     };
     try {
         return execute();
@@ -265,18 +275,18 @@ RowSet Connection::run(const QString& statement, const QVariantList& params, boo
     // The connection dropped outside a transaction: it is opened again at once. A query
     // runs again; a change may or may not have reached the server, so it is not repeated.
     reconnect();
-    if (!compiled->reads)
+    if (!compiled.reads)
         throw Error(
             Error::Kind::Connection, statement,
             QStringLiteral("与数据库的连接中断过, 现已重新连接; 刚才的操作可能没有完成, 请查看后再做"));
     return execute();
 }
 
-RowSet Connection::runPrepared(const QString& shown, const CompiledStatement& compiled,
+RowSet Connection::runPrepared(const QString& statement, const CompiledStatement& compiled,
                                const QVariantList& binds, bool rows, int* affected)
 {
     if (!isOpen() || !m_statements)
-        throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
+        throw Error(Error::Kind::Connection, shownText(statement, compiled), QStringLiteral("数据库没有连接"));
     RowSet rs;
     QSqlError error;
     if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
@@ -287,7 +297,7 @@ RowSet Connection::runPrepared(const QString& shown, const CompiledStatement& co
         if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
             return rs;
     }
-    fail(error, shown);
+    fail(error, shownText(statement, compiled));
 }
 
 RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
@@ -359,8 +369,40 @@ void Connection::insert(const QString& table, const Values& values)
         params, false, nullptr);
 }
 
+RowInserter::RowInserter(Connection& connection, const QString& table, const QStringList& columns,
+                         const QString& identity)
+    : m_connection(connection), m_identity(!identity.isEmpty())
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    m_statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
+    if (m_identity) {
+        const QString plain = m_statement;
+        m_statement = connection.dialect().rules().returningIdentity(plain, identity);
+        m_returns = m_statement != plain;
+    }
+    QVariantList values;
+    m_compiled = connection.dialect().compile(m_statement, QVariantList(columns.size()), &values);
+}
+
+qint64 RowInserter::insert(const QVariantList& values)
+{
+    if (size_t(values.size()) != m_compiled->values.size())
+        throw Error(Error::Kind::Statement, m_statement, QStringLiteral("给出的值与列数不符"));
+    if (m_returns) {
+        const RowSet rows = m_connection.runCompiled(m_statement, *m_compiled, values, true, nullptr);
+        return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
+    }
+    m_connection.runCompiled(m_statement, *m_compiled, values, false, nullptr);
+    // where the append cannot return it, the connection knows it without asking the server
+    return m_identity ? m_connection.lastInsertId() : 0;
+}
+
 qint64 Connection::lastInsertId()
 {
+    if (const qint64 known = m_statements ? m_statements->lastInsertId() : -1; known >= 0)
+        return known;
     const QString sql = m_dialect.rules().lastIdentityStatement();
     const RowSet rows = runDirect(sql, {}, sql, true, nullptr);
     return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();

@@ -75,6 +75,8 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Whether an open transaction keeps every other workstation from writing until it ends.
+    bool transactionsWriteAlone() const { return m_dialect.rules().transactionsWriteAlone(); }
 
     QStringList tables() const;
 
@@ -102,11 +104,15 @@ private:
     void connect();
     void reconnect();
     RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected);
-    RowSet runPrepared(const QString& shown, const CompiledStatement& compiled, const QVariantList& binds,
+    // A statement compiled already, with the values its placeholders stand for.
+    RowSet runCompiled(const QString& statement, const CompiledStatement& compiled, const QVariantList& values,
+                       bool rows, int* affected);
+    RowSet runPrepared(const QString& statement, const CompiledStatement& compiled, const QVariantList& binds,
                        bool rows, int* affected);
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
                      int* affected);
     void runControl(const QStringList& statements);
+    friend class RowInserter;
     QVariant bindable(const QVariant& v) const;
     void refuseWhenAborted(const QString& statement) const;
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
@@ -124,6 +130,26 @@ private:
     std::function<void()> m_reconnected;
     std::function<void()> m_waiting;
     std::unique_ptr<StatementCache> m_statements;
+};
+
+// Appends rows of the same columns to one table, one after the other (a document's lines):
+// the statement is written and translated once, and each row only binds its values. With an
+// identity column, each append returns the identity (序号) its row got: given back by the
+// append itself, or on SQLite by the connection without a statement.
+class RowInserter
+{
+public:
+    RowInserter(Connection& connection, const QString& table, const QStringList& columns,
+                const QString& identity = QString());
+    // One row, its values in the order of the columns; returns its identity (0 without one).
+    qint64 insert(const QVariantList& values);
+
+private:
+    Connection& m_connection;
+    QString m_statement;
+    std::shared_ptr<const CompiledStatement> m_compiled;
+    bool m_identity;
+    bool m_returns = false; // the append itself gives the identity back
 };
 
 // Rolls back unless committed. A document save is one of these.

@@ -51,6 +51,12 @@ public:
     }
 
     QString lastIdentityStatement() const override { return QStringLiteral("SELECT @@IDENTITY"); }
+    QString returningIdentity(const QString& insert, const QString& column) const override
+    {
+        QString out = insert;
+        const qsizetype values = out.indexOf(QStringLiteral(" VALUES ("));
+        return values < 0 ? out : out.insert(values, QStringLiteral(" OUTPUT INSERTED.") + column);
+    }
 
     QString columnDefinition(const SchemaColumn& c) const override
     {

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <deque>
 #include <sqlite3.h>
 
 namespace db {
@@ -118,7 +119,9 @@ public:
         if (!kept)
             return false;
         sqlite3_stmt* stmt = kept->stmt;
-        // bound without a copy: binds outlive the statement's run, which ends in a reset
+        // Texts are bound in the database's own encoding (UTF-8), so that SQLite need not
+        // convert them itself; they and binds outlive the statement's run, which ends in a reset.
+        m_texts.clear();
         for (int i = 0; i < int(binds.size()); ++i)
             bind(stmt, i + 1, binds[i]);
         const int n = sqlite3_column_count(stmt);
@@ -163,6 +166,8 @@ public:
         sqlite3_clear_bindings(stmt);
         return true;
     }
+
+    qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(m_handle); }
 
     void forget(const QString& sql) override
     {
@@ -220,7 +225,7 @@ private:
         return &*it;
     }
 
-    static void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
+    void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
     {
         if (!v.isValid() || v.isNull()) {
             sqlite3_bind_null(stmt, i);
@@ -245,17 +250,20 @@ private:
             sqlite3_bind_blob(stmt, i, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
             return;
         }
-        case QMetaType::QString: {
-            const QString* text = static_cast<const QString*>(v.constData());
-            sqlite3_bind_text16(stmt, i, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+        case QMetaType::QString:
+            bindText(stmt, i, *static_cast<const QString*>(v.constData()));
+            return;
+        default:
+            bindText(stmt, i, v.toString());
             return;
         }
-        default: {
-            const QString text = v.toString();
-            sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-            return;
-        }
-        }
+    }
+
+    void bindText(sqlite3_stmt* stmt, int i, const QString& text)
+    {
+        m_texts.push_back(text.toUtf8());
+        const QByteArray& utf8 = m_texts.back();
+        sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     }
 
     // The value types the Qt driver gives, so a row reads the same whichever way it came.
@@ -278,6 +286,7 @@ private:
     }
 
     sqlite3* m_handle;
+    std::deque<QByteArray> m_texts; // the texts bound to the statement running
     QHash<QString, Kept> m_kept;
     quint64 m_uses = 0;
 };
@@ -298,6 +307,9 @@ public:
 
     bool datesAreText() const override { return true; }
 
+    bool transactionsWriteAlone() const override { return true; }
+    // The connection knows its last rowid without a statement (see lastInsertId).
+    QString returningIdentity(const QString& insert, const QString&) const override { return insert; }
     QStringList transactionStatements(TransactionStep step, int depth) const override
     {
         const QString savepoint = QStringLiteral("erp_sp%1").arg(depth);

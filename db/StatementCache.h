@@ -28,6 +28,9 @@ public:
                      RowSet* rows, int* affected, QSqlError* error) = 0;
     // Drops the prepared form of sql (its tables changed under it).
     virtual void forget(const QString& sql) = 0;
+    // The identity the connection's last appended row got, where the connection tells it
+    // without a statement; -1 elsewhere.
+    virtual qint64 lastInsertId() const { return -1; }
     // At most this many rows are read by the next runs (-1: all); the rest of the result is
     // left unread and the statement finished.
     void setRowLimit(int rows) { m_rowLimit = rows; }

@@ -345,6 +345,29 @@ TEST_P(ConnectionTest, HostileTextIsStoredReadUpdatedAndSearchedAsTyped)
     EXPECT_EQ(conn().query(QStringLiteral("Select * From Bas_客户信息表")).rowCount(), 4);
 }
 
+TEST_P(ConnectionTest, RowsAppendedOneAfterTheOtherGetTheirKeysBackAndKeepTheirValues)
+{
+    const QString hostile = QStringLiteral("O'N');Delete--");
+    db::Transaction t(conn());
+    db::RowInserter append(conn(), QStringLiteral("Lib_库存信息表"),
+                           {QStringLiteral("机构编号"), QStringLiteral("物料编号"), QStringLiteral("实有库存")},
+                           QStringLiteral("序号"));
+    const qint64 first = append.insert({QStringLiteral("77"), hostile, 0.1});
+    const qint64 second = append.insert({QStringLiteral("77"), QString(), 2.5});
+    EXPECT_THROW(append.insert({QStringLiteral("77")}), db::Error) << "fewer values than columns";
+    t.commit();
+
+    EXPECT_GT(second, first);
+    const db::RowSet rows = conn().query(
+        QStringLiteral("Select 序号, 物料编号, 实有库存 From Lib_库存信息表 Where 机构编号='77' Order By 序号"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.field(0, QStringLiteral("序号")).value().toLongLong(), first);
+    EXPECT_EQ(rows.field(1, QStringLiteral("序号")).value().toLongLong(), second);
+    EXPECT_EQ(rows.field(0, QStringLiteral("物料编号")).asString(), hostile);
+    EXPECT_FALSE(rows.field(1, QStringLiteral("物料编号")).isNull()) << "an empty text, not NULL";
+    EXPECT_EQ(rows.field(0, QStringLiteral("实有库存")).asFloat(), double(0.1f));
+}
+
 TEST_P(ConnectionTest, FailedStatementInsideATransactionLeavesNothingWritten)
 {
     try {

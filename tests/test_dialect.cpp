@@ -228,6 +228,24 @@ TEST(Dialect, LiteralsAreBoundAndEachShapeIsCompiledOnce)
 
 // Each backend's own statements for a transaction with a savepoint in it. SQL Server's
 // savepoints are SAVE/ROLLBACK TRANSACTION, and it has no RELEASE.
+TEST(BackendRules, AnAppendReturnsItsIdentityTheBackendsOwnWay)
+{
+    const QString insert = QStringLiteral("INSERT INTO t (a,b) VALUES (?,?)");
+    const std::pair<Backend, const char*> cases[] = {
+        {Backend::SQLite, "INSERT INTO t (a,b) VALUES (?,?)"}, // the connection knows its last rowid
+        {Backend::PostgreSQL, "INSERT INTO t (a,b) VALUES (?,?) RETURNING 序号"},
+        {Backend::SqlServer, "INSERT INTO t (a,b) OUTPUT INSERTED.序号 VALUES (?,?)"},
+    };
+    for (const auto& [backend, expected] : cases)
+        EXPECT_EQ(db::BackendRules::of(backend).returningIdentity(insert, QStringLiteral("序号")).toStdString(),
+                  expected)
+            << db::backendName(backend).toStdString();
+    // Only SQLite holds the whole database for an open transaction.
+    EXPECT_TRUE(db::BackendRules::of(Backend::SQLite).transactionsWriteAlone());
+    EXPECT_FALSE(db::BackendRules::of(Backend::PostgreSQL).transactionsWriteAlone());
+    EXPECT_FALSE(db::BackendRules::of(Backend::SqlServer).transactionsWriteAlone());
+}
+
 TEST(BackendRules, TransactionStatementsOfEachBackend)
 {
     using db::TransactionStep;

@@ -272,6 +272,12 @@ TEST_P(DocumentEntryFormTest, AStoredNoteIsOpenedAndSavedLineByLine)
     EXPECT_EQ(after[0], key + QStringLiteral(":M1:10:20:第1行")) << "changed in place, amount recomputed";
     EXPECT_EQ(after.mid(1, 3), before.mid(2, 3)) << "the untouched lines keep their keys";
     EXPECT_TRUE(after[4].endsWith(QStringLiteral(":M6:6:12:新行")));
+    // The grid shows what is stored: every line stored, the new one with the key it got.
+    ASSERT_EQ(m->rowCount(), 5);
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(m->state(r), LinesModel::LineState::Stored) << r;
+        EXPECT_EQ(m->key(r).toString(), after[r].section(QLatin1Char(':'), 0, 0)) << r;
+    }
     EXPECT_EQ(count(QStringLiteral("Lib_盘点单主表 Where 盘点员='王五'")), 1);
     EXPECT_EQ(logTexts().last(), QStringLiteral("修改盘点单, 单号: %1 盘点员: 王五").arg(number));
 

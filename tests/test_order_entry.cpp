@@ -314,6 +314,13 @@ TEST_P(OrderEntryTest, ASavedOrderHoldsItsHeaderAndTheDescribedLinesWithQuantity
     };
     EXPECT_EQ(d(h, 0, "总货款额"), d(l, 0, "金额") + d(l, 1, "金额")) << "approval bills the stored lines";
     EXPECT_TRUE(logTexts().isEmpty()) << "order entry writes no log";
+
+    // The window now shows the order as stored: the two stored lines, carrying their keys.
+    ASSERT_EQ(w->lines()->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(w->lines()->state(r), core::LinesModel::LineState::Stored);
+        EXPECT_EQ(w->lines()->key(r).toLongLong(), l.field(r, QStringLiteral("序号")).value().toLongLong());
+    }
 }
 
 TEST_P(OrderEntryTest, ASaveFailingOnTheThirdLineLeavesNothingAndKeepsTheInput)

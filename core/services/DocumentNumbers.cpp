@@ -106,6 +106,15 @@ QString saveWithDrawnNumber(db::Connection& connection, const QString& table, co
     std::optional<db::Transaction> own;
     if (connection.transactionDepth() == 0)
         own.emplace(connection);
+    if (connection.transactionsWriteAlone()) {
+        // Nobody else writes until the transaction ends: the number drawn cannot be taken in
+        // between, and any clash belongs to the caller.
+        const QString number = draw();
+        write(number);
+        if (own)
+            own->commit();
+        return number;
+    }
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const QString number = draw();
         try {
