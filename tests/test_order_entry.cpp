@@ -364,6 +364,11 @@ TEST_P(OrderEntryTest, Screenshot)
     settle();
     QTest::qWait(200);
     EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("Pro_EnterOrderForm.png"))));
+    // and as it stands once saved
+    click(w, "ToolButton3");
+    settle();
+    QTest::qWait(200);
+    EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("Pro_EnterOrderForm_saved.png"))));
 }
 
 ERP_ON_EVERY_BACKEND(OrderEntryTest);
