@@ -117,7 +117,8 @@ protected:
     // The document's effects (stock, money, source documents), inside the save's transaction
     // after the header and lines are written; may run again with the next number.
     virtual void bookEffects(db::Connection&, const QString& /*number*/, Mode) {}
-    // After a successful save (a print question, for example).
+    // After a successful save (a print question, for example). The window shows what it
+    // wrote and is not read back: a window whose effects change its own rows reads them here.
     virtual void afterSave(const QString&) {}
     // Inside the save, before the lines are written, with the number drawn (again on a retry):
     // lines that carry the document's number take it here.
