@@ -590,8 +590,10 @@ void DocumentEntryForm::saveDocument()
         writeOperationLog(log);
     showNotice(m_messages.noticeTitle, mode == Mode::Enter ? m_messages.saved : m_messages.modifySaved);
     // What is shown is what is stored: the lines hold their values as their columns keep
-    // them, and now carry their keys; lines the save left out are gone.
-    m_lines->markSaved(newKeys);
+    // them, and now carry their keys; lines the save left out are gone. An approval writes
+    // no line and leaves them as they are.
+    if (mode != Mode::Approve)
+        m_lines->markSaved(newKeys);
     m_number = number;
     setMode(Mode::View);
     afterSave(number);
