@@ -186,6 +186,25 @@ void RowSetModel::fetchAll()
         appendRest(-1);
 }
 
+int RowSetModel::statementRowCount() const
+{
+    if (!m_connection)
+        return m_rows.rowCount();
+    const db::RowSet r = m_connection->query(
+        QStringLiteral("Select Count(*) As n From (") + m_statement + QStringLiteral(") As erp_count"), m_params);
+    return r.isEmpty() ? 0 : r.field(0, QStringLiteral("n")).asInteger();
+}
+
+void RowSetModel::readStatement(db::RowReader& reader) const
+{
+    if (!m_connection)
+        return;
+    QString sql = m_statement;
+    if (!m_orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+    m_connection->queryEach(sql, m_params, reader);
+}
+
 void RowSetModel::appendRest(int rows)
 {
     db::RowSet page;

@@ -9,7 +9,8 @@
 
 namespace db {
 class Connection;
-}
+class RowReader;
+} // namespace db
 
 namespace core {
 
@@ -50,8 +51,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
-    // Reads every row not read yet, in one statement (an export takes them all).
+    // Reads every row not read yet, in one statement.
     void fetchAll();
+    // Whether a statement is set (setQuery succeeded).
+    bool hasStatement() const { return m_connection; }
+    // How many rows the statement has now, read or not. Throws db::Error.
+    int statementRowCount() const;
+    // Every row of the statement in its order, handed to reader as it is read and not kept:
+    // an export of a long result, which the grid need not hold. Throws db::Error.
+    void readStatement(db::RowReader& reader) const;
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     // Any value of a read row by the row set's column name (also columns not shown).

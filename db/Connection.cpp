@@ -197,6 +197,11 @@ RowSet Connection::query(const QString& statement, const QVariantList& params)
     return run(statement, params, true, nullptr);
 }
 
+void Connection::queryEach(const QString& statement, const QVariantList& params, RowReader& reader)
+{
+    run(statement, params, true, nullptr, &reader);
+}
+
 bool Connection::lockingReads() const
 {
     return !m_dialect.rules().rowLockClause().isEmpty();
@@ -240,15 +245,16 @@ int Connection::exec(const QString& statement, const QVariantList& params)
     return affected;
 }
 
-RowSet Connection::run(const QString& statement, const QVariantList& params, bool rows, int* affected)
+RowSet Connection::run(const QString& statement, const QVariantList& params, bool rows, int* affected,
+                       RowReader* reader)
 {
     QVariantList values;
     const std::shared_ptr<const CompiledStatement> compiled = m_dialect.compile(statement, params, &values);
-    return runCompiled(statement, *compiled, values, rows, affected);
+    return runCompiled(statement, *compiled, values, rows, affected, reader);
 }
 
 RowSet Connection::runCompiled(const QString& statement, const CompiledStatement& compiled,
-                               const QVariantList& values, bool rows, int* affected)
+                               const QVariantList& values, bool rows, int* affected, RowReader* reader)
 {
     if (m_lost && m_depth == 0)
         reconnect();
@@ -263,13 +269,15 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
         binds << value;
     }
     auto execute = [&] {
-        return compiled.prepared ? runPrepared(statement, compiled, binds, rows, affected)
-                                 : runDirect(compiled.sql, binds, shownText(statement, compiled), rows, affected);
+        return compiled.prepared
+                   ? runPrepared(statement, compiled, binds, rows, affected, reader)
+                   : runDirect(compiled.sql, binds, shownText(statement, compiled), rows, affected, reader);
     };
     try {
         return execute();
     } catch (const Error&) {
-        if (!m_lost || m_depth != 0)
+        // rows a reader has had are not handed over twice
+        if (!m_lost || m_depth != 0 || reader)
             throw;
     }
     // The connection dropped outside a transaction: it is opened again at once. A query
@@ -283,11 +291,11 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
 }
 
 RowSet Connection::runPrepared(const QString& statement, const CompiledStatement& compiled,
-                               const QVariantList& binds, bool rows, int* affected)
+                               const QVariantList& binds, bool rows, int* affected, RowReader* reader)
 {
     if (!isOpen() || !m_statements)
         throw Error(Error::Kind::Connection, shownText(statement, compiled), QStringLiteral("数据库没有连接"));
-    RowSet rs;
+    RowSet rs(reader);
     QSqlError error;
     if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
         return rs;
@@ -301,7 +309,7 @@ RowSet Connection::runPrepared(const QString& statement, const CompiledStatement
 }
 
 RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
-                             int* affected)
+                             int* affected, RowReader* reader)
 {
     if (!isOpen())
         throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
@@ -328,7 +336,10 @@ RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, cons
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i);
-    return readRows(q, RowSet(columns), m_dialect.rules().conversions(q, columns, {}, m_dialect.hints()));
+    RowSet rs(reader);
+    rs.startFrom(RowSet(columns));
+    readRows(q, rs, m_dialect.rules().conversions(q, columns, {}, m_dialect.hints()));
+    return rs;
 }
 
 void Connection::runControl(const QStringList& statements)

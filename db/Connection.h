@@ -46,6 +46,9 @@ public:
 
     // A statement that returns rows. '?' placeholders take params in order.
     RowSet query(const QString& statement, const QVariantList& params = {});
+    // The same, its rows handed to reader one at a time as they are read and not kept.
+    // Nothing else may run on the connection until it returns.
+    void queryEach(const QString& statement, const QVariantList& params, RowReader& reader);
     // A statement that changes rows; returns how many. BACKUP/RESTORE/shrink are handed to the
     // backend's own way of doing them.
     int exec(const QString& statement, const QVariantList& params = {});
@@ -103,14 +106,15 @@ public:
 private:
     void connect();
     void reconnect();
-    RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected);
+    RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected,
+               RowReader* reader = nullptr);
     // A statement compiled already, with the values its placeholders stand for.
     RowSet runCompiled(const QString& statement, const CompiledStatement& compiled, const QVariantList& values,
-                       bool rows, int* affected);
+                       bool rows, int* affected, RowReader* reader = nullptr);
     RowSet runPrepared(const QString& statement, const CompiledStatement& compiled, const QVariantList& binds,
-                       bool rows, int* affected);
+                       bool rows, int* affected, RowReader* reader = nullptr);
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
-                     int* affected);
+                     int* affected, RowReader* reader = nullptr);
     void runControl(const QStringList& statements);
     friend class RowInserter;
     QVariant bindable(const QVariant& v) const;

@@ -90,9 +90,22 @@ RowSet::RowSet(QStringList columns) : m_columns(std::move(columns))
     }
 }
 
+void RowSet::startFrom(const RowSet& prototype)
+{
+    m_columns = prototype.m_columns;
+    m_index = prototype.m_index;
+    m_rows.clear();
+    m_stopped = false;
+    if (m_reader)
+        m_reader->columns(m_columns);
+}
+
 void RowSet::appendRow(QVariantList values)
 {
-    m_rows.push_back(std::move(values));
+    if (!m_reader)
+        m_rows.push_back(std::move(values));
+    else if (!m_stopped && !m_reader->row(values))
+        m_stopped = true;
 }
 
 int RowSet::columnIndex(const QString& name) const

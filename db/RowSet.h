@@ -30,13 +30,30 @@ private:
     QVariant m_value;
 };
 
+// Takes the rows of a statement one at a time as they are read, where keeping them all
+// would cost too much memory (an export of a long result).
+class RowReader
+{
+public:
+    virtual ~RowReader() = default;
+    // The statement's columns, before its first row.
+    virtual void columns(const QStringList& names) = 0;
+    // One row; false: no more rows are read.
+    virtual bool row(const QVariantList& values) = 0;
+};
+
 // The rows a statement returned, held in memory, with its columns found by (Chinese) name
-// whatever the case of their ASCII part.
+// whatever the case of their ASCII part. With a reader the rows pass through to it instead.
 class RowSet
 {
 public:
     RowSet() = default;
     explicit RowSet(QStringList columns);
+    explicit RowSet(RowReader* reader) : m_reader(reader) {}
+    // Takes the columns of prototype and no rows (the reader, if any, stays and is told).
+    void startFrom(const RowSet& prototype);
+    // False once the reader wants no more rows.
+    bool accepting() const { return !m_stopped; }
 
     void appendRow(QVariantList values);
     // Keeps the first rows only.
@@ -61,6 +78,8 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index;
     std::vector<QVariantList> m_rows;
+    RowReader* m_reader = nullptr;
+    bool m_stopped = false;
 };
 
 } // namespace db

@@ -135,13 +135,13 @@ public:
             kept->described = true;
         }
         if (rows)
-            *rows = kept->prototype;
+            rows->startFrom(kept->prototype);
         int rc;
         int read = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (!rows)
                 continue;
-            if (m_rowLimit >= 0 && read++ >= m_rowLimit) {
+            if ((m_rowLimit >= 0 && read++ >= m_rowLimit) || !rows->accepting()) {
                 rc = SQLITE_DONE; // the rest stays unread; the reset below ends the statement
                 break;
             }

@@ -84,7 +84,8 @@ public:
                 kept->prototype = RowSet(columns);
                 kept->described = true;
             }
-            *rows = readRows(q, kept->prototype, kept->conversions, m_rowLimit);
+            rows->startFrom(kept->prototype);
+            readRows(q, *rows, kept->conversions, m_rowLimit);
         }
         // a finished statement holds no result and no lock until its next run
         q.finish();
@@ -171,12 +172,10 @@ int decimalDigits(const QChar* c, qsizetype n)
     return v;
 }
 
-RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,
-                int maxRows)
+void readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows)
 {
-    RowSet rs = prototype;
-    const int n = prototype.columnCount();
-    while ((maxRows < 0 || rs.rowCount() < maxRows) && q.next()) {
+    const int n = rows.columnCount();
+    while ((maxRows < 0 || rows.rowCount() < maxRows) && rows.accepting() && q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
@@ -184,9 +183,8 @@ RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnC
             convertValue(v, conversions[size_t(i)]);
             row << std::move(v);
         }
-        rs.appendRow(std::move(row));
+        rows.appendRow(std::move(row));
     }
-    return rs;
 }
 
 } // namespace db

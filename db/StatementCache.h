@@ -47,9 +47,9 @@ std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const Backend
 // The number written by n decimal digits from c; -1 when one is no digit.
 int decimalDigits(const QChar* c, qsizetype n);
 
-// The rows of an executed query, converted column by column; prototype gives the columns.
-RowSet readRows(QSqlQuery& q, const RowSet& prototype, const std::vector<ColumnConversion>& conversions,
-                int maxRows = -1);
+// The rows of an executed query, converted column by column, into rows (started from the
+// statement's columns), until the rows are read, maxRows of them are, or its reader stops.
+void readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows = -1);
 // Turns one value read from the server into what the windows expect.
 void convertValue(QVariant& value, ColumnConversion conversion);
 

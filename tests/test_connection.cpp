@@ -368,6 +368,36 @@ TEST_P(ConnectionTest, RowsAppendedOneAfterTheOtherGetTheirKeysBackAndKeepTheirV
     EXPECT_EQ(rows.field(0, QStringLiteral("实有库存")).asFloat(), double(0.1f));
 }
 
+TEST_P(ConnectionTest, RowsHandedToAReaderComeInOrderAndStopWhenItHasEnough)
+{
+    struct Reader : db::RowReader
+    {
+        QStringList columns_, names;
+        int wanted = 0;
+        void columns(const QStringList& c) override { columns_ = c; }
+        bool row(const QVariantList& values) override
+        {
+            names << values.at(1).toString();
+            return names.size() < wanted;
+        }
+    } reader;
+    const QString statement = QStringLiteral("Select 客户编号, 客户名称 From Bas_客户信息表 Order By 客户编号");
+    const db::RowSet all = conn().query(statement);
+    ASSERT_GE(all.rowCount(), 3);
+    for (int wanted : {all.rowCount() + 1, 2}) {
+        reader.names.clear();
+        reader.wanted = wanted;
+        conn().queryEach(statement, {}, reader);
+        EXPECT_EQ(reader.columns_, all.columns());
+        ASSERT_EQ(reader.names.size(), std::min(wanted, all.rowCount()));
+        for (int r = 0; r < reader.names.size(); ++r)
+            EXPECT_EQ(reader.names[r], all.field(r, QStringLiteral("客户名称")).asString()) << r;
+    }
+    // A statement left with rows unread is finished: the connection goes on as before.
+    EXPECT_EQ(conn().query(statement).rowCount(), all.rowCount());
+    EXPECT_EQ(conn().exec(QStringLiteral("Update Bas_客户信息表 Set 客户名称=客户名称")), all.rowCount());
+}
+
 TEST_P(ConnectionTest, FailedStatementInsideATransactionLeavesNothingWritten)
 {
     try {

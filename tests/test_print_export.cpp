@@ -204,6 +204,63 @@ TEST_F(ExportFailureTest, WorkbookThatCannotBeWrittenShowsTheNotInstalledMessage
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
 }
 
+// Rows read while the workbook is written: a source that fails or brings more rows than the
+// sheet holds leaves no file.
+class ReadRows : public print::ExportSource
+{
+public:
+    ReadRows(int counted, int brought, int failAfter) : m_counted(counted), m_brought(brought), m_failAfter(failAfter) {}
+    int rowCount(QString*) override { return m_counted; }
+    int columnCount() const override { return 1; }
+    QString heading(int) const override { return QStringLiteral("序号"); }
+    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
+    {
+        for (int r = 0; r < m_brought; ++r) {
+            if (r == m_failAfter) {
+                *error = QStringLiteral("连接中断");
+                return false;
+            }
+            if (!each({r}))
+                break;
+        }
+        return true;
+    }
+
+private:
+    int m_counted, m_brought, m_failAfter;
+};
+
+TEST_F(ExportFailureTest, RowsThatFailToReadOrOverflowTheSheetLeaveNoFile)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        int counted, brought, failAfter;
+        ExportResult result;
+    } cases[] = {
+        // the header row is put so low that five rows and the total row fill the sheet
+        {"all rows read", 3, 3, -1, ExportResult::Written},
+        {"the read fails on the third row", 5, 5, 2, ExportResult::Failed},
+        {"the sheet filled to its last row", 3, 5, -1, ExportResult::Written},
+        {"more rows than the sheet holds, counted", 6, 0, -1, ExportResult::Failed},
+        {"more rows than the sheet holds, brought after a lower count", 3, 6, -1, ExportResult::Failed},
+    };
+    for (const Case& c : cases) {
+        const QString target = dir.filePath(QString::fromUtf8(c.what) + QStringLiteral(".xlsx"));
+        ReadRows rows(c.counted, c.brought, c.failAfter);
+        print::ExportLayout l;
+        l.headerRow = 1048570;
+        QString error;
+        EXPECT_EQ(print::writeWorkbook(target, rows, l, nullptr, &error), c.result) << c.what;
+        EXPECT_EQ(QFileInfo::exists(target), c.result == ExportResult::Written) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part"))) << c.what;
+        if (c.failAfter >= 0) {
+            EXPECT_EQ(error, QStringLiteral("连接中断")) << c.what;
+        }
+    }
+}
+
 TEST_F(ExportFailureTest, NoProgramToOpenTheWorkbookShowsTheNotInstalledMessage)
 {
     ExportSandbox sandbox;
@@ -339,6 +396,8 @@ TEST_P(QueryExportTest, everyRowOfTheResultGoesOutUnderTheWindowsTitlesAndTheLog
     EXPECT_EQ(cells.at({5, 2}), QStringLiteral("行1"));
     EXPECT_EQ(cells.at({254, 2}), QStringLiteral("行250"));
     EXPECT_EQ(cells.at({255, 1}).toDouble(), 250 * 251 / 2);
+    EXPECT_EQ(sandbox.progress.total, 250);
+    EXPECT_LT(w->model()->rowCount(), 250) << "the workbook is written from the statement, not the grid";
     const db::RowSet log =
         conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表 Where 操作内容='导出操作流水帐'"));
     EXPECT_EQ(log.rowCount(), 1);

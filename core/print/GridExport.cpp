@@ -117,7 +117,47 @@ void resetExportEnvironment()
     g_environment = defaults();
 }
 
+namespace {
+
+// A grid's model as an export's rows: what its cells hold for editing, row by row.
+class ModelRows : public ExportSource
+{
+public:
+    explicit ModelRows(const QAbstractItemModel& model) : m_model(model) {}
+    int rowCount(QString*) override { return m_model.rowCount(); }
+    int columnCount() const override { return m_model.columnCount(); }
+    QString heading(int column) const override
+    {
+        return m_model.headerData(column, Qt::Horizontal).toString();
+    }
+    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString*) override
+    {
+        const int columns = m_model.columnCount();
+        QVariantList values;
+        for (int r = 0; r < m_model.rowCount(); ++r) {
+            values.clear();
+            for (int c = 0; c < columns; ++c)
+                values << m_model.data(m_model.index(r, c), Qt::EditRole);
+            if (!each(values))
+                break;
+        }
+        return true;
+    }
+
+private:
+    const QAbstractItemModel& m_model;
+};
+
+} // namespace
+
 ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model, const ExportLayout& layout,
+                           ExportProgress* progress, QString* error)
+{
+    ModelRows rows(model);
+    return writeWorkbook(path, rows, layout, progress, error);
+}
+
+ExportResult writeWorkbook(const QString& path, ExportSource& source, const ExportLayout& layout,
                            ExportProgress* progress, QString* error)
 {
     auto fail = [error](const QString& why) {
@@ -128,10 +168,13 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
 
     QList<ExportColumn> columns = layout.columns;
     if (columns.isEmpty())
-        for (int c = 0; c < model.columnCount(); ++c)
+        for (int c = 0; c < source.columnCount(); ++c)
             columns << ExportColumn{c, QString(), QString(), false};
     const int headerRow = std::max(layout.headerRow, 1) - 1; // 0-based from here on
-    const int rowCount = model.rowCount();
+    QString readError;
+    const int rowCount = source.rowCount(&readError);
+    if (rowCount < 0)
+        return fail(readError);
     if (headerRow + 1 + rowCount + 1 > kMaxRows)
         return fail(QStringLiteral("too many rows for one worksheet"));
 
@@ -177,9 +220,7 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
 
     for (int i = 0; i < columns.size(); ++i) {
         const ExportColumn& column = columns[i];
-        const QString label = column.label.isEmpty()
-                                  ? model.headerData(column.modelColumn, Qt::Horizontal).toString()
-                                  : column.label;
+        const QString label = column.label.isEmpty() ? source.heading(column.modelColumn) : column.label;
         check(writeText(sheet, headerRow, i, label));
         // Wide enough for the label; Chinese characters take two widths.
         double width = 2;
@@ -191,27 +232,39 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
     std::vector<double> totals(size_t(columns.size()), 0.0);
     if (progress)
         progress->begin(rowCount);
-    for (int r = 0; r < rowCount && status == LXW_NO_ERROR; ++r) {
-        const lxw_row_t sheetRow = lxw_row_t(headerRow + 1 + r);
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value = model.data(model.index(r, columns[i].modelColumn), Qt::EditRole);
-            if (value.isNull() || !value.isValid())
-                continue;
-            if (isNumber(value)) {
-                const double number = value.toDouble();
-                totals[size_t(i)] += number;
-                check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, formats[size_t(i)]));
-            } else {
-                check(writeText(sheet, int(sheetRow), i, db::Field(value).asString()));
+    // A statement read as it is written may bring more rows than it counted: they must
+    // still fit the sheet and leave the total row its place.
+    int written = 0;
+    bool tooMany = false;
+    const bool read = source.forEachRow(
+        [&](const QVariantList& values) {
+            if (headerRow + 1 + written + 1 >= kMaxRows) {
+                tooMany = true;
+                return false;
             }
-        }
-        if (progress && (r + 1) % kProgressStep == 0 && !progress->advance(r + 1)) {
-            cancelled = true;
-            break;
-        }
-    }
-    if (!cancelled && status == LXW_NO_ERROR) {
-        const lxw_row_t totalRow = lxw_row_t(headerRow + 1 + rowCount);
+            const lxw_row_t sheetRow = lxw_row_t(headerRow + 1 + written);
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant value = values.value(columns[i].modelColumn);
+                if (value.isNull() || !value.isValid())
+                    continue;
+                if (isNumber(value)) {
+                    const double number = value.toDouble();
+                    totals[size_t(i)] += number;
+                    check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, formats[size_t(i)]));
+                } else {
+                    check(writeText(sheet, int(sheetRow), i, db::Field(value).asString()));
+                }
+            }
+            ++written;
+            if (progress && written % kProgressStep == 0 && !progress->advance(written)) {
+                cancelled = true;
+                return false;
+            }
+            return status == LXW_NO_ERROR;
+        },
+        &readError);
+    if (!cancelled && status == LXW_NO_ERROR && read && !tooMany) {
+        const lxw_row_t totalRow = lxw_row_t(headerRow + 1 + written);
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].total)
                 check(worksheet_write_number(sheet, totalRow, lxw_col_t(i), totals[size_t(i)],
@@ -219,15 +272,19 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
     }
     if (progress) {
         if (!cancelled)
-            progress->advance(rowCount);
+            progress->advance(written);
         progress->end();
     }
 
     const lxw_error closed = workbook_close(book);
-    if (cancelled || status != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+    if (cancelled || !read || tooMany || status != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         QFile::remove(partPath);
         if (cancelled)
             return ExportResult::Cancelled;
+        if (!read)
+            return fail(readError);
+        if (tooMany)
+            return fail(QStringLiteral("too many rows for one worksheet"));
         return fail(QString::fromUtf8(lxw_strerror(status != LXW_NO_ERROR ? status : closed)));
     }
     QFile::remove(path);
@@ -239,6 +296,12 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
 }
 
 ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& layout, QWidget* parent)
+{
+    ModelRows rows(model);
+    return exportGrid(rows, layout, parent);
+}
+
+ExportOutcome exportGrid(ExportSource& source, const ExportLayout& layout, QWidget* parent)
 {
     ExportOutcome outcome;
     const ExportEnvironment& env = exportEnvironment();
@@ -256,7 +319,7 @@ ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& la
         path = base + QStringLiteral("_%1.xlsx").arg(n);
 
     std::unique_ptr<ExportProgress> progress = env.makeProgress ? env.makeProgress(parent) : nullptr;
-    outcome.result = writeWorkbook(path, model, layout, progress.get());
+    outcome.result = writeWorkbook(path, source, layout, progress.get());
     progress.reset();
     if (outcome.result == ExportResult::Cancelled)
         return outcome;

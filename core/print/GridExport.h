@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -65,11 +66,29 @@ struct ExportOutcome
     QString path; // the workbook written
 };
 
+// The rows an export writes, handed over in order: a grid's model, or a statement read while
+// the workbook is written. Columns are the model's columns (ExportColumn::modelColumn).
+class ExportSource
+{
+public:
+    virtual ~ExportSource() = default;
+    // How many rows will come; -1 with *error set when that cannot be told.
+    virtual int rowCount(QString* error) = 0;
+    virtual int columnCount() const = 0;
+    virtual QString heading(int column) const = 0;
+    // Hands each row's values (by column) to each, in order, until each returns false.
+    // False with *error set when the rows could not be read.
+    virtual bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) = 0;
+};
+
 // Writes the model's rows below the title cells and the header row into a new workbook at
 // path. Rows are streamed (memory does not grow with them). The file appears only when it
 // is complete: it is written beside its place under another name and renamed at the end, so
 // a cancelled or failed export leaves no half-written workbook. progress may be null.
 ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model, const ExportLayout& layout,
+                           ExportProgress* progress, QString* error = nullptr);
+// The same with the rows of any source; a source that fails to read leaves no file either.
+ExportResult writeWorkbook(const QString& path, ExportSource& source, const ExportLayout& layout,
                            ExportProgress* progress, QString* error = nullptr);
 
 // The export of a window's grid: the workbook in the export folder, with a progress dialog
@@ -77,6 +96,7 @@ ExportResult writeWorkbook(const QString& path, const QAbstractItemModel& model,
 // cannot be written, or that no program opens, shows the layout's not-installed message.
 // The caller has checked the right and writes its own log line after a Written outcome.
 ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& layout, QWidget* parent);
+ExportOutcome exportGrid(ExportSource& source, const ExportLayout& layout, QWidget* parent);
 
 // What the export reaches outside the program, replaceable for tests.
 struct ExportEnvironment
