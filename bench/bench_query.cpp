@@ -1,21 +1,30 @@
 // The operation-log query over a million log rows against SQLite itself returning the first
 // 100 rows of the same statement. The window reads one page when it queries, so its first
 // rows must come within twice SQLite's own time, and it must not read the million rows.
+// Then 导出 of the whole result: its time, and how far the process's peak memory rises
+// against the rows held in memory at once.
 #include "admin/Sys_FindWorkflowForm.h"
 #include "core/DateBox.h"
+#include "core/QueryForm.h"
 #include "core/RowSetModel.h"
+#include "core/print/GridExport.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <sqlite3.h>
 #include <vector>
 
@@ -118,6 +127,57 @@ double medianMicroseconds(int (*f)(), int runs)
     return t[t.size() / 2];
 }
 
+// The log as a query window with 导出, the rows of the organisation from a date on.
+core::QueryDescription exportingLog()
+{
+    core::QueryDescription d;
+    d.component = "Bench_ExportLogForm";
+    d.caption = "操作流水帐";
+    d.select = "SELECT 序号, 发生时间, 操作内容, 操作员 FROM Sys_操作流水表";
+    d.tables = {QStringLiteral("Sys_操作流水表")};
+    d.filters = {core::Filter{.kind = core::Filter::Kind::DateRange,
+                              .caption = "日期(起)",
+                              .column = "发生时间",
+                              .objectName = "DateTimePicker1",
+                              .toCaption = "日期(止)",
+                              .toObjectName = "DateTimePicker2",
+                              .span = 3}};
+    d.columns = {{"序号", nullptr, core::Format::Integer, 0, true}, {"发生时间"}, {"操作内容"}, {"操作员"}};
+    d.orderBy = "序号";
+    d.runOnOpen = false;
+    d.tools = {{core::QueryTool::Command::Query, "ToolButton1", "查询"},
+               {core::QueryTool::Command::Export, "ToolButton2", "导出"}};
+    d.exportTo = {.titles = {{2, 3, "(操作流水帐)"}}};
+    return d;
+}
+
+class ExportingLog : public core::QueryForm
+{
+public:
+    ExportingLog() : core::QueryForm(exportingLog()) {}
+    using core::QueryForm::exportRows;
+};
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Runs f with the peak reset; returns how far the peak rose above what was held before (MB).
+template <typename F>
+double peakRiseMb(F f)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS:");
+    f();
+    return double(statusKb("VmHWM:") - before) / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +230,40 @@ int main(int argc, char** argv)
         "log rows: %d; sqlite3 first %d rows: %.0f us; query window first rows: %.0f us (%d rows read); "
         "ratio %.2f (limit 2.00) %s\n",
         kRows, rawRows, r, w, windowRows, w / r, w <= 2 * r ? "OK" : "TOO SLOW");
+
+    // 导出 of every row of the organisation, written as the statement is read.
+    QTemporaryDir exportDir;
+    print::exportEnvironment().directory = exportDir.path();
+    print::exportEnvironment().openFile = [](const QUrl&) { return true; };
+    print::exportEnvironment().makeProgress = nullptr;
+    ExportingLog exporting;
+    exporting.findChild<core::DateBox*>(QStringLiteral("DateTimePicker1"))->setText(QStringLiteral("2024-01-01"));
+    exporting.runQuery();
+    QVariantList exportParams;
+    const QString exportStatement = exporting.statement(exportParams);
+    int exported = 0;
+    const auto a = std::chrono::steady_clock::now();
+    const double exportRise = peakRiseMb([&] {
+        exporting.exportRows();
+        exported = bench.connection
+                       .query(QStringLiteral("Select Count(*) As n From (") + exportStatement +
+                                  QStringLiteral(") As t"),
+                              exportParams)
+                       .field(0, QStringLiteral("n"))
+                       .asInteger();
+    });
+    const double exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    const double heldRise = peakRiseMb([&] {
+        benchmark::DoNotOptimize(bench.connection.query(exportStatement, exportParams).rowCount());
+    });
+    qint64 workbookBytes = 0;
+    for (const QFileInfo& f : QDir(exportDir.path()).entryInfoList(QDir::Files))
+        workbookBytes += f.size();
+    std::printf("export of %d rows x 4 columns: %.1f s, workbook %.0f MB, peak memory rise %.0f MB; the same "
+                "rows held in memory at once: peak rise %.0f MB\n",
+                exported, exportSeconds, double(workbookBytes) / 1048576.0, exportRise, heldRise);
+    print::resetExportEnvironment();
+
     sqlite3_close(bench.raw);
     bench.window.reset();
     db::Connection::setMain(nullptr);
