@@ -338,7 +338,8 @@ RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, cons
         columns << record.fieldName(i);
     RowSet rs(reader);
     rs.startFrom(RowSet(columns));
-    readRows(q, rs, m_dialect.rules().conversions(q, columns, {}, m_dialect.hints()));
+    if (!readRows(q, rs, m_dialect.rules().conversions(q, columns, {}, m_dialect.hints())))
+        fail(q.lastError(), shown);
     return rs;
 }
 

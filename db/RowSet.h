@@ -54,6 +54,7 @@ public:
     void startFrom(const RowSet& prototype);
     // False once the reader wants no more rows.
     bool accepting() const { return !m_stopped; }
+    bool hasReader() const { return m_reader; }
 
     void appendRow(QVariantList values);
     // Keeps the first rows only.

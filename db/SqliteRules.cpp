@@ -15,7 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
-#include <deque>
+#include <memory>
 #include <sqlite3.h>
 
 namespace db {
@@ -106,87 +106,122 @@ class SqliteCache final : public StatementCache
 {
 public:
     explicit SqliteCache(sqlite3* handle) : m_handle(handle) {}
-    ~SqliteCache() override
-    {
-        for (const Kept& k : std::as_const(m_kept))
-            sqlite3_finalize(k.stmt);
-    }
 
     bool run(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
              RowSet* rows, int* affected, QSqlError* error) override
     {
-        Kept* kept = find(statement.sql, error);
+        // held here: a reader may run statements that push this one out of the cache
+        const std::shared_ptr<Kept> kept = find(statement.sql, error);
         if (!kept)
             return false;
-        sqlite3_stmt* stmt = kept->stmt;
-        // Texts are bound in the database's own encoding (UTF-8), so that SQLite need not
-        // convert them itself; they and binds outlive the statement's run, which ends in a reset.
-        m_texts.clear();
-        for (int i = 0; i < int(binds.size()); ++i)
-            bind(stmt, i + 1, binds[i]);
-        const int n = sqlite3_column_count(stmt);
-        if (rows && (!kept->described || kept->prototype.columnCount() != n)) {
-            QStringList columns;
-            columns.reserve(n);
-            for (int i = 0; i < n; ++i)
-                columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
-            kept->conversions = conversionsOf(stmt, columns, statement.dateTimeNames, hints);
-            kept->prototype = RowSet(columns);
-            kept->described = true;
-        }
-        if (rows)
-            rows->startFrom(kept->prototype);
-        int rc;
-        int read = 0;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (!rows)
-                continue;
-            if ((m_rowLimit >= 0 && read++ >= m_rowLimit) || !rows->accepting()) {
-                rc = SQLITE_DONE; // the rest stays unread; the reset below ends the statement
-                break;
-            }
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                QVariant v = value(stmt, i);
-                convertValue(v, kept->conversions[size_t(i)]);
-                row << std::move(v);
-            }
-            rows->appendRow(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            *error = lastError();
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            return false;
-        }
-        if (affected)
-            *affected = sqlite3_changes(m_handle);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        return true;
+        if (!kept->busy)
+            return runKept(*kept, statement, binds, hints, rows, affected, error);
+        // The kept statement is still handing its rows to a reader, which runs the same
+        // statement meanwhile: this run gets a statement of its own.
+        Kept once;
+        return prepare(statement.sql, &once, error) &&
+               runKept(once, statement, binds, hints, rows, affected, error);
     }
 
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(m_handle); }
 
     void forget(const QString& sql) override
     {
-        const auto it = m_kept.find(sql);
-        if (it == m_kept.end())
-            return;
-        sqlite3_finalize(it->stmt);
-        m_kept.erase(it);
+        m_kept.remove(sql);
     }
 
 private:
     struct Kept
     {
+        Kept() = default;
+        Kept(const Kept&) = delete;
+        Kept& operator=(const Kept&) = delete;
+        ~Kept() { sqlite3_finalize(stmt); }
         sqlite3_stmt* stmt = nullptr;
         bool described = false;
+        bool busy = false; // handing rows to a reader
         RowSet prototype;
         std::vector<ColumnConversion> conversions;
         quint64 lastUse = 0;
     };
+
+    bool runKept(Kept& kept, const CompiledStatement& statement, const QVariantList& binds,
+                 const SchemaHints& hints, RowSet* rows, int* affected, QSqlError* error)
+    {
+        sqlite3_stmt* stmt = kept.stmt;
+        // Ends the run however it ends (a reader may throw): the statement holds no rows and
+        // no values, and is free again.
+        struct End
+        {
+            Kept& kept;
+            ~End()
+            {
+                sqlite3_reset(kept.stmt);
+                sqlite3_clear_bindings(kept.stmt);
+                kept.busy = false;
+            }
+        } end{kept};
+        kept.busy = rows && rows->hasReader();
+        // Texts are bound in the database's own encoding (UTF-8), so that SQLite need not
+        // convert them itself; they outlive the run, which ends in a reset.
+        std::vector<QByteArray> texts;
+        texts.reserve(size_t(binds.size()));
+        for (int i = 0; i < int(binds.size()); ++i)
+            bind(stmt, i + 1, binds[i], texts);
+        const int n = sqlite3_column_count(stmt);
+        if (rows && (!kept.described || kept.prototype.columnCount() != n)) {
+            QStringList columns;
+            columns.reserve(n);
+            for (int i = 0; i < n; ++i)
+                columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+            kept.conversions = conversionsOf(stmt, columns, statement.dateTimeNames, hints);
+            kept.prototype = RowSet(columns);
+            kept.described = true;
+        }
+        if (rows)
+            rows->startFrom(kept.prototype);
+        int rc;
+        int read = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!rows)
+                continue;
+            if ((m_rowLimit >= 0 && read++ >= m_rowLimit) || !rows->accepting()) {
+                rc = SQLITE_DONE; // the rest stays unread; the reset ends the statement
+                break;
+            }
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                QVariant v = value(stmt, i);
+                convertValue(v, kept.conversions[size_t(i)]);
+                row << std::move(v);
+            }
+            rows->appendRow(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            *error = lastError();
+            return false;
+        }
+        if (affected)
+            *affected = sqlite3_changes(m_handle);
+        return true;
+    }
+
+    bool prepare(const QString& sql, Kept* kept, QSqlError* error) const
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &kept->stmt, nullptr) == SQLITE_OK &&
+            kept->stmt)
+            return true;
+        *error = kept->stmt ? lastError()
+                 : sqlite3_errcode(m_handle) != SQLITE_OK
+                     ? lastError()
+                     : QSqlError(QStringLiteral("QSQLITE"), QStringLiteral("空语句"), QSqlError::StatementError);
+        sqlite3_finalize(kept->stmt);
+        kept->stmt = nullptr;
+        return false;
+    }
 
     QSqlError lastError() const
     {
@@ -194,38 +229,27 @@ private:
                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_handle)));
     }
 
-    Kept* find(const QString& sql, QSqlError* error)
+    std::shared_ptr<Kept> find(const QString& sql, QSqlError* error)
     {
         auto it = m_kept.find(sql);
         if (it == m_kept.end()) {
-            const QByteArray text = sql.toUtf8();
-            Kept kept;
-            if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &kept.stmt, nullptr) != SQLITE_OK ||
-                !kept.stmt) {
-                *error = kept.stmt ? lastError()
-                         : sqlite3_errcode(m_handle) != SQLITE_OK
-                             ? lastError()
-                             : QSqlError(QStringLiteral("QSQLITE"), QStringLiteral("空语句"),
-                                         QSqlError::StatementError);
-                sqlite3_finalize(kept.stmt);
+            auto kept = std::make_shared<Kept>();
+            if (!prepare(sql, kept.get(), error))
                 return nullptr;
-            }
             if (m_kept.size() >= kMaxKept) {
                 auto oldest = m_kept.begin();
                 for (auto o = m_kept.begin(); o != m_kept.end(); ++o)
-                    if (o->lastUse < oldest->lastUse)
+                    if ((*o)->lastUse < (*oldest)->lastUse)
                         oldest = o;
-                sqlite3_finalize(oldest->stmt);
-                m_kept.erase(oldest);
+                m_kept.erase(oldest); // a run still using it holds it until it ends
             }
             it = m_kept.insert(sql, std::move(kept));
         }
-        it->lastUse = ++m_uses;
-        return &*it;
+        (*it)->lastUse = ++m_uses;
+        return *it;
     }
 
-    void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
+    static void bind(sqlite3_stmt* stmt, int i, const QVariant& v, std::vector<QByteArray>& texts)
     {
         if (!v.isValid() || v.isNull()) {
             sqlite3_bind_null(stmt, i);
@@ -251,18 +275,19 @@ private:
             return;
         }
         case QMetaType::QString:
-            bindText(stmt, i, *static_cast<const QString*>(v.constData()));
+            bindText(stmt, i, *static_cast<const QString*>(v.constData()), texts);
             return;
         default:
-            bindText(stmt, i, v.toString());
+            bindText(stmt, i, v.toString(), texts);
             return;
         }
     }
 
-    void bindText(sqlite3_stmt* stmt, int i, const QString& text)
+    // The bytes stay in texts (reserved for every value: no byte moves) until the run ends.
+    static void bindText(sqlite3_stmt* stmt, int i, const QString& text, std::vector<QByteArray>& texts)
     {
-        m_texts.push_back(text.toUtf8());
-        const QByteArray& utf8 = m_texts.back();
+        texts.push_back(text.toUtf8());
+        const QByteArray& utf8 = texts.back();
         sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     }
 
@@ -286,8 +311,7 @@ private:
     }
 
     sqlite3* m_handle;
-    std::deque<QByteArray> m_texts; // the texts bound to the statement running
-    QHash<QString, Kept> m_kept;
+    QHash<QString, std::shared_ptr<Kept>> m_kept;
     quint64 m_uses = 0;
 };
 

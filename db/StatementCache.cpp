@@ -61,7 +61,10 @@ public:
     bool run(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
              RowSet* rows, int* affected, QSqlError* error) override
     {
-        Kept* kept = find(statement.sql, error);
+        if (rows && rows->hasReader())
+            return runForReader(statement, binds, hints, *rows, error);
+        // held here: a statement pushed out of the cache meanwhile stays alive until it ends
+        const std::shared_ptr<Kept> kept = find(statement.sql, error);
         if (!kept)
             return false;
         QSqlQuery& q = kept->query;
@@ -85,7 +88,11 @@ public:
                 kept->described = true;
             }
             rows->startFrom(kept->prototype);
-            readRows(q, *rows, kept->conversions, m_rowLimit);
+            if (!readRows(q, *rows, kept->conversions, m_rowLimit)) {
+                *error = q.lastError();
+                q.finish();
+                return false;
+            }
         }
         // a finished statement holds no result and no lock until its next run
         q.finish();
@@ -95,6 +102,39 @@ public:
     void forget(const QString& sql) override { m_kept.remove(sql); }
 
 private:
+    // A server connection reads one result at a time: a statement run while another's rows
+    // are still coming in would cut them off. Rows handed to a reader, whose work may run
+    // statements of its own, are therefore read by the driver as a whole first and handed over
+    // from there.
+    bool runForReader(const CompiledStatement& statement, const QVariantList& binds, const SchemaHints& hints,
+                      RowSet& rows, QSqlError* error)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(false);
+        bool ok = q.prepare(statement.sql);
+        if (ok) {
+            for (qsizetype i = 0; i < binds.size(); ++i)
+                q.bindValue(int(i), binds[i]);
+            ok = q.exec();
+        }
+        if (!ok) {
+            *error = q.lastError();
+            return false;
+        }
+        const QSqlRecord record = q.record();
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        const std::vector<ColumnConversion> conversions =
+            m_rules.conversions(q, columns, statement.dateTimeNames, hints);
+        rows.startFrom(RowSet(columns));
+        if (!readRows(q, rows, conversions)) {
+            *error = q.lastError();
+            return false;
+        }
+        return true;
+    }
+
     struct Kept
     {
         explicit Kept(const QSqlDatabase& db) : query(db) {}
@@ -105,7 +145,7 @@ private:
         quint64 lastUse = 0;
     };
 
-    Kept* find(const QString& sql, QSqlError* error)
+    std::shared_ptr<Kept> find(const QString& sql, QSqlError* error)
     {
         auto it = m_kept.find(sql);
         if (it == m_kept.end()) {
@@ -125,7 +165,7 @@ private:
             it = m_kept.insert(sql, std::move(kept));
         }
         (*it)->lastUse = ++m_uses;
-        return it->get();
+        return *it;
     }
 
     QSqlDatabase m_db;
@@ -172,7 +212,7 @@ int decimalDigits(const QChar* c, qsizetype n)
     return v;
 }
 
-void readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows)
+bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows)
 {
     const int n = rows.columnCount();
     while ((maxRows < 0 || rows.rowCount() < maxRows) && rows.accepting() && q.next()) {
@@ -185,6 +225,8 @@ void readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& c
         }
         rows.appendRow(std::move(row));
     }
+    // Rows that stopped coming because the result was lost are no complete result.
+    return q.lastError().type() == QSqlError::NoError;
 }
 
 } // namespace db

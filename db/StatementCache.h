@@ -49,7 +49,8 @@ int decimalDigits(const QChar* c, qsizetype n);
 
 // The rows of an executed query, converted column by column, into rows (started from the
 // statement's columns), until the rows are read, maxRows of them are, or its reader stops.
-void readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows = -1);
+// False when the driver failed to read a row (q.lastError() tells why).
+bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows = -1);
 // Turns one value read from the server into what the windows expect.
 void convertValue(QVariant& value, ColumnConversion conversion);
 

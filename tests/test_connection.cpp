@@ -398,6 +398,40 @@ TEST_P(ConnectionTest, RowsHandedToAReaderComeInOrderAndStopWhenItHasEnough)
     EXPECT_EQ(conn().exec(QStringLiteral("Update Bas_客户信息表 Set 客户名称=客户名称")), all.rowCount());
 }
 
+TEST_P(ConnectionTest, StatementsRunWhileARowReaderReadsLeaveBothWhole)
+{
+    // A progress dialog lets timers run while an export reads: their statements share the
+    // connection with the rows still being read, the very same statement among them.
+    const QString statement = QStringLiteral("Select 客户名称 From Bas_客户信息表 Order By 客户编号");
+    struct Reader : db::RowReader
+    {
+        db::Connection* c = nullptr;
+        QString statement;
+        QStringList names;
+        QList<int> nested;
+        void columns(const QStringList&) override {}
+        bool row(const QVariantList& values) override
+        {
+            names << values.at(0).toString();
+            nested << c->query(statement).rowCount()
+                   << c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")).rowCount();
+            return true;
+        }
+    } reader;
+    reader.c = &conn();
+    reader.statement = statement;
+    const db::RowSet all = conn().query(statement);
+    ASSERT_GE(all.rowCount(), 3);
+    conn().queryEach(statement, {}, reader);
+    ASSERT_EQ(reader.names.size(), all.rowCount());
+    for (int r = 0; r < all.rowCount(); ++r) {
+        EXPECT_EQ(reader.names[r], all.field(r, QStringLiteral("客户名称")).asString()) << r;
+        EXPECT_EQ(reader.nested.mid(2 * r, 2), (QList<int>{all.rowCount(), 1})) << r;
+    }
+    // and the statement is kept as before
+    EXPECT_EQ(conn().query(statement).rowCount(), all.rowCount());
+}
+
 TEST_P(ConnectionTest, FailedStatementInsideATransactionLeavesNothingWritten)
 {
     try {
