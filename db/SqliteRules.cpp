@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <deque>
 #include <memory>
 #include <sqlite3.h>
 
@@ -154,17 +155,23 @@ private:
         struct End
         {
             Kept& kept;
+            int& depth;
             ~End()
             {
                 sqlite3_reset(kept.stmt);
                 sqlite3_clear_bindings(kept.stmt);
                 kept.busy = false;
+                --depth;
             }
-        } end{kept};
+        } end{kept, m_depth};
         kept.busy = rows && rows->hasReader();
         // Texts are bound in the database's own encoding (UTF-8), so that SQLite need not
-        // convert them itself; they outlive the run, which ends in a reset.
-        std::vector<QByteArray> texts;
+        // convert them itself. They outlive the run, which ends in a reset; a run nested in a
+        // reader's work keeps its own.
+        if (size_t(m_depth) == m_texts.size())
+            m_texts.emplace_back();
+        std::vector<QByteArray>& texts = m_texts[size_t(m_depth++)];
+        texts.clear();
         texts.reserve(size_t(binds.size()));
         for (int i = 0; i < int(binds.size()); ++i)
             bind(stmt, i + 1, binds[i], texts);
@@ -312,6 +319,8 @@ private:
 
     sqlite3* m_handle;
     QHash<QString, std::shared_ptr<Kept>> m_kept;
+    std::deque<std::vector<QByteArray>> m_texts; // the texts bound, one list per nested run
+    int m_depth = 0;
     quint64 m_uses = 0;
 };
 
