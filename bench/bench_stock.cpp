@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -356,10 +357,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = {r.real_accumulated_time / double(r.iterations),
-                                               r.cpu_accumulated_time / double(r.iterations)};
+        // The median of the repetitions where there are several, else the one run.
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0) {
+                // an aggregate keeps the median of the repetitions' totals, each of its iterations
+                m_times[name] = {r.real_accumulated_time / double(r.iterations),
+                                 r.cpu_accumulated_time / double(r.iterations)};
+                m_median.insert(name);
+            } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !m_median.count(name)) {
+                m_times[name] = {r.real_accumulated_time / double(r.iterations),
+                                 r.cpu_accumulated_time / double(r.iterations)};
+            }
+        }
     }
     void Finalize() override
     {
@@ -387,6 +397,7 @@ private:
         double real = 0, cpu = 0;
     };
     std::map<std::string, Time> m_times;
+    std::set<std::string> m_median;
 };
 
 } // namespace
@@ -395,7 +406,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), QDate(2026, 12, 12));
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: repetitions run interleaved, so that the ledger and the raw
+    // statements see the same moments of a shared machine, and the medians are compared.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    bool told = false;
+    for (int i = 1; i < argc; ++i)
+        told = told || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!told) {
+        args.push_back(repetitions.data());
+        args.push_back(interleaving.data());
+    }
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
 
     for (bool inbound : {true, false}) {
         const std::string kind = inbound ? "Inbound" : "Outbound";
