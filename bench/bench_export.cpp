@@ -1,6 +1,7 @@
 // The export of a large grid to a workbook against libxlsxwriter writing the same cells
 // directly, both streaming (constant memory). Reported per run: the time, and how far the
 // process's peak memory rose above what it held before the run.
+#include "bench/PeakMemory.h"
 #include "core/print/GridExport.h"
 
 #include <QAbstractTableModel>
@@ -73,24 +74,9 @@ private:
 
 const char* kTitle = "(出入库情况统计表)";
 
-// Resets the peak (Linux: writing 5 to clear_refs) and reads the figures in kB.
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void reportMemory(benchmark::State& state, long rssBeforeKb)
 {
-    state.counters["peak_rise_MB"] = double(statusKb("VmHWM:") - rssBeforeKb) / 1024.0;
+    state.counters["peak_rise_MB"] = double(memory::statusKb("VmHWM:") - rssBeforeKb) / 1024.0;
 }
 
 void BM_ExportGrid(benchmark::State& state)
@@ -103,8 +89,8 @@ void BM_ExportGrid(benchmark::State& state)
     long before = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
-        resetPeak();
-        before = statusKb("VmRSS:");
+        memory::resetPeak();
+        before = memory::statusKb("VmRSS:");
         if (print::writeWorkbook(path, model, layout, nullptr) != print::ExportResult::Written)
             state.SkipWithError("export failed");
         state.PauseTiming();
@@ -123,8 +109,8 @@ void BM_LibxlsxwriterDirect(benchmark::State& state)
     long before = 0;
     for (auto _ : state) {
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("direct.xlsx")));
-        resetPeak();
-        before = statusKb("VmRSS:");
+        memory::resetPeak();
+        before = memory::statusKb("VmRSS:");
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = const_cast<char*>(tmp.constData());

@@ -4,6 +4,7 @@
 // Then 导出 of the whole result: its time, and how far the process's peak memory rises
 // against the rows held in memory at once.
 #include "admin/Sys_FindWorkflowForm.h"
+#include "bench/PeakMemory.h"
 #include "core/DateBox.h"
 #include "core/QueryForm.h"
 #include "core/RowSetModel.h"
@@ -127,7 +128,7 @@ double medianMicroseconds(int (*f)(), int runs)
     return t[t.size() / 2];
 }
 
-// The log as a query window with 导出, the rows of the organisation from a date on.
+// The log as a query window with 导出: every row of the organisation.
 core::QueryDescription exportingLog()
 {
     core::QueryDescription d;
@@ -135,13 +136,6 @@ core::QueryDescription exportingLog()
     d.caption = "操作流水帐";
     d.select = "SELECT 序号, 发生时间, 操作内容, 操作员 FROM Sys_操作流水表";
     d.tables = {QStringLiteral("Sys_操作流水表")};
-    d.filters = {core::Filter{.kind = core::Filter::Kind::DateRange,
-                              .caption = "日期(起)",
-                              .column = "发生时间",
-                              .objectName = "DateTimePicker1",
-                              .toCaption = "日期(止)",
-                              .toObjectName = "DateTimePicker2",
-                              .span = 3}};
     d.columns = {{"序号", nullptr, core::Format::Integer, 0, true}, {"发生时间"}, {"操作内容"}, {"操作员"}};
     d.orderBy = "序号";
     d.runOnOpen = false;
@@ -157,26 +151,6 @@ public:
     ExportingLog() : core::QueryForm(exportingLog()) {}
     using core::QueryForm::exportRows;
 };
-
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
-
-// Runs f with the peak reset; returns how far the peak rose above what was held before (MB).
-template <typename F>
-double peakRiseMb(F f)
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = statusKb("VmRSS:");
-    f();
-    return double(statusKb("VmHWM:") - before) / 1024.0;
-}
 
 } // namespace
 
@@ -237,13 +211,12 @@ int main(int argc, char** argv)
     print::exportEnvironment().openFile = [](const QUrl&) { return true; };
     print::exportEnvironment().makeProgress = nullptr;
     ExportingLog exporting;
-    exporting.findChild<core::DateBox*>(QStringLiteral("DateTimePicker1"))->setText(QStringLiteral("2024-01-01"));
     exporting.runQuery();
     QVariantList exportParams;
     const QString exportStatement = exporting.statement(exportParams);
     int exported = 0;
     const auto a = std::chrono::steady_clock::now();
-    const double exportRise = peakRiseMb([&] {
+    const double exportRise = memory::peakRiseMb([&] {
         exporting.exportRows();
         exported = bench.connection
                        .query(QStringLiteral("Select Count(*) As n From (") + exportStatement +
@@ -253,7 +226,7 @@ int main(int argc, char** argv)
                        .asInteger();
     });
     const double exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-    const double heldRise = peakRiseMb([&] {
+    const double heldRise = memory::peakRiseMb([&] {
         benchmark::DoNotOptimize(bench.connection.query(exportStatement, exportParams).rowCount());
     });
     qint64 workbookBytes = 0;
