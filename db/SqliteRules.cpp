@@ -238,22 +238,10 @@ private:
 
     std::shared_ptr<Kept> find(const QString& sql, QSqlError* error)
     {
-        auto it = m_kept.find(sql);
-        if (it == m_kept.end()) {
+        return keep(m_kept, sql, [&]() -> std::shared_ptr<Kept> {
             auto kept = std::make_shared<Kept>();
-            if (!prepare(sql, kept.get(), error))
-                return nullptr;
-            if (m_kept.size() >= kMaxKept) {
-                auto oldest = m_kept.begin();
-                for (auto o = m_kept.begin(); o != m_kept.end(); ++o)
-                    if ((*o)->lastUse < (*oldest)->lastUse)
-                        oldest = o;
-                m_kept.erase(oldest); // a run still using it holds it until it ends
-            }
-            it = m_kept.insert(sql, std::move(kept));
-        }
-        (*it)->lastUse = ++m_uses;
-        return *it;
+            return prepare(sql, kept.get(), error) ? kept : nullptr;
+        });
     }
 
     static void bind(sqlite3_stmt* stmt, int i, const QVariant& v, std::vector<QByteArray>& texts)
@@ -321,7 +309,6 @@ private:
     QHash<QString, std::shared_ptr<Kept>> m_kept;
     std::deque<std::vector<QByteArray>> m_texts; // the texts bound, one list per nested run
     int m_depth = 0;
-    quint64 m_uses = 0;
 };
 
 class SqliteRules final : public BackendRules

@@ -147,31 +147,19 @@ private:
 
     std::shared_ptr<Kept> find(const QString& sql, QSqlError* error)
     {
-        auto it = m_kept.find(sql);
-        if (it == m_kept.end()) {
+        return keep(m_kept, sql, [&]() -> std::shared_ptr<Kept> {
             auto kept = std::make_shared<Kept>(m_db);
             kept->query.setForwardOnly(true);
-            if (!kept->query.prepare(sql)) {
-                *error = kept->query.lastError();
-                return nullptr;
-            }
-            if (m_kept.size() >= kMaxKept) {
-                auto oldest = m_kept.begin();
-                for (auto o = m_kept.begin(); o != m_kept.end(); ++o)
-                    if ((*o)->lastUse < (*oldest)->lastUse)
-                        oldest = o;
-                m_kept.erase(oldest);
-            }
-            it = m_kept.insert(sql, std::move(kept));
-        }
-        (*it)->lastUse = ++m_uses;
-        return *it;
+            if (kept->query.prepare(sql))
+                return kept;
+            *error = kept->query.lastError();
+            return nullptr;
+        });
     }
 
     QSqlDatabase m_db;
     const BackendRules& m_rules;
     QHash<QString, std::shared_ptr<Kept>> m_kept;
-    quint64 m_uses = 0;
 };
 
 } // namespace

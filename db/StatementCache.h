@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/RowSet.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QString>
 #include <QVariantList>
@@ -39,6 +40,33 @@ protected:
     int m_rowLimit = -1;
     // Prepared statements a connection keeps; the least recently used one goes first.
     static constexpr int kMaxKept = 200;
+
+    // The statement kept for sql; one prepared by prepare() (null: it failed) when there is
+    // none yet, the least recently used one giving way when kMaxKept are kept. A run still
+    // using the one that goes holds it until it ends. Kept has a lastUse counter.
+    template <typename Kept, typename Prepare>
+    std::shared_ptr<Kept> keep(QHash<QString, std::shared_ptr<Kept>>& kept, const QString& sql, Prepare prepare)
+    {
+        auto it = kept.find(sql);
+        if (it == kept.end()) {
+            std::shared_ptr<Kept> made = prepare();
+            if (!made)
+                return nullptr;
+            if (kept.size() >= kMaxKept) {
+                auto oldest = kept.begin();
+                for (auto o = kept.begin(); o != kept.end(); ++o)
+                    if ((*o)->lastUse < (*oldest)->lastUse)
+                        oldest = o;
+                kept.erase(oldest);
+            }
+            it = kept.insert(sql, std::move(made));
+        }
+        (*it)->lastUse = ++m_uses;
+        return *it;
+    }
+
+private:
+    quint64 m_uses = 0;
 };
 
 // Statements kept as prepared QSqlQuery objects: the servers, which prepare on their side.
