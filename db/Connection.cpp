@@ -199,7 +199,8 @@ RowSet Connection::query(const QString& statement, const QVariantList& params)
 
 void Connection::queryEach(const QString& statement, const QVariantList& params, RowReader& reader)
 {
-    run(statement, params, true, nullptr, &reader);
+    RowSet into(&reader);
+    run(statement, params, true, nullptr, &into);
 }
 
 bool Connection::lockingReads() const
@@ -214,21 +215,9 @@ RowSet Connection::queryLocking(const QString& statement, const QVariantList& pa
 
 RowSet Connection::queryFirst(const QString& statement, const QVariantList& params, int maxRows)
 {
-    struct Limit
-    {
-        StatementCache* cache;
-        ~Limit()
-        {
-            if (cache)
-                cache->setRowLimit(-1);
-        }
-    } limit{m_statements.get()};
-    if (m_statements)
-        m_statements->setRowLimit(maxRows);
-    RowSet rows = run(statement, params, true, nullptr);
-    // a statement the cache does not keep has read everything: cut it to the first rows
-    rows.truncate(maxRows);
-    return rows;
+    RowSet into;
+    into.setLimit(maxRows);
+    return run(statement, params, true, nullptr, &into);
 }
 
 int Connection::exec(const QString& statement, const QVariantList& params)
@@ -246,15 +235,15 @@ int Connection::exec(const QString& statement, const QVariantList& params)
 }
 
 RowSet Connection::run(const QString& statement, const QVariantList& params, bool rows, int* affected,
-                       RowReader* reader)
+                       const RowSet* into)
 {
     QVariantList values;
     const std::shared_ptr<const CompiledStatement> compiled = m_dialect.compile(statement, params, &values);
-    return runCompiled(statement, *compiled, values, rows, affected, reader);
+    return runCompiled(statement, *compiled, values, rows, affected, into);
 }
 
 RowSet Connection::runCompiled(const QString& statement, const CompiledStatement& compiled,
-                               const QVariantList& values, bool rows, int* affected, RowReader* reader)
+                               const QVariantList& values, bool rows, int* affected, const RowSet* into)
 {
     if (m_lost && m_depth == 0)
         reconnect();
@@ -270,14 +259,14 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
     }
     auto execute = [&] {
         return compiled.prepared
-                   ? runPrepared(statement, compiled, binds, rows, affected, reader)
-                   : runDirect(compiled.sql, binds, shownText(statement, compiled), rows, affected, reader);
+                   ? runPrepared(statement, compiled, binds, rows, affected, into)
+                   : runDirect(compiled.sql, binds, shownText(statement, compiled), rows, affected, into);
     };
     try {
         return execute();
     } catch (const Error&) {
         // rows a reader has had are not handed over twice
-        if (!m_lost || m_depth != 0 || reader)
+        if (!m_lost || m_depth != 0 || (into && into->hasReader()))
             throw;
     }
     // The connection dropped outside a transaction: it is opened again at once. A query
@@ -291,11 +280,11 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
 }
 
 RowSet Connection::runPrepared(const QString& statement, const CompiledStatement& compiled,
-                               const QVariantList& binds, bool rows, int* affected, RowReader* reader)
+                               const QVariantList& binds, bool rows, int* affected, const RowSet* into)
 {
     if (!isOpen() || !m_statements)
         throw Error(Error::Kind::Connection, shownText(statement, compiled), QStringLiteral("数据库没有连接"));
-    RowSet rs(reader);
+    RowSet rs = into ? *into : RowSet();
     QSqlError error;
     if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
         return rs;
@@ -309,7 +298,7 @@ RowSet Connection::runPrepared(const QString& statement, const CompiledStatement
 }
 
 RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
-                             int* affected, RowReader* reader)
+                             int* affected, const RowSet* into)
 {
     if (!isOpen())
         throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
@@ -336,7 +325,7 @@ RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, cons
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i);
-    RowSet rs(reader);
+    RowSet rs = into ? *into : RowSet();
     rs.startFrom(RowSet(columns));
     if (!readRows(q, rs, m_dialect.rules().conversions(q, columns, {}, m_dialect.hints())))
         fail(q.lastError(), shown);

@@ -107,14 +107,15 @@ private:
     void connect();
     void reconnect();
     RowSet run(const QString& statement, const QVariantList& params, bool rows, int* affected,
-               RowReader* reader = nullptr);
-    // A statement compiled already, with the values its placeholders stand for.
+               const RowSet* into = nullptr);
+    // A statement compiled already, with the values its placeholders stand for. into: an
+    // empty row set whose reader or limit the rows go by.
     RowSet runCompiled(const QString& statement, const CompiledStatement& compiled, const QVariantList& values,
-                       bool rows, int* affected, RowReader* reader = nullptr);
+                       bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runPrepared(const QString& statement, const CompiledStatement& compiled, const QVariantList& binds,
-                       bool rows, int* affected, RowReader* reader = nullptr);
+                       bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
-                     int* affected, RowReader* reader = nullptr);
+                     int* affected, const RowSet* into = nullptr);
     void runControl(const QStringList& statements);
     friend class RowInserter;
     QVariant bindable(const QVariant& v) const;

@@ -50,19 +50,16 @@ public:
     RowSet() = default;
     explicit RowSet(QStringList columns);
     explicit RowSet(RowReader* reader) : m_reader(reader) {}
-    // Takes the columns of prototype and no rows (the reader, if any, stays and is told).
+    // Takes the columns of prototype and no rows (the reader and the limit, if any, stay; the
+    // reader is told).
     void startFrom(const RowSet& prototype);
-    // False once the reader wants no more rows.
-    bool accepting() const { return !m_stopped; }
+    // At most this many rows are kept; the statement's other rows are never read.
+    void setLimit(int rows) { m_limit = rows; }
+    // False once the limit is reached or the reader wants no more rows.
+    bool accepting() const { return !m_stopped && (m_limit < 0 || rowCount() < m_limit); }
     bool hasReader() const { return m_reader; }
 
     void appendRow(QVariantList values);
-    // Keeps the first rows only.
-    void truncate(int rows)
-    {
-        if (rows >= 0 && size_t(rows) < m_rows.size())
-            m_rows.resize(size_t(rows));
-    }
 
     int columnCount() const { return int(m_columns.size()); }
     const QStringList& columns() const { return m_columns; }
@@ -81,6 +78,7 @@ private:
     std::vector<QVariantList> m_rows;
     RowReader* m_reader = nullptr;
     bool m_stopped = false;
+    int m_limit = -1;
 };
 
 } // namespace db

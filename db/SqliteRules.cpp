@@ -188,11 +188,10 @@ private:
         if (rows)
             rows->startFrom(kept.prototype);
         int rc;
-        int read = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (!rows)
                 continue;
-            if ((m_rowLimit >= 0 && read++ >= m_rowLimit) || !rows->accepting()) {
+            if (!rows->accepting()) {
                 rc = SQLITE_DONE; // the rest stays unread; the reset ends the statement
                 break;
             }

@@ -88,7 +88,7 @@ public:
                 kept->described = true;
             }
             rows->startFrom(kept->prototype);
-            if (!readRows(q, *rows, kept->conversions, m_rowLimit)) {
+            if (!readRows(q, *rows, kept->conversions)) {
                 *error = q.lastError();
                 q.finish();
                 return false;
@@ -200,10 +200,10 @@ int decimalDigits(const QChar* c, qsizetype n)
     return v;
 }
 
-bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows)
+bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions)
 {
     const int n = rows.columnCount();
-    while ((maxRows < 0 || rows.rowCount() < maxRows) && rows.accepting() && q.next()) {
+    while (rows.accepting() && q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {

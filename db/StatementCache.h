@@ -32,12 +32,8 @@ public:
     // The identity the connection's last appended row got, where the connection tells it
     // without a statement; -1 elsewhere.
     virtual qint64 lastInsertId() const { return -1; }
-    // At most this many rows are read by the next runs (-1: all); the rest of the result is
-    // left unread and the statement finished.
-    void setRowLimit(int rows) { m_rowLimit = rows; }
 
 protected:
-    int m_rowLimit = -1;
     // Prepared statements a connection keeps; the least recently used one goes first.
     static constexpr int kMaxKept = 200;
 
@@ -76,9 +72,9 @@ std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const Backend
 int decimalDigits(const QChar* c, qsizetype n);
 
 // The rows of an executed query, converted column by column, into rows (started from the
-// statement's columns), until the rows are read, maxRows of them are, or its reader stops.
-// False when the driver failed to read a row (q.lastError() tells why).
-bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions, int maxRows = -1);
+// statement's columns), while rows accepts them. False when the driver failed to read a row
+// (q.lastError() tells why).
+bool readRows(QSqlQuery& q, RowSet& rows, const std::vector<ColumnConversion>& conversions);
 // Turns one value read from the server into what the windows expect.
 void convertValue(QVariant& value, ColumnConversion conversion);
 

@@ -157,7 +157,7 @@ const PickList& deptList()
 
 const PickList& dataDictList()
 {
-    // Opened with its category (dictionaryCategory); in the order the items were entered.
+    // Opened with its category (its parameter); in the order the items were entered.
     static const PickList list{
         .component = "Pub_ListDataDictForm",
         .caption = "数据字典选择窗口",
@@ -458,26 +458,6 @@ const PickList* pickList(const QString& component)
         if (QString::fromUtf8(list->component) == component)
             return list;
     return nullptr;
-}
-
-Condition clientNamed(const QString& name)
-{
-    return Condition::equals(s(clientList().parameterColumn), name);
-}
-
-Condition providerNamed(const QString& name)
-{
-    return Condition::equals(s(providerList().parameterColumn), name);
-}
-
-Condition materSortNamed(const QString& name)
-{
-    return Condition::equals(s(materSortList().parameterColumn), name);
-}
-
-Condition dictionaryCategory(const QString& category)
-{
-    return Condition::equals(s(dataDictList().parameterColumn), category);
 }
 
 const char* const kNoStockRowForOutLibrary =

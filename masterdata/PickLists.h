@@ -42,13 +42,6 @@ QList<const core::PickList*> pickLists();
 // The list of that component, null when there is none.
 const core::PickList* pickList(const QString& component);
 
-// The extra conditions the callers pass, typed. A client or provider list opened with a
-// name shows that name only; the dictionary list shows one category.
-core::Condition clientNamed(const QString& name);
-core::Condition providerNamed(const QString& name);
-core::Condition materSortNamed(const QString& name);
-core::Condition dictionaryCategory(const QString& category);
-
 // A material's stock row in a warehouse as the out-library and stock-take picks read it.
 struct StockOnHand
 {
