@@ -40,22 +40,6 @@ QString organisationColumn()
     return QStringLiteral("机构编号");
 }
 
-// "列" or "列=源列", comma-separated: each target column with the column it is taken from.
-QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
-{
-    QList<QPair<QString, QString>> pairs;
-    if (!fills || !*fills) {
-        pairs.append({QString::fromUtf8(own), QString::fromUtf8(own)});
-        return pairs;
-    }
-    for (const QString& pair : QString::fromUtf8(fills).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString target = pair.section(QLatin1Char('='), 0, 0).trimmed();
-        pairs.append(
-            {target, pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target});
-    }
-    return pairs;
-}
-
 bool isNumeric(const QString& table, const QString& column)
 {
     const db::SchemaColumn* c = db::Schema::standard().column(table, column);
@@ -307,24 +291,14 @@ bool DocumentEntryForm::validateLines()
     // shown, and billed from the header, are the totals of the lines stored.
     int stored = 0;
     for (int r = 0; r < m_lines->rowCount(); ++r) {
-        if (m_lines->isDescribed(r)) {
+        const int undescribed = m_lines->undescribedColumn(r);
+        if (undescribed < 0) {
             ++stored;
             continue;
         }
-        bool carriesAmount = false;
         for (size_t c = 0; c < columns.size(); ++c)
             if (columns[c].has(Total) && m_lines->valueAt(r, int(c)).toDouble() != 0)
-                carriesAmount = true;
-        if (!carriesAmount)
-            continue;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (!columns[c].has(Describes))
-                continue;
-            const QVariant v = m_lines->valueAt(r, int(c));
-            if (v.isNull() || v.toString().trimmed().isEmpty() ||
-                (columns[c].kind != LineKind::Text && v.toDouble() == 0))
-                return refuse(m_messages.unstoredAmount, r, c);
-        }
+                return refuse(m_messages.unstoredAmount, r, size_t(undescribed));
     }
     if (stored == 0) {
         showMessage(m_messages.noLines);

@@ -6,6 +6,21 @@
 
 namespace core {
 
+QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
+{
+    QList<QPair<QString, QString>> pairs;
+    if (!fills || !*fills) {
+        pairs.append({QString::fromUtf8(own), QString::fromUtf8(own)});
+        return pairs;
+    }
+    for (const QString& pair : QString::fromUtf8(fills).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString target = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        pairs.append(
+            {target, pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target});
+    }
+    return pairs;
+}
+
 LinesModel::LinesModel(std::span<const LineColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns)
 {
@@ -147,7 +162,7 @@ void LinesModel::recompute(int row, const QString& changed)
 
 void LinesModel::fillFromPick(int row, const LineColumn& column)
 {
-    if (!m_connection)
+    if (!m_connection || !column.fill.columns || !*column.fill.columns)
         return;
     const db::RowSet found = m_connection->query(
         QStringLiteral("Select * From %1 Where (%2=?)")
@@ -155,14 +170,9 @@ void LinesModel::fillFromPick(int row, const LineColumn& column)
         {value(row, column.name())});
     if (found.isEmpty())
         return;
-    for (const QString& pair :
-         QString::fromUtf8(column.fill.columns).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString target = pair.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString source =
-            pair.contains(QLatin1Char('=')) ? pair.section(QLatin1Char('='), 1).trimmed() : target;
+    for (const auto& [target, source] : fillPairs(column.fill.columns, column.column))
         if (found.hasColumn(source))
             setValue(row, target, found.field(0, source).value());
-    }
 }
 
 Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const
@@ -202,7 +212,7 @@ double LinesModel::total(const QString& column) const
     return m_columns[c].kind == LineKind::Money ? roundTo(sum, 2) : sum;
 }
 
-bool LinesModel::isDescribed(int row) const
+int LinesModel::undescribedColumn(int row) const
 {
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const LineColumn& column = m_columns[c];
@@ -211,9 +221,9 @@ bool LinesModel::isDescribed(int row) const
         const QVariant& v = m_lines.at(row).values.at(qsizetype(c));
         if (v.isNull() ||
             (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty() : v.toDouble() == 0))
-            return false;
+            return int(c);
     }
-    return true;
+    return -1;
 }
 
 int LinesModel::appendLine()

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QVariant>
 #include <span>
@@ -57,6 +58,10 @@ struct PickFill
     const char* key = nullptr;
     const char* columns = "";
 };
+
+// The pairs of a "列" / "列=源列" comma list: each target column with the column it is taken
+// from. No list at all: own, from its namesake.
+QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own);
 
 struct LineColumn
 {
@@ -114,7 +119,9 @@ public:
     QVariantList deletedKeys() const { return m_deleted; }
     double total(const QString& column) const;
     // Whether the line has every column marked Describes filled, so that a save stores it.
-    bool isDescribed(int row) const;
+    bool isDescribed(int row) const { return undescribedColumn(row) < 0; }
+    // The first column marked Describes that the line leaves empty (or 0); -1 when none.
+    int undescribedColumn(int row) const;
 
     // The grid may change values (entry and modification), or only look.
     void setEditable(bool on) { m_editable = on; }

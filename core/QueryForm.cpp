@@ -464,61 +464,6 @@ QString spreadsheetFormat(Format format)
     }
 }
 
-// The rows of a query window's statement as an export's rows, by grid column: read from the
-// database while the workbook is written, so that the grid never holds a long result.
-class StatementRows : public print::ExportSource, private db::RowReader
-{
-public:
-    explicit StatementRows(const RowSetModel& model) : m_model(model) {}
-
-    int rowCount(QString* error) override
-    {
-        try {
-            return m_model.statementRowCount();
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return -1;
-        }
-    }
-    int columnCount() const override { return m_model.columnCount(); }
-    QString heading(int column) const override
-    {
-        return m_model.headerData(column, Qt::Horizontal).toString();
-    }
-    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
-    {
-        m_each = &each;
-        try {
-            m_model.readStatement(*this);
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void columns(const QStringList& names) override
-    {
-        const db::RowSet named(names);
-        m_source.clear();
-        for (const GridColumn& c : m_model.columns())
-            m_source << named.columnIndex(c.name());
-    }
-    bool row(const QVariantList& values) override
-    {
-        m_values.clear();
-        for (int source : std::as_const(m_source))
-            m_values << (source >= 0 ? values.at(source) : QVariant());
-        return (*m_each)(m_values);
-    }
-
-    const RowSetModel& m_model;
-    const std::function<bool(const QVariantList&)>* m_each = nullptr;
-    QList<int> m_source; // the statement's column of each grid column
-    QVariantList m_values;
-};
-
 } // namespace
 
 QString QueryForm::exportTitleText(const char* text) const
@@ -556,11 +501,7 @@ void QueryForm::exportRows()
     }
     layout.notInstalledMessage = text(wanted.notInstalledMessage);
     layout.fileBaseName = caption();
-    // The grid reads its rows as it scrolls; the workbook takes them all, straight from the
-    // statement.
-    StatementRows statementRows(*m_model);
-    const print::ExportOutcome outcome = m_model->hasStatement() ? print::exportGrid(statementRows, layout, this)
-                                                                 : print::exportGrid(*m_model, layout, this);
+    const print::ExportOutcome outcome = m_model->exportRows(layout, this);
     if (outcome.result == print::ExportResult::Written && wanted.logText)
         writeOperationLog(text(wanted.logText));
 }

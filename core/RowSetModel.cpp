@@ -4,7 +4,68 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 
+#include <functional>
+
 namespace core {
+
+namespace {
+
+// The rows of the statement as an export's rows, by grid column: read from the database
+// while the workbook is written, so that the grid never holds a long result.
+class StatementRows : public print::ExportSource, private db::RowReader
+{
+public:
+    explicit StatementRows(const RowSetModel& model) : m_model(model) {}
+
+    int rowCount(QString* error) override
+    {
+        try {
+            return m_model.statementRowCount();
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return -1;
+        }
+    }
+    int columnCount() const override { return m_model.columnCount(); }
+    QString heading(int column) const override
+    {
+        return m_model.headerData(column, Qt::Horizontal).toString();
+    }
+    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
+    {
+        m_each = &each;
+        try {
+            m_model.readStatement(*this);
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void columns(const QStringList& names) override
+    {
+        const db::RowSet named(names);
+        m_source.clear();
+        for (const GridColumn& c : m_model.columns())
+            m_source << named.columnIndex(c.name());
+    }
+    bool row(const QVariantList& values) override
+    {
+        m_values.clear();
+        for (int source : std::as_const(m_source))
+            m_values << (source >= 0 ? values.at(source) : QVariant());
+        return (*m_each)(m_values);
+    }
+
+    const RowSetModel& m_model;
+    const std::function<bool(const QVariantList&)>* m_each = nullptr;
+    QList<int> m_source; // the statement's column of each grid column
+    QVariantList m_values;
+};
+
+} // namespace
 
 RowSetModel::RowSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -51,17 +112,10 @@ QString RowSetModel::pageStatement(int offset, int rows) const
     QString sql = m_statement;
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
-    if (backend == db::Backend::SqlServer) {
-        sql += QStringLiteral(" OFFSET %1 ROWS").arg(offset);
-        if (rows >= 0)
-            sql += QStringLiteral(" FETCH NEXT %1 ROWS ONLY").arg(rows);
-    } else if (rows >= 0) {
+    if (backend == db::Backend::SqlServer)
+        sql += QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(rows);
+    else
         sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(offset);
-    } else if (backend == db::Backend::SQLite) {
-        sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset); // SQLite takes no OFFSET alone
-    } else {
-        sql += QStringLiteral(" OFFSET %1").arg(offset);
-    }
     return sql;
 }
 
@@ -180,12 +234,6 @@ void RowSetModel::fetchMore(const QModelIndex& parent)
         appendRest(m_pageSize);
 }
 
-void RowSetModel::fetchAll()
-{
-    if (canFetchMore())
-        appendRest(-1);
-}
-
 int RowSetModel::statementRowCount() const
 {
     if (!m_connection)
@@ -205,6 +253,14 @@ void RowSetModel::readStatement(db::RowReader& reader) const
     m_connection->queryEach(sql, m_params, reader);
 }
 
+print::ExportOutcome RowSetModel::exportRows(const print::ExportLayout& layout, QWidget* parent) const
+{
+    if (!m_connection)
+        return print::exportGrid(*this, layout, parent);
+    StatementRows rows(*this);
+    return print::exportGrid(rows, layout, parent);
+}
+
 void RowSetModel::appendRest(int rows)
 {
     db::RowSet page;
@@ -216,7 +272,7 @@ void RowSetModel::appendRest(int rows)
         emit fetchFailed();
         return;
     }
-    m_atEnd = rows < 0 || page.rowCount() < rows;
+    m_atEnd = page.rowCount() < rows;
     if (page.isEmpty())
         return;
     const int first = m_rows.rowCount();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GridColumn.h"
+#include "core/print/GridExport.h"
 #include "db/RowSet.h"
 
 #include <QAbstractTableModel>
@@ -51,10 +52,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
-    // Reads every row not read yet, in one statement.
-    void fetchAll();
-    // Whether a statement is set (setQuery succeeded).
-    bool hasStatement() const { return m_connection; }
+    // The export of the rows: with a statement set, every row of it, read from the database
+    // while the workbook is written (the grid keeps only what it showed); else the rows held.
+    print::ExportOutcome exportRows(const print::ExportLayout& layout, QWidget* parent) const;
     // How many rows the statement has now, read or not. Throws db::Error.
     int statementRowCount() const;
     // Every row of the statement in its order, handed to reader as it is read and not kept:
@@ -79,7 +79,7 @@ signals:
 
 private:
     db::RowSet readFirstPage();
-    // The statement's rows from offset on: rows of them, or all (-1).
+    // The statement's rows from offset on, rows of them.
     QString pageStatement(int offset, int rows) const;
     void appendRest(int rows);
     void readTotals();

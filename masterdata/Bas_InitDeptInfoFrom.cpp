@@ -84,14 +84,14 @@ void Bas_InitDeptInfoFrom::exportList()
 {
     if (!checkRight(QStringLiteral("导出")))
         return;
-    // The list as it stands, whatever it holds: above the header the organisation and the
-    // window's caption.
+    // Every department of the list, whatever the grid has read: above the header the
+    // organisation and the window's caption.
     print::ExportLayout layout;
     layout.titles = {{1, 3, organisation()}, {2, 3, caption()}};
     layout.headerRow = 4;
     layout.notInstalledMessage = QStringLiteral("你没有安装微软件的EXCEL200以上程序!不存在！");
     layout.fileBaseName = caption();
-    print::exportGrid(*listModel(), layout, this);
+    listModel()->exportRows(layout, this);
 }
 
 } // namespace masterdata

@@ -477,14 +477,8 @@ void Booking::insertRow(const Key& key, const LineWrite& first)
             throw RowCreatedMeanwhile{key.material, material.warehouse};
         throw;
     }
-    // its number, for the later lines of the same material (organisation and material are unique)
-    m_rows[key].id =
-        m_connection
-            .query(QStringLiteral("SELECT 序号 FROM Lib_库存信息表 WHERE (机构编号 = ?) AND (物料编号 = ?)"),
-                   {m_organisation, key.material})
-            .field(0, QStringLiteral("序号"))
-            .value()
-            .toLongLong();
+    // its number, for the later lines of the same material
+    m_rows[key].id = m_connection.lastInsertId();
 }
 
 std::vector<BookedLine> Booking::write()
