@@ -51,6 +51,22 @@ std::vector<ColumnConversion> BackendRules::conversions(const QSqlQuery&, const 
     return std::vector<ColumnConversion>(size_t(columns.size()), ColumnConversion::None);
 }
 
+QStringList BackendRules::transactionStatements(TransactionStep step, int depth) const
+{
+    const QString savepoint = QStringLiteral("erp_sp%1").arg(depth);
+    switch (step) {
+    case TransactionStep::Begin:
+        return {depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint};
+    case TransactionStep::Commit:
+        return {depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
+    case TransactionStep::Rollback:
+        if (depth == 0)
+            return {QStringLiteral("ROLLBACK")};
+        return {QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
+    }
+    return {};
+}
+
 Error::Kind BackendRules::classify(const QSqlError& e) const
 {
     const QString text = e.databaseText();

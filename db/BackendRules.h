@@ -79,7 +79,8 @@ public:
     // --- Transactions ------------------------------------------------------------------
     // The statements of step on the transaction level depth: 0 is the real transaction,
     // deeper levels are the savepoints erp_sp<depth>.
-    virtual QStringList transactionStatements(TransactionStep step, int depth) const = 0;
+    // The standard's statements by default.
+    virtual QStringList transactionStatements(TransactionStep step, int depth) const;
     // True when a failed statement of kind made the server roll back the whole open
     // transaction. (Otherwise only the innermost level is spoiled: the connection runs
     // nothing more until it is rolled back, as PostgreSQL does on its own.)

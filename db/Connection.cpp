@@ -13,35 +13,14 @@ namespace db {
 
 namespace {
 
-Connection* g_main = nullptr;
-QAtomicInt g_counter;
-
-// '2026-1-5' (as a date editor writes it) in a place compared with a date-time column.
-bool expandDate(const QString& s, QString* out)
-{
-    const qsizetype n = s.size();
-    if (n < 8 || n > 10 || s[4] != u'-')
-        return false;
-    const qsizetype dash = s.indexOf(u'-', 5);
-    if (dash < 6 || dash > 7)
-        return false;
-    const int y = decimalDigits(s.constData(), 4);
-    const int m = decimalDigits(s.constData() + 5, dash - 5);
-    const int d = decimalDigits(s.constData() + dash + 1, n - dash - 1);
-    if (y < 0 || m < 0 || d < 0 || n - dash - 1 < 1 || n - dash - 1 > 2)
-        return false;
-    *out = QStringLiteral("%1-%2-%3 00:00:00")
-               .arg(y, 4, 10, QLatin1Char('0'))
-               .arg(m, 2, 10, QLatin1Char('0'))
-               .arg(d, 2, 10, QLatin1Char('0'));
-    return true;
-}
-
 // A statement as a message shows it: as written and, when the dialect changed it, as run.
 QString shownText(const QString& statement, const CompiledStatement& compiled)
 {
     return compiled.sql == statement ? statement : statement + QStringLiteral("\n=> ") + compiled.sql;
 }
+
+Connection* g_main = nullptr;
+QAtomicInt g_counter;
 
 } // namespace
 
@@ -253,7 +232,7 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
     for (const CompiledStatement::Value& v : compiled.values) {
         QVariant value = bindable(values[v.source]);
         QString full;
-        if (v.dateContext && value.typeId() == QMetaType::QString && expandDate(value.toString(), &full))
+        if (v.dateContext && value.typeId() == QMetaType::QString && Dialect::expandDate(value.toString(), &full))
             value = full;
         binds << value;
     }

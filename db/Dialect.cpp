@@ -2,8 +2,8 @@
 
 #include "db/Error.h"
 #include "db/Quote.h"
+#include "db/StatementCache.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -203,12 +203,6 @@ void checkSupported(const Tokens& t, const QString& statement)
         if (wanted >= 0 && qsizetype(arguments(t, i, close).size()) != wanted)
             unsupported(statement, t[name].text().toString() + QStringLiteral("() 的参数个数"));
     }
-}
-
-const QRegularExpression& dateLiteral()
-{
-    static const QRegularExpression re(QStringLiteral("^'(\\d{4})-(\\d{1,2})-(\\d{1,2})'$"));
-    return re;
 }
 
 bool isComparison(const SqlToken& t)
@@ -889,12 +883,9 @@ void Rewriter::rewriteDateLiterals(Tokens& t)
         if (!param && (t[i].kind != SqlToken::String || t[i].text().size() < 10 || t[i].text().size() > 12 ||
                        !t[i].text()[1].isDigit()))
             continue;
-        QRegularExpressionMatch m;
-        if (!param) {
-            m = dateLiteral().match(t[i].text());
-            if (!m.hasMatch())
-                continue;
-        }
+        QString full;
+        if (!param && !Dialect::expandDate(t[i].text().mid(1, t[i].text().size() - 2), &full))
+            continue;
         const qsizetype p = prevSig(t, i);
         const qsizetype n = nextSig(t, i);
         bool dated = false;
@@ -914,10 +905,7 @@ void Rewriter::rewriteDateLiterals(Tokens& t)
         if (param)
             dateParams.insert(t[i].param);
         else
-            t[i].setText(m_arena.keep(QStringLiteral("'%1-%2-%3 00:00:00'")
-                                          .arg(m.captured(1))
-                                          .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'))
-                                          .arg(m.captured(3).toInt(), 2, 10, QLatin1Char('0'))));
+            t[i].setText(m_arena.keep(QLatin1Char('\'') + full + QLatin1Char('\'')));
     }
 }
 
@@ -1194,6 +1182,26 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
     return compiled;
 }
 
+bool Dialect::expandDate(QStringView s, QString* full)
+{
+    const qsizetype n = s.size();
+    if (n < 8 || n > 10 || s[4] != u'-')
+        return false;
+    const qsizetype dash = s.indexOf(u'-', 5);
+    if (dash < 6 || dash > 7)
+        return false;
+    const int y = decimalDigits(s.data(), 4);
+    const int m = decimalDigits(s.data() + 5, dash - 5);
+    const int d = decimalDigits(s.data() + dash + 1, n - dash - 1);
+    if (y < 0 || m < 0 || d < 0 || n - dash - 1 < 1 || n - dash - 1 > 2)
+        return false;
+    *full = QStringLiteral("%1-%2-%3 00:00:00")
+                .arg(y, 4, 10, QLatin1Char('0'))
+                .arg(m, 2, 10, QLatin1Char('0'))
+                .arg(d, 2, 10, QLatin1Char('0'));
+    return true;
+}
+
 MaintenanceStatement Dialect::maintenance(const QString& statement)
 {
     // Nearly every statement is no maintenance order; its first word tells without a lexer.
@@ -1207,14 +1215,15 @@ MaintenanceStatement Dialect::maintenance(const QString& statement)
         if (significant(tok))
             t.push_back(tok);
     MaintenanceStatement m;
-    auto stringValue = [](const SqlToken& tok) {
-        QString s = tok.text().mid(1, tok.text().size() - 2).toString();
-        return s.replace(QStringLiteral("''"), QStringLiteral("'"));
+    auto literal = [](const SqlToken& tok) {
+        QString value;
+        stringValue(tok.text(), &value);
+        return value;
     };
     auto findDisk = [&](qsizetype from) {
         for (qsizetype i = from; i + 2 < qsizetype(t.size()); ++i)
             if (t[i].isWord(u"disk") && t[i + 1].isPunct(u"=") && t[i + 2].kind == SqlToken::String)
-                return stringValue(t[i + 2]);
+                return literal(t[i + 2]);
         return QString();
     };
     if (t.size() >= 3 && t[0].isWord(u"backup") && t[1].isWord(u"database")) {
@@ -1233,7 +1242,7 @@ MaintenanceStatement Dialect::maintenance(const QString& statement)
                (t[1].isWord(u"shrinkdatabase") || t[1].isWord(u"shrinkfile"))) {
         m.kind = MaintenanceStatement::ShrinkDatabase;
         if (t.size() >= 4 && t[2].isPunct(u"("))
-            m.database = t[3].kind == SqlToken::String ? stringValue(t[3]) : t[3].text().toString();
+            m.database = t[3].kind == SqlToken::String ? literal(t[3]) : t[3].text().toString();
     }
     return m;
 }

@@ -85,6 +85,10 @@ public:
     }
 
     static MaintenanceStatement maintenance(const QString& statement);
+    // '2026-1-5', a date as a date editor writes it, written out to midnight of that day
+    // ('2026-01-05 00:00:00') where it is compared with a date-time column; false for any
+    // other text.
+    static bool expandDate(QStringView date, QString* full);
 
 private:
     const BackendRules* m_rules;

@@ -60,23 +60,6 @@ public:
         return QStringLiteral("CAST(? AS numeric)");
     }
 
-    QStringList transactionStatements(TransactionStep step, int depth) const override
-    {
-        const QString savepoint = QStringLiteral("erp_sp%1").arg(depth);
-        switch (step) {
-        case TransactionStep::Begin:
-            return {depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint};
-        case TransactionStep::Commit:
-            return {depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
-        case TransactionStep::Rollback:
-            if (depth == 0)
-                return {QStringLiteral("ROLLBACK")};
-            return {QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint,
-                    QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
-        }
-        return {};
-    }
-
     // After a failed statement the server refuses every statement of the transaction until
     // the savepoint around the failure is rolled back (and answers COMMIT with a rollback).
     bool transactionLost(QSqlDatabase&, Error::Kind kind) const override

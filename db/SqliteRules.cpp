@@ -331,23 +331,12 @@ public:
     QString returningIdentity(const QString& insert, const QString&) const override { return insert; }
     QStringList transactionStatements(TransactionStep step, int depth) const override
     {
-        const QString savepoint = QStringLiteral("erp_sp%1").arg(depth);
-        switch (step) {
-        case TransactionStep::Begin:
-            // Take the write lock at once: a transaction that reads before it writes (a
-            // number drawn, then the row inserted) would otherwise be refused its write when
-            // another workstation wrote in between; this way the second one waits its turn.
-            return {depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                               : QStringLiteral("SAVEPOINT ") + savepoint};
-        case TransactionStep::Commit:
-            return {depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
-        case TransactionStep::Rollback:
-            if (depth == 0)
-                return {QStringLiteral("ROLLBACK")};
-            return {QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint,
-                    QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
-        }
-        return {};
+        // Take the write lock at once: a transaction that reads before it writes (a number
+        // drawn, then the row inserted) would otherwise be refused its write when another
+        // workstation wrote in between; this way the second one waits its turn.
+        if (step == TransactionStep::Begin && depth == 0)
+            return {QStringLiteral("BEGIN IMMEDIATE")};
+        return BackendRules::transactionStatements(step, depth);
     }
 
     bool transactionLost(QSqlDatabase& db, Error::Kind) const override
