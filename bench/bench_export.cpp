@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -74,11 +72,6 @@ private:
 
 const char* kTitle = "(出入库情况统计表)";
 
-void reportMemory(benchmark::State& state, long rssBeforeKb)
-{
-    state.counters["peak_rise_MB"] = double(memory::statusKb("VmHWM:") - rssBeforeKb) / 1024.0;
-}
-
 void BM_ExportGrid(benchmark::State& state)
 {
     const Cells cells(int(state.range(0)));
@@ -86,18 +79,18 @@ void BM_ExportGrid(benchmark::State& state)
     QTemporaryDir dir;
     print::ExportLayout layout;
     layout.titles = {{2, 3, QString::fromUtf8(kTitle)}};
-    long before = 0;
+    double rise = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
-        memory::resetPeak();
-        before = memory::statusKb("VmRSS:");
-        if (print::writeWorkbook(path, model, layout, nullptr) != print::ExportResult::Written)
-            state.SkipWithError("export failed");
+        rise = memory::peakRiseMb([&] {
+            if (print::writeWorkbook(path, model, layout, nullptr) != print::ExportResult::Written)
+                state.SkipWithError("export failed");
+        });
         state.PauseTiming();
         QFile::remove(path);
         state.ResumeTiming();
     }
-    reportMemory(state, before);
+    state.counters["peak_rise_MB"] = rise;
     state.SetItemsProcessed(state.iterations() * state.range(0) * kColumns);
 }
 
@@ -106,36 +99,36 @@ void BM_LibxlsxwriterDirect(benchmark::State& state)
     const Cells cells(int(state.range(0)));
     QTemporaryDir dir;
     const QByteArray tmp = QFile::encodeName(dir.path());
-    long before = 0;
+    double rise = 0;
     for (auto _ : state) {
         const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("direct.xlsx")));
-        memory::resetPeak();
-        before = memory::statusKb("VmRSS:");
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = const_cast<char*>(tmp.constData());
-        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        worksheet_write_string(sheet, 1, 2, kTitle, nullptr);
-        for (int c = 0; c < kColumns; ++c)
-            worksheet_write_string(sheet, 3, lxw_col_t(c),
-                                   QStringLiteral("列%1").arg(c + 1).toUtf8().constData(), nullptr);
-        for (int r = 0; r < cells.rows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                if (isTextColumn(c))
-                    worksheet_write_string(sheet, lxw_row_t(4 + r), lxw_col_t(c),
-                                           cells.bytes(r, c).constData(), nullptr);
-                else
-                    worksheet_write_number(sheet, lxw_row_t(4 + r), lxw_col_t(c), cells.number(r, c),
-                                           nullptr);
-            }
-        if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("workbook_close failed");
+        rise = memory::peakRiseMb([&] {
+            lxw_workbook_options options = {};
+            options.constant_memory = LXW_TRUE;
+            options.tmpdir = const_cast<char*>(tmp.constData());
+            lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+            lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+            worksheet_write_string(sheet, 1, 2, kTitle, nullptr);
+            for (int c = 0; c < kColumns; ++c)
+                worksheet_write_string(sheet, 3, lxw_col_t(c),
+                                       QStringLiteral("列%1").arg(c + 1).toUtf8().constData(), nullptr);
+            for (int r = 0; r < cells.rows; ++r)
+                for (int c = 0; c < kColumns; ++c) {
+                    if (isTextColumn(c))
+                        worksheet_write_string(sheet, lxw_row_t(4 + r), lxw_col_t(c),
+                                               cells.bytes(r, c).constData(), nullptr);
+                    else
+                        worksheet_write_number(sheet, lxw_row_t(4 + r), lxw_col_t(c), cells.number(r, c),
+                                               nullptr);
+                }
+            if (workbook_close(book) != LXW_NO_ERROR)
+                state.SkipWithError("workbook_close failed");
+        });
         state.PauseTiming();
         QFile::remove(QFile::decodeName(path));
         state.ResumeTiming();
     }
-    reportMemory(state, before);
+    state.counters["peak_rise_MB"] = rise;
     state.SetItemsProcessed(state.iterations() * state.range(0) * kColumns);
 }
 

@@ -24,8 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <sqlite3.h>
 #include <vector>
 
@@ -214,18 +212,15 @@ int main(int argc, char** argv)
     exporting.runQuery();
     QVariantList exportParams;
     const QString exportStatement = exporting.statement(exportParams);
-    int exported = 0;
     const auto a = std::chrono::steady_clock::now();
-    const double exportRise = memory::peakRiseMb([&] {
-        exporting.exportRows();
-        exported = bench.connection
-                       .query(QStringLiteral("Select Count(*) As n From (") + exportStatement +
-                                  QStringLiteral(") As t"),
-                              exportParams)
-                       .field(0, QStringLiteral("n"))
-                       .asInteger();
-    });
+    const double exportRise = memory::peakRiseMb([&] { exporting.exportRows(); });
     const double exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    const int exported = bench.connection
+                             .query(QStringLiteral("Select Count(*) As n From (") + exportStatement +
+                                        QStringLiteral(") As t"),
+                                    exportParams)
+                             .field(0, QStringLiteral("n"))
+                             .asInteger();
     const double heldRise = memory::peakRiseMb([&] {
         benchmark::DoNotOptimize(bench.connection.query(exportStatement, exportParams).rowCount());
     });

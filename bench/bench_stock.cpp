@@ -302,8 +302,9 @@ void rawPostgres(benchmark::State& state, bool inbound)
     if (!pg) {
         const db::ConnectionSettings s = databases().make(db::Backend::PostgreSQL, "raw_pg");
         const std::string conninfo =
-            QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                .arg(env("ERP_TEST_PG_HOST"), env("ERP_TEST_PG_PORT"), env("ERP_TEST_PG_USER"), s.database)
+            QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                .arg(env("ERP_TEST_PG_HOST"), env("ERP_TEST_PG_PORT"), env("ERP_TEST_PG_USER"),
+                     env("ERP_TEST_PG_PASSWORD"), s.database)
                 .toStdString();
         pg = PQconnectdb(conninfo.c_str());
         if (PQstatus(pg) != CONNECTION_OK)
