@@ -76,9 +76,10 @@ public:
     // Opens a function's window as a menu item does after its rights check: found or created,
     // captioned, given the item's extras, shown. Null when the window could not be created.
     QWidget* openFunction(const MenuEntry& entry);
-    // The same for windows the main window opens by itself (login, reminder, memos).
     // Opens the window a query window's row asks for, handing it the row's key.
     void openForRow(const QString& componentName, const QVariant& key);
+    // Opens a window as openFunction does, for the windows the main window opens by itself
+    // (login, reminder, memos).
     QWidget* openWindow(const QString& componentName, const QString& caption, bool captionOnEveryOpening,
                         const QVariantMap& extrasOnCreation, const QVariantMap& extras, bool show = true);
 

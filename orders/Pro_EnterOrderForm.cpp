@@ -180,10 +180,11 @@ Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent)
             [this] { edit(kAccount)->setText(m_account->currentData().toString()); });
     loadAccounts();
 
-    for (const char* column : {kGoodsTotal, kRate, kPrepayment}) {
+    for (const char* column : {kGoodsTotal, kRate, kPrepayment})
         edit(column)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit(column)->installEventFilter(this);
-    }
+    // leaving the rate or the prepayment checks it
+    edit(kRate)->installEventFilter(this);
+    edit(kPrepayment)->installEventFilter(this);
     connect(edit(kRate), &QLineEdit::textEdited, this, &Pro_EnterOrderForm::recomputePrepayment);
     connect(edit(kPrepayment), &QLineEdit::textChanged, this,
             [this](const QString& text) { edit(kReceived)->setText(text); });
@@ -312,8 +313,9 @@ bool Pro_EnterOrderForm::checkPrepayment(QLineEdit* box)
         box->setFocus();
         return false;
     }
-    if (box != edit(kGoodsTotal))
-        setAmount(box == edit(kRate) ? kRate : kPrepayment, amount(box == edit(kRate) ? kRate : kPrepayment));
+    // the figure as the box shows figures
+    const char* column = box == edit(kRate) ? kRate : kPrepayment;
+    setAmount(column, amount(column));
     return true;
 }
 

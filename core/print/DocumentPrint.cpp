@@ -49,7 +49,6 @@ void applyFill(Report& report, const Fill& fill)
 std::unique_ptr<Report> loadTemplate(const QString& templateName)
 {
     auto report = std::make_unique<Report>();
-    report->clear();
     // A missing template leaves the report empty; the preview shows no page.
     report->loadFromFile(templatePath(templateName));
     return report;
@@ -123,11 +122,7 @@ Prepared prepareFormatRowPrint(db::Connection& connection, const FormatRowPrint&
         const QString condition = keyCondition(job.keyColumn, job.number);
         db::RowSet main = connection.query(format->mainStatement + condition);
         db::RowSet sub = job.ownLines ? *job.ownLines : connection.query(format->subStatement + condition);
-        auto report = loadTemplate(job.templateName);
-        report->setDataset(QStringLiteral("MainDB"), std::move(main));
-        report->setDataset(QStringLiteral("SubDB"), std::move(sub));
-        applyFill(*report, job.fill);
-        return report;
+        return prepareListPrint(job.templateName, std::move(main), std::move(sub), job.fill);
     });
 }
 
@@ -190,11 +185,7 @@ Prepared prepareFixedPrint(db::Connection& connection, const QString& templateNa
     return guarded([&]() -> Prepared {
         db::RowSet main = connection.query(mainStatement);
         db::RowSet sub = subStatement.isEmpty() ? db::RowSet() : connection.query(subStatement);
-        auto report = loadTemplate(templateName);
-        report->setDataset(QStringLiteral("MainDB"), std::move(main));
-        report->setDataset(QStringLiteral("SubDB"), std::move(sub));
-        applyFill(*report, fill);
-        return report;
+        return prepareListPrint(templateName, std::move(main), std::move(sub), fill);
     });
 }
 
