@@ -4,8 +4,6 @@
 #include "core/services/Organisations.h"
 #include "db/Connection.h"
 
-#include <QLineEdit>
-#include <QRegularExpression>
 
 namespace masterdata {
 
@@ -14,12 +12,17 @@ namespace {
 using namespace core;
 
 const Field kFields[] = {
+    // Two digits, as the message says: the number leads every warehouse, department and user
+    // number of the organisation (1801, 180001), so anything else breaks them. An empty box is
+    // left to the required check of the save.
     {.column = "机构编号",
      .caption = "机构编号:",
      .objectName = "Edit1",
      .flags = Required | InGrid,
      .unique = Unique::Everywhere,
-     .duplicateMessage = "您输入的机构编号已经被使用，请使用其他的机构编号！"},
+     .duplicateMessage = "您输入的机构编号已经被使用，请使用其他的机构编号！",
+     .pattern = "(?:[0-9]{2})?",
+     .patternMessage = "您输入的机构编号不正确，机构编号为两位的任意的数字！"},
     {.column = "机构名称",
      .caption = "机构名称:",
      .objectName = "Edit2",
@@ -62,19 +65,6 @@ bool Bas_InitOrganInfoForm::mayDelete(const QString& key)
         return false;
     }
     return true;
-}
-
-bool Bas_InitOrganInfoForm::checkBox(QWidget* box, Moment moment)
-{
-    // Two digits, as the message says: the number leads every warehouse, department and
-    // user number of the organisation (1801, 180001), so anything else breaks them.
-    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-    auto* number = qobject_cast<QLineEdit*>(this->box("机构编号"));
-    if (box == number && !number->text().isEmpty() && !twoDigits.match(number->text()).hasMatch()) {
-        refuseBox(number, QStringLiteral("您输入的机构编号不正确，机构编号为两位的任意的数字！"), false);
-        return false;
-    }
-    return RecordEditForm::checkBox(box, moment);
 }
 
 void Bas_InitOrganInfoForm::writeNew(db::Connection& connection)

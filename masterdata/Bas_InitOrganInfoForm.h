@@ -18,7 +18,6 @@ public:
 
 protected:
     bool mayDelete(const QString& key) override;
-    bool checkBox(QWidget* box, Moment moment) override;
     void writeNew(db::Connection& connection) override;
 };
 
