@@ -1,6 +1,7 @@
 #include "masterdata/Bas_InitClientForm.h"
 
 #include "core/services/Lookups.h"
+#include "db/Quote.h"
 
 namespace masterdata {
 
@@ -83,9 +84,11 @@ bool Bas_InitClientForm::checkBox(QWidget* box, Moment moment)
         const std::optional<Client> stored = findClient(connection(), organisation(), number);
         if (!stored || stored->name == typed)
             return true;
-        const QString dup = QStringLiteral("Select 客户编号 From Bas_客户信息表 Where (客户名称=?) AND "
-                                           "(机构编号=?) AND (客户编号<>?)");
-        if (!connection().query(dup, {typed, organisation(), number}).isEmpty()) {
+        // compared as every duplicate check compares: letter case and trailing blanks do not count
+        const QString dup = QStringLiteral("Select 客户编号 From Bas_客户信息表 Where (%1) AND "
+                                           "(机构编号=?) AND (客户编号<>?)")
+                                .arg(db::sameText(QStringLiteral("客户名称"), typed));
+        if (!connection().query(dup, {organisation(), number}).isEmpty()) {
             refuseBox(box, QStringLiteral("该客户名称的资料已经存在，不能重复输入！"), false);
             setBoxText(box, stored->name);
             return false;

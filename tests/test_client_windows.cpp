@@ -163,6 +163,7 @@ TEST_P(ClientWindowTest, AClientNameStandsOnceInTheOrganisation)
 {
     addClient(QStringLiteral("18200001"), QStringLiteral("大华广告"));
     addClient(QStringLiteral("18200002"), QStringLiteral("新星印刷"));
+    addClient(QStringLiteral("18200003"), QStringLiteral("Acme标牌"));
     addClient(QStringLiteral("19200001"), QStringLiteral("远方客户"), QStringLiteral("19"));
     auto* w = open<Bas_InitClientForm>();
     QLineEdit* name = edit(w, "Edit2");
@@ -185,12 +186,16 @@ TEST_P(ClientWindowTest, AClientNameStandsOnceInTheOrganisation)
     click(w, "ToolButton4");
     EXPECT_EQ(lastNotice(), QStringLiteral("修改的信息保存成功!"));
     click(w, "ToolButton2");
-    name->setText(QStringLiteral("大华广告"));
-    messages().clear();
-    click(w, "ToolButton4");
-    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("该客户名称的资料已经存在，不能重复输入！")});
-    EXPECT_EQ(name->text(), QStringLiteral("新星印刷"));
-    EXPECT_EQ(w->state(), State::Modify);
+    // another client's name however its letter case is written
+    for (const QString& taken : {QStringLiteral("大华广告"), QStringLiteral("ACME标牌")}) {
+        name->setText(taken);
+        messages().clear();
+        click(w, "ToolButton4");
+        EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("该客户名称的资料已经存在，不能重复输入！")})
+            << taken.toStdString();
+        EXPECT_EQ(name->text(), QStringLiteral("新星印刷"));
+        EXPECT_EQ(w->state(), State::Modify);
+    }
     EXPECT_EQ(value(QStringLiteral("Select 客户名称 From Bas_客户信息表 Where 客户编号='18200002'")),
               QStringLiteral("新星印刷"));
 }
