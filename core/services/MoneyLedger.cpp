@@ -1,4 +1,5 @@
 #include "core/services/MoneyLedger.h"
+#include "core/services/TextTemplate.h"
 
 #include "core/services/Clock.h"
 #include "core/services/Rounding.h"
@@ -276,28 +277,19 @@ const JournalWriterRules& rulesOf(JournalWriter writer)
 // Fills the placeholders in one pass, so a payer's name that happens to read "{kind}" stays text.
 QString expandSummary(const char* pattern, const MoneyDocument& d)
 {
-    const QString p = QString::fromUtf8(pattern);
-    QString out;
-    for (qsizetype i = 0; i < p.size();) {
-        if (p[i] == u'{') {
-            const qsizetype end = p.indexOf(u'}', i);
-            const QString name = p.mid(i + 1, end - i - 1);
-            if (name == u"number")
-                out += d.number;
-            else if (name == u"source")
-                out += d.source;
-            else if (name == u"party")
-                out += d.party;
-            else if (name == u"kind")
-                out += d.moneyKind;
-            else if (name == u"text")
-                out += d.description;
-            i = end + 1;
-        } else {
-            out += p[i++];
-        }
-    }
-    return out;
+    return core::fillTemplate(QString::fromUtf8(pattern), [&d](const QString& name) {
+        if (name == u"number")
+            return d.number;
+        if (name == u"source")
+            return d.source;
+        if (name == u"party")
+            return d.party;
+        if (name == u"kind")
+            return d.moneyKind;
+        if (name == u"text")
+            return d.description;
+        return QString();
+    });
 }
 
 QString accountTypeText(AccountKind kind)
