@@ -301,10 +301,16 @@ void rawPostgres(benchmark::State& state, bool inbound)
     PGconn*& pg = databases().rawPostgres;
     if (!pg) {
         const db::ConnectionSettings s = databases().make(db::Backend::PostgreSQL, "raw_pg");
+        // each value quoted: an empty password must not take the next keyword as its value
+        auto value = [](QString v) {
+            return QLatin1Char('\'') + v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                           .replace(QLatin1Char('\''), QStringLiteral("\\'")) +
+                   QLatin1Char('\'');
+        };
         const std::string conninfo =
             QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                .arg(env("ERP_TEST_PG_HOST"), env("ERP_TEST_PG_PORT"), env("ERP_TEST_PG_USER"),
-                     env("ERP_TEST_PG_PASSWORD"), s.database)
+                .arg(value(env("ERP_TEST_PG_HOST")), value(env("ERP_TEST_PG_PORT")),
+                     value(env("ERP_TEST_PG_USER")), value(env("ERP_TEST_PG_PASSWORD")), value(s.database))
                 .toStdString();
         pg = PQconnectdb(conninfo.c_str());
         if (PQstatus(pg) != CONNECTION_OK)
