@@ -5,9 +5,13 @@
 #include "db/StatementCache.h"
 
 #include <QAtomicInt>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <chrono>
+#include <thread>
 
 namespace db {
 
@@ -534,6 +538,11 @@ void runTransaction(Connection& connection, const std::function<void()>& work, i
             if (!e.isConflict() || attempt >= attempts)
                 throw;
         }
+        // The other transaction has just been let through but may not have run yet. Starting
+        // again at once can take the same row first and make the same deadlock; a short pause,
+        // longer with each attempt and different on each workstation, lets it finish.
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(10 * attempt + QRandomGenerator::global()->bounded(20 * attempt)));
     }
 }
 

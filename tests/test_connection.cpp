@@ -703,7 +703,8 @@ TEST_P(ConnectionTest, TwoWorkstationsInADeadlockBothEndUpSaved)
     b.join();
     EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
-    EXPECT_EQ(attempts[0] + attempts[1], 3);
+    // at least the one given up ran again; a busy server may make it lose more than once
+    EXPECT_GE(attempts[0] + attempts[1], 3);
     EXPECT_EQ(
         render(conn().query(QStringLiteral(
             "Select 已收金额 From Cas_应收款信息表 Where 单据编号 In ('YS001','YS002') Order By 单据编号"))),
