@@ -42,7 +42,8 @@ core::QueryDescription Sys_FindWorkflowForm::description()
     };
     d.orderBy = "序号 DESC";
     d.tools = {
-        {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!", "F5"},
+        {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!",
+         "F5"},
         {QueryTool::Command::Close, "ToolButton2", " 关闭 ", "按下本按钮将会关闭本窗口!"},
     };
     d.runOnOpen = false;

@@ -25,8 +25,7 @@ inline void resetPeak()
 }
 
 // Runs f with the peak reset; how far the peak rose above what was held before, in MB.
-template <typename F>
-double peakRiseMb(F f)
+template <typename F> double peakRiseMb(F f)
 {
     resetPeak();
     const long before = statusKb("VmRSS:");

@@ -215,15 +215,14 @@ int main(int argc, char** argv)
     const auto a = std::chrono::steady_clock::now();
     const double exportRise = memory::peakRiseMb([&] { exporting.exportRows(); });
     const double exportSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-    const int exported = bench.connection
-                             .query(QStringLiteral("Select Count(*) As n From (") + exportStatement +
-                                        QStringLiteral(") As t"),
-                                    exportParams)
-                             .field(0, QStringLiteral("n"))
-                             .asInteger();
-    const double heldRise = memory::peakRiseMb([&] {
-        benchmark::DoNotOptimize(bench.connection.query(exportStatement, exportParams).rowCount());
-    });
+    const int exported =
+        bench.connection
+            .query(QStringLiteral("Select Count(*) As n From (") + exportStatement + QStringLiteral(") As t"),
+                   exportParams)
+            .field(0, QStringLiteral("n"))
+            .asInteger();
+    const double heldRise = memory::peakRiseMb(
+        [&] { benchmark::DoNotOptimize(bench.connection.query(exportStatement, exportParams).rowCount()); });
     qint64 workbookBytes = 0;
     for (const QFileInfo& f : QDir(exportDir.path()).entryInfoList(QDir::Files))
         workbookBytes += f.size();

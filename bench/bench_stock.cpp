@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -303,8 +303,9 @@ void rawPostgres(benchmark::State& state, bool inbound)
         const db::ConnectionSettings s = databases().make(db::Backend::PostgreSQL, "raw_pg");
         // each value quoted: an empty password must not take the next keyword as its value
         auto value = [](QString v) {
-            return QLatin1Char('\'') + v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                                           .replace(QLatin1Char('\''), QStringLiteral("\\'")) +
+            return QLatin1Char('\'') +
+                   v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                       .replace(QLatin1Char('\''), QStringLiteral("\\'")) +
                    QLatin1Char('\'');
         };
         const std::string conninfo =
@@ -416,7 +417,8 @@ int main(int argc, char** argv)
     // Unless told otherwise: repetitions run interleaved, so that the ledger and the raw
     // statements see the same moments of a shared machine, and the medians are compared.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=5",
+                interleaving = "--benchmark_enable_random_interleaving=true";
     bool told = false;
     for (int i = 1; i < argc; ++i)
         told = told || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;

@@ -7,7 +7,6 @@
 #include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Session.h"
-#include "core/services/TextTemplate.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -155,7 +154,6 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     const QString headerTable = QString::fromUtf8(form.headerTable);
     for (const Field& field : form.header) {
         QWidget* editor = placeField(m_headerLayout, field, headerTable);
-        m_header.append({&field, editor});
         // A lookup box opens its list itself; the rest of the chosen row is the window's.
         if (auto* lookup = qobject_cast<LookupBox*>(editor); lookup && field.pickFills)
             connect(lookup, &LookupBox::pickedRow, this, [this, f = &field](const db::RowSet& rows, int row) {
@@ -197,16 +195,6 @@ db::Connection& DocumentEntryForm::connection() const
     return mainConnection();
 }
 
-QWidget* DocumentEntryForm::box(const char* column) const
-{
-    if (!column)
-        return nullptr;
-    for (const Bound& b : m_header)
-        if (qstrcmp(b.field->column, column) == 0)
-            return b.box;
-    return nullptr;
-}
-
 QString DocumentEntryForm::documentNumber() const
 {
     return m_numberBox ? boxText(m_numberBox) : QString();
@@ -227,7 +215,7 @@ void DocumentEntryForm::setMode(Mode mode)
     m_mode = mode;
     const bool linesChange = mode == Mode::Enter || mode == Mode::Modify;
     m_headerArea->setEnabled(mode != Mode::View);
-    for (const Bound& b : std::as_const(m_header)) {
+    for (const Bound& b : fields()) {
         bool editable =
             mode == Mode::Approve ? b.field->has(Approval) : linesChange && !b.field->has(Approval);
         if (b.box == m_numberBox)
@@ -247,7 +235,7 @@ void DocumentEntryForm::setMode(Mode mode)
 
 void DocumentEntryForm::clearHeader(bool keeping)
 {
-    for (const Bound& b : std::as_const(m_header))
+    for (const Bound& b : fields())
         if (b.field->editor != Editor::Organisation && !(keeping && b.field->has(KeepOnNew)))
             setBoxText(b.box, QString());
 }
@@ -267,15 +255,7 @@ void DocumentEntryForm::showTotals()
 
 bool DocumentEntryForm::validateHeader()
 {
-    for (const Bound& b : std::as_const(m_header)) {
-        if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
-            showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage)
-                                                 : m_messages.required);
-            b.box->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return requiredFieldsFilled(m_messages.required);
 }
 
 bool DocumentEntryForm::validateLines()
@@ -323,7 +303,7 @@ db::Values DocumentEntryForm::headerValues(bool forNew) const
     db::Values values;
     const QString table = QString::fromUtf8(m_form.headerTable);
     bool organisationBound = false;
-    for (const Bound& b : m_header) {
+    for (const Bound& b : fields()) {
         const QString column = b.field->name();
         if (column == organisationColumn())
             organisationBound = true;
@@ -423,7 +403,7 @@ void DocumentEntryForm::loadDocument(const QString& number)
             .arg(QString::fromUtf8(m_form.lineTable), numberColumn, QString::fromUtf8(m_form.lineKey)),
         {number});
     clearHeader();
-    for (const Bound& b : std::as_const(m_header))
+    for (const Bound& b : fields())
         if (b.field->editor != Editor::Organisation && header.hasColumn(b.field->name()))
             setBoxText(b.box, header.field(0, b.field->name()).asString());
     m_lines->load(lines, QString::fromUtf8(m_form.lineKey));
@@ -447,13 +427,10 @@ bool DocumentEntryForm::open(const QString& number, Mode mode)
 
 QString DocumentEntryForm::logText(const char* text, const QString& number) const
 {
-    if (!text)
-        return QString();
-    return fillTemplate(QString::fromUtf8(text), [this, &number](const QString& column) {
+    return fillFromBoxes(text, [this, &number](const QString& column) -> std::optional<QString> {
         if (column == QString::fromUtf8(m_form.numberColumn))
             return number;
-        QWidget* b = box(column.toUtf8().constData());
-        return b ? boxText(b) : QString();
+        return std::nullopt;
     });
 }
 
@@ -489,7 +466,7 @@ void DocumentEntryForm::newDocument()
         setBoxText(clerk, Session::current().userName);
     setMode(Mode::Enter);
     headerReset();
-    for (const Bound& b : std::as_const(m_header)) {
+    for (const Bound& b : fields()) {
         auto* edit = qobject_cast<QLineEdit*>(b.box);
         if (b.box != m_numberBox && b.box != box(m_form.clerkColumn) && b.box->isEnabled() &&
             b.box->focusPolicy() != Qt::NoFocus && !(edit && edit->isReadOnly())) {
@@ -587,7 +564,7 @@ void DocumentEntryForm::pickHeader(const char* column)
 {
     QWidget* b = box(column);
     const Bound* bound = nullptr;
-    for (const Bound& x : std::as_const(m_header))
+    for (const Bound& x : fields())
         if (x.box == b)
             bound = &x;
     if (!bound || !bound->field->pick || m_mode == Mode::View)
@@ -655,7 +632,7 @@ bool DocumentEntryForm::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else {
-            for (const Bound& b : std::as_const(m_header))
+            for (const Bound& b : fields())
                 if (b.box == watched && b.field->pick) {
                     pickHeader(b.field->column);
                     return true;

@@ -105,8 +105,6 @@ public:
     QString documentNumber() const;
     const Messages& messages() const { return m_messages; }
     const DocumentForm& form() const { return m_form; }
-    // The box of a header column; null when the window has none.
-    QWidget* box(const char* column) const;
 
 protected:
     // Shows the window's message and returns false when the header is not complete; the base
@@ -146,11 +144,6 @@ protected:
 
 private:
     Mode m_openMode = Mode::View;
-    struct Bound
-    {
-        const Field* field;
-        QWidget* box;
-    };
     void setMode(Mode mode);
     void clearHeader(bool keeping = false);
     void showTotals();
@@ -165,7 +158,6 @@ private:
     const DocumentForm& m_form;
     Mode m_mode = Mode::View;
     QString m_number; // the stored document's number
-    QList<Bound> m_header;
     QWidget* m_numberBox = nullptr;
     QFrame* m_headerArea;
     QGridLayout* m_headerLayout;

@@ -5,6 +5,8 @@
 #include "core/Field.h"
 #include "core/GridFindDialog.h"
 #include "core/LookupBox.h"
+#include "core/MessageService.h"
+#include "core/services/TextTemplate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -149,7 +151,43 @@ QWidget* EditFormBase::placeField(QGridLayout* layout, const Field& field, const
         placeCaptioned(layout, field.at.row, field.at.column, QString::fromUtf8(field.caption), editor,
                        field.at.span);
     }
+    m_fields.append({&field, editor});
     return editor;
+}
+
+QWidget* EditFormBase::box(const char* column) const
+{
+    if (!column)
+        return nullptr;
+    for (const Bound& b : m_fields)
+        if (qstrcmp(b.field->column, column) == 0)
+            return b.box;
+    return nullptr;
+}
+
+bool EditFormBase::requiredFieldsFilled(const QString& fallback)
+{
+    for (const Bound& b : std::as_const(m_fields)) {
+        if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
+            showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage) : fallback);
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString EditFormBase::fillFromBoxes(const char* text,
+                                    const std::function<std::optional<QString>(const QString&)>& own) const
+{
+    if (!text)
+        return QString();
+    return fillTemplate(QString::fromUtf8(text), [this, &own](const QString& column) {
+        if (std::optional<QString> value = own(column))
+            return *value;
+        QWidget* b = box(column.toUtf8().constData());
+        return b ? boxText(b) : QString();
+    });
 }
 
 void EditFormBase::stretchBoxColumns(QGridLayout* layout)

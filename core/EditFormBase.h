@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QStyle>
 #include <functional>
+#include <optional>
 #include <span>
 
 class QAction;
@@ -62,6 +63,8 @@ public:
     void openFindDialog();
     // Closes the window (its MDI frame when it has one); input not saved is dropped.
     void closeWindow();
+    // The box of a field's column; null when the window has none.
+    QWidget* box(const char* column) const;
 
 protected:
     explicit EditFormBase(QWidget* parent = nullptr);
@@ -108,8 +111,21 @@ protected:
     QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
                            int columnSpan = 1);
     // Makes the control of a field for a column of table and puts it in an area's layout: a
-    // check box carries its caption, every other box gets one beside it.
+    // check box carries its caption, every other box gets one beside it. The window's fields
+    // are the ones placed, in that order.
     QWidget* placeField(QGridLayout* layout, const Field& field, const QString& table);
+    struct Bound
+    {
+        const Field* field;
+        QWidget* box;
+    };
+    const QList<Bound>& fields() const { return m_fields; }
+    // The first required field left empty: shows its message (or fallback), puts the cursor in
+    // it and returns false. True when every required field is filled.
+    bool requiredFieldsFilled(const QString& fallback);
+    // Fills a log text's fields from the boxes; own() may answer a column first.
+    QString fillFromBoxes(const char* text,
+                          const std::function<std::optional<QString>(const QString&)>& own) const;
     // Lets the box columns of an area's layout take the width left.
     static void stretchBoxColumns(QGridLayout* layout);
     // Enter in the box moves on to the next box (a multi-line box keeps Enter for its lines).
@@ -144,6 +160,7 @@ private:
     QHash<QObject*, QString> m_hints;
     QList<QWidget*> m_enterMoves;
     QList<Command> m_commands;
+    QList<Bound> m_fields;
     bool m_enterWrapsToNextRow = false;
 };
 

@@ -5,7 +5,6 @@
 #include "core/WindowServices.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Session.h"
-#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
@@ -68,7 +67,7 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
         buildSearchBar();
 
     QList<GridColumn> columns;
-    for (const Bound& b : std::as_const(m_fields))
+    for (const Bound& b : fields())
         if (b.field->has(InGrid))
             columns.append({b.field->column, b.field->gridTitle,
                             b.field->editor == Editor::Flag     ? Format::Flag
@@ -179,7 +178,6 @@ void RecordEditForm::buildEditArea()
 {
     for (const Field& field : m_form.fields) {
         QWidget* editor = placeField(m_editLayout, field, m_table);
-        m_fields.append({&field, editor});
         if (field.name().compare(m_keyColumn, Qt::CaseInsensitive) == 0)
             m_keyBox = editor;
         if (field.editor == Editor::Organisation)
@@ -201,14 +199,6 @@ void RecordEditForm::watchBox(QWidget* box)
     box->installEventFilter(this);
 }
 
-QWidget* RecordEditForm::box(const char* column) const
-{
-    for (const Bound& b : m_fields)
-        if (qstrcmp(b.field->column, column) == 0)
-            return b.box;
-    return nullptr;
-}
-
 // ---- what a window may override ----
 
 bool RecordEditForm::mayDelete(const QString&)
@@ -220,7 +210,7 @@ bool RecordEditForm::checkBox(QWidget* box, Moment moment)
 {
     if (box == m_organisationBox && m_form.keyRule == KeyRule::OrganisationSequence)
         return moment == Moment::Saving || regenerateKey();
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         if (b.box != box || !b.field->pattern)
             continue;
         const QRegularExpression pattern(QStringLiteral("^(?:%1)$").arg(QString::fromUtf8(b.field->pattern)));
@@ -314,7 +304,7 @@ db::Values RecordEditForm::recordValues(bool forNew) const
         values.append({QStringLiteral("机构编号"), organisation()});
     if (forNew && m_form.subsetColumn)
         values.append({QString::fromUtf8(m_form.subsetColumn), m_subset});
-    for (const Bound& b : m_fields) {
+    for (const Bound& b : fields()) {
         if (b.field->has(NotWritten) || b.field->editor == Editor::Organisation)
             continue;
         if (!forNew && b.box == m_keyBox)
@@ -341,7 +331,7 @@ db::Values RecordEditForm::keyValues(const QString& key) const
 
 const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidget* only)
 {
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         if (b.field->unique == Unique::No || (only && b.box != only))
             continue;
         const QString text = boxText(b.box);
@@ -372,11 +362,10 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
 
 QString RecordEditForm::logText(const char* text) const
 {
-    return fillTemplate(QString::fromUtf8(text), [this](const QString& column) {
+    return fillFromBoxes(text, [this](const QString& column) -> std::optional<QString> {
         if (m_form.subsetColumn && column == QString::fromUtf8(m_form.subsetColumn))
             return m_subset;
-        QWidget* b = box(column.toUtf8().constData());
-        return b ? boxText(b) : QString();
+        return std::nullopt;
     });
 }
 
@@ -439,7 +428,7 @@ void RecordEditForm::setState(State state)
     m_editArea->setEnabled(state != State::Browsing);
     if (auto* key = qobject_cast<QLineEdit*>(m_keyBox); key && m_form.keyRule == KeyRule::Typed)
         key->setReadOnly(state == State::Modify);
-    for (const Bound& b : std::as_const(m_fields))
+    for (const Bound& b : fields())
         if (b.field->has(NewOnly))
             b.box->setEnabled(state != State::Modify);
     refreshCommands();
@@ -447,7 +436,7 @@ void RecordEditForm::setState(State state)
 
 void RecordEditForm::clearBoxes(bool forNew)
 {
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         if (b.field->editor == Editor::Organisation || (forNew && b.field->has(KeepOnNew)))
             continue;
         auto* list = qobject_cast<QComboBox*>(b.box);
@@ -480,7 +469,7 @@ bool RecordEditForm::loadRecord(const QString& key)
     }
     if (rows.isEmpty())
         return false;
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         if (b.field->editor == Editor::Organisation || !rows.hasColumn(b.field->name()))
             continue;
         if (b.field->editor == Editor::Money)
@@ -493,7 +482,7 @@ bool RecordEditForm::loadRecord(const QString& key)
 
 void RecordEditForm::focusFirstEditable()
 {
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         QWidget* box = b.box;
         if (qobject_cast<QLabel*>(box) || b.field->editor == Editor::Organisation ||
             b.field->has(HiddenField) || !box->isEnabled() || box->focusPolicy() == Qt::NoFocus)
@@ -532,7 +521,7 @@ void RecordEditForm::newRecord()
         return;
     }
     // The first box that takes input: a generated number shown first is skipped.
-    for (const Bound& b : std::as_const(m_fields)) {
+    for (const Bound& b : fields()) {
         auto* line = qobject_cast<QLineEdit*>(b.box);
         if (qobject_cast<QLabel*>(b.box) || (line && line->isReadOnly()))
             continue;
@@ -608,13 +597,9 @@ void RecordEditForm::saveRecord()
 {
     if (m_state == State::Browsing)
         return;
-    for (const Bound& b : std::as_const(m_fields)) {
-        if (b.field->has(Required) && boxText(b.box).trimmed().isEmpty()) {
-            showMessage(b.field->requiredMessage ? QString::fromUtf8(b.field->requiredMessage)
-                                                 : m_messages.required);
-            b.box->setFocus();
-            return;
-        }
+    if (!requiredFieldsFilled(m_messages.required))
+        return;
+    for (const Bound& b : fields()) {
         bool isNumber = true;
         if (b.field->editor == Editor::Money && !boxText(b.box).trimmed().isEmpty())
             QLocale::c().toDouble(boxText(b.box).trimmed(), &isNumber);

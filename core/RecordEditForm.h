@@ -194,8 +194,6 @@ public:
     QString selectedKey() const;
     const Messages& messages() const { return m_messages; }
     const RecordForm& form() const { return m_form; }
-    // The box of a column; null when the window has none.
-    QWidget* box(const char* column) const;
 
 protected:
     // Runs before anything else of 删除; false stops it (the window says why).
@@ -228,12 +226,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Bound
-    {
-        const Field* field;
-        QWidget* box;
-    };
-
     void buildToolbar();
     void buildEditArea();
     void watchBox(QWidget* box);
@@ -256,7 +248,6 @@ private:
     const RecordForm& m_form;
     QString m_table;
     QString m_keyColumn;
-    QList<Bound> m_fields;
     QList<QWidget*> m_watched;
     QWidget* m_keyBox = nullptr;
     QWidget* m_organisationBox = nullptr;

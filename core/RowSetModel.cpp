@@ -238,8 +238,9 @@ int RowSetModel::statementRowCount() const
 {
     if (!m_connection)
         return m_rows.rowCount();
-    const db::RowSet r = m_connection->query(
-        QStringLiteral("Select Count(*) As n From (") + m_statement + QStringLiteral(") As erp_count"), m_params);
+    const db::RowSet r = m_connection->query(QStringLiteral("Select Count(*) As n From (") + m_statement +
+                                                 QStringLiteral(") As erp_count"),
+                                             m_params);
     return r.isEmpty() ? 0 : r.field(0, QStringLiteral("n")).asInteger();
 }
 

@@ -62,7 +62,8 @@ QStringList BackendRules::transactionStatements(TransactionStep step, int depth)
     case TransactionStep::Rollback:
         if (depth == 0)
             return {QStringLiteral("ROLLBACK")};
-        return {QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
+        return {QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint,
+                QStringLiteral("RELEASE SAVEPOINT ") + savepoint};
     }
     return {};
 }

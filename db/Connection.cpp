@@ -236,7 +236,8 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
     for (const CompiledStatement::Value& v : compiled.values) {
         QVariant value = bindable(values[v.source]);
         QString full;
-        if (v.dateContext && value.typeId() == QMetaType::QString && Dialect::expandDate(value.toString(), &full))
+        if (v.dateContext && value.typeId() == QMetaType::QString &&
+            Dialect::expandDate(value.toString(), &full))
             value = full;
         binds << value;
     }
@@ -266,7 +267,8 @@ RowSet Connection::runPrepared(const QString& statement, const CompiledStatement
                                const QVariantList& binds, bool rows, int* affected, const RowSet* into)
 {
     if (!isOpen() || !m_statements)
-        throw Error(Error::Kind::Connection, shownText(statement, compiled), QStringLiteral("数据库没有连接"));
+        throw Error(Error::Kind::Connection, shownText(statement, compiled),
+                    QStringLiteral("数据库没有连接"));
     RowSet rs = into ? *into : RowSet();
     QSqlError error;
     if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
@@ -360,7 +362,8 @@ RowInserter::RowInserter(Connection& connection, const QString& table, const QSt
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    m_statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
+    m_statement =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
     if (m_identity) {
         const QString plain = m_statement;
         m_statement = connection.dialect().rules().returningIdentity(plain, identity);

@@ -110,8 +110,8 @@ private:
                const RowSet* into = nullptr);
     // A statement compiled already, with the values its placeholders stand for. into: an
     // empty row set whose reader or limit the rows go by.
-    RowSet runCompiled(const QString& statement, const CompiledStatement& compiled, const QVariantList& values,
-                       bool rows, int* affected, const RowSet* into = nullptr);
+    RowSet runCompiled(const QString& statement, const CompiledStatement& compiled,
+                       const QVariantList& values, bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runPrepared(const QString& statement, const CompiledStatement& compiled, const QVariantList& binds,
                        bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,

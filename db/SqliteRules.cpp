@@ -126,10 +126,7 @@ public:
 
     qint64 lastInsertId() const override { return sqlite3_last_insert_rowid(m_handle); }
 
-    void forget(const QString& sql) override
-    {
-        m_kept.remove(sql);
-    }
+    void forget(const QString& sql) override { m_kept.remove(sql); }
 
 private:
     struct Kept
@@ -220,10 +217,11 @@ private:
                                &kept->stmt, nullptr) == SQLITE_OK &&
             kept->stmt)
             return true;
-        *error = kept->stmt ? lastError()
-                 : sqlite3_errcode(m_handle) != SQLITE_OK
-                     ? lastError()
-                     : QSqlError(QStringLiteral("QSQLITE"), QStringLiteral("空语句"), QSqlError::StatementError);
+        *error =
+            kept->stmt ? lastError()
+            : sqlite3_errcode(m_handle) != SQLITE_OK
+                ? lastError()
+                : QSqlError(QStringLiteral("QSQLITE"), QStringLiteral("空语句"), QSqlError::StatementError);
         sqlite3_finalize(kept->stmt);
         kept->stmt = nullptr;
         return false;

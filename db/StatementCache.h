@@ -41,7 +41,8 @@ protected:
     // none yet, the least recently used one giving way when kMaxKept are kept. A run still
     // using the one that goes holds it until it ends. Kept has a lastUse counter.
     template <typename Kept, typename Prepare>
-    std::shared_ptr<Kept> keep(QHash<QString, std::shared_ptr<Kept>>& kept, const QString& sql, Prepare prepare)
+    std::shared_ptr<Kept> keep(QHash<QString, std::shared_ptr<Kept>>& kept, const QString& sql,
+                               Prepare prepare)
     {
         auto it = kept.find(sql);
         if (it == kept.end()) {

@@ -4,7 +4,6 @@
 #include "core/services/Organisations.h"
 #include "db/Connection.h"
 
-
 namespace masterdata {
 
 namespace {

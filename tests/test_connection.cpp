@@ -349,17 +349,18 @@ TEST_P(ConnectionTest, RowsAppendedOneAfterTheOtherGetTheirKeysBackAndKeepTheirV
 {
     const QString hostile = QStringLiteral("O'N');Delete--");
     db::Transaction t(conn());
-    db::RowInserter append(conn(), QStringLiteral("Lib_库存信息表"),
-                           {QStringLiteral("机构编号"), QStringLiteral("物料编号"), QStringLiteral("实有库存")},
-                           QStringLiteral("序号"));
+    db::RowInserter append(
+        conn(), QStringLiteral("Lib_库存信息表"),
+        {QStringLiteral("机构编号"), QStringLiteral("物料编号"), QStringLiteral("实有库存")},
+        QStringLiteral("序号"));
     const qint64 first = append.insert({QStringLiteral("77"), hostile, 0.1});
     const qint64 second = append.insert({QStringLiteral("77"), QString(), 2.5});
     EXPECT_THROW(append.insert({QStringLiteral("77")}), db::Error) << "fewer values than columns";
     t.commit();
 
     EXPECT_GT(second, first);
-    const db::RowSet rows = conn().query(
-        QStringLiteral("Select 序号, 物料编号, 实有库存 From Lib_库存信息表 Where 机构编号='77' Order By 序号"));
+    const db::RowSet rows = conn().query(QStringLiteral(
+        "Select 序号, 物料编号, 实有库存 From Lib_库存信息表 Where 机构编号='77' Order By 序号"));
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.field(0, QStringLiteral("序号")).value().toLongLong(), first);
     EXPECT_EQ(rows.field(1, QStringLiteral("序号")).value().toLongLong(), second);
@@ -381,7 +382,8 @@ TEST_P(ConnectionTest, RowsHandedToAReaderComeInOrderAndStopWhenItHasEnough)
             return names.size() < wanted;
         }
     } reader;
-    const QString statement = QStringLiteral("Select 客户编号, 客户名称 From Bas_客户信息表 Order By 客户编号");
+    const QString statement =
+        QStringLiteral("Select 客户编号, 客户名称 From Bas_客户信息表 Order By 客户编号");
     const db::RowSet all = conn().query(statement);
     ASSERT_GE(all.rowCount(), 3);
     for (int wanted : {all.rowCount() + 1, 2}) {
@@ -414,7 +416,8 @@ TEST_P(ConnectionTest, StatementsRunWhileARowReaderReadsLeaveBothWhole)
         {
             names << values.at(0).toString();
             nested << c->query(statement).rowCount()
-                   << c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'")).rowCount();
+                   << c->query(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'"))
+                          .rowCount();
             return true;
         }
     } reader;

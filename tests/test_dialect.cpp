@@ -237,8 +237,9 @@ TEST(BackendRules, AnAppendReturnsItsIdentityTheBackendsOwnWay)
         {Backend::SqlServer, "INSERT INTO t (a,b) OUTPUT INSERTED.序号 VALUES (?,?)"},
     };
     for (const auto& [backend, expected] : cases)
-        EXPECT_EQ(db::BackendRules::of(backend).returningIdentity(insert, QStringLiteral("序号")).toStdString(),
-                  expected)
+        EXPECT_EQ(
+            db::BackendRules::of(backend).returningIdentity(insert, QStringLiteral("序号")).toStdString(),
+            expected)
             << db::backendName(backend).toStdString();
     // Only SQLite holds the whole database for an open transaction.
     EXPECT_TRUE(db::BackendRules::of(Backend::SQLite).transactionsWriteAlone());

@@ -174,16 +174,17 @@ TEST_P(DocumentNumberTest, ANumberSavedByAnotherWorkstationMeanwhileGivesWayToTh
     bool bWaited = false;
     QString mine, myError;
     try {
-        mine = core::saveWithNewNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
-            if (++attempts == 1) {
-                other = std::thread(workstationB);
-                if (server)
-                    other.join(); // B's whole save goes through while A's transaction is open
-                else
-                    bWaited = bHeld.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-            }
-            writeOrder(conn(), n, "18");
-        });
+        mine = core::saveWithNewNumber(
+            conn(), QStringLiteral("PA"), kOrders, kOrderNumber, [&](const QString& n) {
+                if (++attempts == 1) {
+                    other = std::thread(workstationB);
+                    if (server)
+                        other.join(); // B's whole save goes through while A's transaction is open
+                    else
+                        bWaited = bHeld.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+                }
+                writeOrder(conn(), n, "18");
+            });
     } catch (const std::exception& e) {
         myError = QString::fromUtf8(e.what());
     }

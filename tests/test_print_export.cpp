@@ -209,7 +209,10 @@ TEST_F(ExportFailureTest, WorkbookThatCannotBeWrittenShowsTheNotInstalledMessage
 class ReadRows : public print::ExportSource
 {
 public:
-    ReadRows(int counted, int brought, int failAfter) : m_counted(counted), m_brought(brought), m_failAfter(failAfter) {}
+    ReadRows(int counted, int brought, int failAfter)
+        : m_counted(counted), m_brought(brought), m_failAfter(failAfter)
+    {
+    }
     int rowCount(QString*) override { return m_counted; }
     int columnCount() const override { return 1; }
     QString heading(int) const override { return QStringLiteral("序号"); }

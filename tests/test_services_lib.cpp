@@ -74,9 +74,9 @@ TEST(Rounding, tiesGoToTheEvenIntegerAndSumsCompareEqual)
         int decimals;
         double expected;
     } cases[] = {
-        {0.125, 2, 0.12}, {0.375, 2, 0.38}, {2.5, 0, 2.0},
-        {3.5, 0, 4.0},    {-2.5, 0, -2.0},  {1.0, 2, 1.0},
-        {0.9999, 2, 1.0}, {-0.001, 2, 0},   {1234.5678, 3, 1234.568}, {12.5, -1, 10},
+        {0.125, 2, 0.12},         {0.375, 2, 0.38}, {2.5, 0, 2.0},    {3.5, 0, 4.0},
+        {-2.5, 0, -2.0},          {1.0, 2, 1.0},    {0.9999, 2, 1.0}, {-0.001, 2, 0},
+        {1234.5678, 3, 1234.568}, {12.5, -1, 10},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::roundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;

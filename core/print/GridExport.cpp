@@ -1,7 +1,7 @@
 #include "core/print/GridExport.h"
 
-#include "core/services/Clock.h"
 #include "core/MessageService.h"
+#include "core/services/Clock.h"
 #include "db/RowSet.h"
 
 #include <QAbstractItemModel>
