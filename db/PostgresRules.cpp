@@ -116,7 +116,12 @@ public:
                                        "文字中的反斜杠会改变语句, 不能使用此服务器"));
     }
 
-    bool connectionLost(const QSqlDatabase& db, const QSqlError&) const override { return !db.isOpen(); }
+    // The server says it ends the session (shut down, or the session ended by an administrator)
+    // before the driver has always seen the socket close.
+    bool connectionLost(const QSqlDatabase& db, const QSqlError& e) const override
+    {
+        return !db.isOpen() || classify(e) == Error::Kind::Connection;
+    }
 
     // "cached plan must not change result type": a table's columns changed since the prepare
     bool staleStatement(const QSqlError& e) const override

@@ -8,7 +8,9 @@
 #include "db/Connection.h"
 #include "tests/MessageRecorder.h"
 #include "tests/TestFixture.h"
+#include "tests/test_shell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +34,16 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Database.bin in a program folder, naming the test database.
+void writeSettings(const QString& directory, const db::ConnectionSettings& s)
+{
+    writeAll(QDir(directory).filePath(QStringLiteral("Database.bin")),
+             "[Backend]\nBackend=" + db::backendName(s.backend).toUtf8() +
+                 "\n[Server]\nServer=" + s.server.toUtf8() + "\n[User]\nUser=" + s.login.toUtf8() +
+                 "\n[Password]\nPWD=" + s.password.toUtf8() + "\n[DBName]\nDBName=" + s.database.toUtf8() +
+                 "\n");
 }
 
 // Runs attempt with the workstation's clock on the day it is; when midnight passes while it
@@ -253,12 +265,7 @@ class StartUpDateTest : public test::InstalledDatabaseTest
 protected:
     app::StartUp::Result start()
     {
-        const db::ConnectionSettings& s = database().settings();
-        QByteArray ini = "[Backend]\nBackend=" + db::backendName(s.backend).toUtf8() +
-                         "\n[Server]\nServer=" + s.server.toUtf8() + "\n[User]\nUser=" + s.login.toUtf8() +
-                         "\n[Password]\nPWD=" + s.password.toUtf8() +
-                         "\n[DBName]\nDBName=" + s.database.toUtf8() + "\n";
-        writeAll(m_dir.filePath(QStringLiteral("Database.bin")), ini);
+        writeSettings(m_dir.path(), database().settings());
         app::StartUp startUp(m_dir.path());
         db::Connection connection;
         const app::StartUp::Result result = startUp.run(connection);
@@ -311,6 +318,42 @@ TEST_P(StartUpDateTest, anEmptyOrganisationTableEndsTheStartWithTheDateMessage)
 }
 
 ERP_ON_EVERY_BACKEND(StartUpDateTest);
+
+// The main window stays open all day on one server connection.
+class MainWindowConnectionTest : public test::ShellTest
+{
+};
+
+TEST_P(MainWindowConnectionTest, aDroppedServerConnectionIsOpenedAgainAndTheUserToldOnceAfterTheStatement)
+{
+    if (backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the embedded database has no connection to lose";
+    writeSettings(programDirectory(), database().settings());
+    ASSERT_TRUE(onOneDay([&](const QDate& today) {
+        core::Clock::set(QDateTime(today, QTime::currentTime()));
+        return form().startUp();
+    }));
+    db::Connection& main = *db::Connection::main();
+    ASSERT_NE(&main, &conn());
+    const QString organisations = QStringLiteral("Select 机构编号 From Bas_机构信息表 Order By 机构编号");
+    for (int drop = 1; drop <= 2; ++drop) {
+        const QString pid =
+            main.queryNative(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toString();
+        conn().queryNative(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+        messages().clear();
+        EXPECT_EQ(main.query(organisations).rowCount(), conn().query(organisations).rowCount());
+        // the notice waits for the statement to end: a window in the middle of its work is not
+        // interrupted by a message box
+        EXPECT_TRUE(messages().texts().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages().texts(),
+                  QStringList{QStringLiteral(
+                      "与数据库服务器的连接中断过, 现已重新连接。中断时正在保存的内容请查看后再做。")})
+            << drop;
+    }
+}
+
+ERP_ON_EVERY_BACKEND(MainWindowConnectionTest);
 
 // On a database server the dialog's login is tried on the server's own database before it is
 // kept; a login that does not reach the server is reported and asked again.
