@@ -533,17 +533,29 @@ std::vector<PostedRow> postJournal(db::Connection& connection, const std::vector
                                               "WHERE (账户编号=?) AND (机构编号=?)"),
                                {key.second, key.first}) > 0;
 
-    // Every account must be there, of its kind, before the first row is written.
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (!locks[{entries[i].organisation, accounts[i]}] ||
-            readAccount(connection, entries[i], accounts[i]).isEmpty())
+    // Every account must be there, of its kind, before the first row is written. The rows
+    // read here serve the postings too: the locks keep them as they are.
+    std::vector<db::RowSet> accountRows;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        accountRows.push_back(locks[{entries[i].organisation, accounts[i]}]
+                                  ? readAccount(connection, entries[i], accounts[i])
+                                  : db::RowSet());
+        if (accountRows.back().isEmpty())
             throw LedgerError(entries[i].missingAccount);
+    }
 
+    // An account moved twice in one call starts its second row from the balance the first
+    // stored.
+    std::map<std::pair<QString, QString>, double> stored;
     std::vector<PostedRow> posted;
     for (size_t i = 0; i < entries.size(); ++i) {
         const JournalEntry& e = entries[i];
-        const db::RowSet account = readAccount(connection, e, accounts[i]);
-        const double before = account.field(0, QStringLiteral("账户余额")).asFloat();
+        const db::RowSet& account = accountRows[i];
+        const auto key = std::make_pair(e.organisation, accounts[i]);
+        const auto earlier = stored.find(key);
+        const double before = earlier != stored.end()
+                                  ? earlier->second
+                                  : account.field(0, QStringLiteral("账户余额")).asFloat();
         const double balance = before + e.in - e.out;
         QString ledger;
         switch (e.ledger) {
@@ -580,6 +592,7 @@ std::vector<PostedRow> postJournal(db::Connection& connection, const std::vector
         row.account = accounts[i];
         row.balance = balance;
         row.storedBalance = core::roundTo(balance, decimalsOf(e.format));
+        stored[key] = row.storedBalance;
         connection.exec(
             QStringLiteral("UPDATE Bas_帐户信息表 SET 账户余额=? WHERE (账户编号=?) AND (机构编号=?)"),
             {row.storedBalance, accounts[i], e.organisation});
