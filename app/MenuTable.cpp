@@ -22,17 +22,15 @@ QList<MenuEntry> buildMenu()
         menu << e;
         return menu.back();
     };
-    // "conditions" is what the query bases read: typed, with bound values. "filter" keeps the
-    // text for the windows not yet on those bases.
+    // "conditions" is what the task lists read: typed, with bound values.
     auto conditions = [](const QList<core::Condition>& list) {
         QVariantList out;
         for (const core::Condition& c : list)
             out << c.toVariant();
         return out;
     };
-    auto taskAndFilter = [&](const char* task, const char* filter, const QList<core::Condition>& typed) {
+    auto taskAndConditions = [&](const char* task, const QList<core::Condition>& typed) {
         return QVariantMap{{QStringLiteral("taskText"), QString::fromUtf8(task)},
-                           {QStringLiteral("filter"), QString::fromUtf8(filter)},
                            {QStringLiteral("conditions"), conditions(typed)}};
     };
     using core::Condition;
@@ -55,8 +53,7 @@ QList<MenuEntry> buildMenu()
     {
         MenuEntry& e = add("购退单审批", "Pur_ListPurchasExitNoteForm");
         e.extrasOnCreation = {{QStringLiteral("taskText"), QStringLiteral("购退单审批")}};
-        e.extras = {{QStringLiteral("filter"), QStringLiteral(" AND (Pur_购退单主表.审批标志=0)")},
-                    {QStringLiteral("conditions"),
+        e.extras = {{QStringLiteral("conditions"),
                      conditions({Condition::equals(QStringLiteral("Pur_购退单主表.审批标志"), 0)})}};
     }
     add("购退单查询", "Pur_FindPurchasExitNoteForm");
@@ -74,22 +71,19 @@ QList<MenuEntry> buildMenu()
     add("盘点差异查询", "Lib_FindCheckLibNoteForm");
     add("库存量报警", "Lib_AlterLibValueForm");
     add("其他出库申请", "Lib_OtherOutRequestForm");
-    add("其他出库审批", "Lib_ListOtherRequestCheckForm").extras =
-        taskAndFilter("其他出库审批", " AND ((审批标志=0) OR (通过标志=0))",
-                      {Condition::either({Condition::equals(QStringLiteral("审批标志"), 0),
-                                          Condition::equals(QStringLiteral("通过标志"), 0)})});
+    add("其他出库审批", "Lib_ListOtherRequestCheckForm").extras = taskAndConditions(
+        "其他出库审批", {Condition::either({Condition::equals(QStringLiteral("审批标志"), 0),
+                                            Condition::equals(QStringLiteral("通过标志"), 0)})});
     add("其他出库查询", "Lib_FindOtherRequestForm");
 
     module = QStringLiteral("客服管理模块");
     add("订货单录入", "Pro_EnterOrderForm");
-    add("订货单修改", "Pro_ListOrderForm").extras =
-        taskAndFilter("订货单修改", " AND (审批标志=0)", unapproved);
+    add("订货单修改", "Pro_ListOrderForm").extras = taskAndConditions("订货单修改", unapproved);
     add("订货单查询", "Pro_FindOrderForm");
-    add("订货单审核", "Pro_ListOrderForm").extras =
-        taskAndFilter("订货单审批", " AND (审批标志=0)", unapproved);
-    add("生产单生成", "Pro_ListOrderForm").extras = taskAndFilter(
-        "订货单生成", " AND (审批标志 = 1) AND (生成标志 = 0)",
-        {Condition::equals(QStringLiteral("审批标志"), 1), Condition::equals(QStringLiteral("生成标志"), 0)});
+    add("订货单审核", "Pro_ListOrderForm").extras = taskAndConditions("订货单审批", unapproved);
+    add("生产单生成", "Pro_ListOrderForm").extras =
+        taskAndConditions("订货单生成", {Condition::equals(QStringLiteral("审批标志"), 1),
+                                         Condition::equals(QStringLiteral("生成标志"), 0)});
     add("生产单修改", "Pro_ListProductNoteEditFrom");
     add("生产单查询", "Pro_FindProductNote2Form");
     {

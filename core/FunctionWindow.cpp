@@ -17,8 +17,8 @@ void FunctionWindow::applyExtras(const QVariantMap& extras)
 {
     if (extras.contains(QStringLiteral("taskText")))
         m_taskText = extras.value(QStringLiteral("taskText")).toString();
-    if (extras.contains(QStringLiteral("filter")))
-        m_extraCondition = extras.value(QStringLiteral("filter")).toString();
+    if (extras.contains(QStringLiteral("conditions")))
+        m_menuConditions = Condition::listFromVariant(extras.value(QStringLiteral("conditions")));
     for (const QString& name : extras.value(QStringLiteral("hide")).toStringList())
         if (auto* w = findChild<QWidget*>(name))
             w->setVisible(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Condition.h"
+
 #include <QVariantMap>
 #include <QWidget>
 
@@ -15,11 +17,12 @@ public:
     explicit FunctionWindow(QWidget* parent = nullptr);
 
     QString caption() const { return windowTitle(); }
-    // The task text and extra condition some menu items pass on every opening.
+    // The task text and the conditions of its rows some menu items pass on every opening.
     const QString& taskText() const { return m_taskText; }
-    const QString& extraCondition() const { return m_extraCondition; }
+    const QList<Condition>& menuConditions() const { return m_menuConditions; }
 
-    // What a menu item passes on opening. Known keys: "taskText" and "filter" (texts),
+    // What a menu item passes on opening. Known keys: "taskText" (text), "conditions" (typed
+    // conditions, Condition::toVariant, that a task list adds to its own),
     // "category" (text), "show" and "hide" (object names of child widgets to show or hide),
     // "uncheck" (object names of check boxes to clear), "set" (a map of object name to the
     // text or index to put in), "open" (the key of a record another window hands over, such as
@@ -31,7 +34,7 @@ public:
 
 protected:
     QString m_taskText;
-    QString m_extraCondition;
+    QList<Condition> m_menuConditions;
 };
 
 } // namespace core

@@ -524,7 +524,6 @@ void QueryForm::applyExtras(const QVariantMap& extras)
     }
     FunctionWindow::applyExtras(rest);
     if (extras.contains(QStringLiteral("conditions"))) {
-        m_menuConditions = Condition::listFromVariant(extras.value(QStringLiteral("conditions")));
         // A live window opened again by another item shows that item's rows.
         if (m_placed && m_description.runOnOpen)
             runQuery();

@@ -151,10 +151,9 @@ public:
     // The selected row, -1 when none.
     int currentRow() const;
 
-    // The menu's "conditions" (typed, replacing "filter" text) and "taskText", and hides or
-    // shows toolbar commands named by "hide" / "show".
+    // The menu's "conditions" run the query again in a window already shown; "hide" / "show"
+    // name toolbar commands.
     void applyExtras(const QVariantMap& extras) override;
-    const QList<Condition>& menuConditions() const { return m_menuConditions; }
 
 signals:
     // 查看 / 选择 / double-click: the window to open and the row's key.
@@ -190,7 +189,6 @@ private:
     QueryDescription m_description;
     QList<RowAction> m_rowActions;
     QList<QAction*> m_rowActionObjects;
-    QList<Condition> m_menuConditions;
     QToolBar* m_toolBar;
     QGridLayout* m_conditions;
     QTableView* m_grid;

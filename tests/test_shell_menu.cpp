@@ -173,31 +173,42 @@ TEST_P(MainWindowTest, eachWindowExistsOnceAndIsFreedWhenClosed)
     EXPECT_EQ(openWindows(), QStringList{QStringLiteral("Pur_EnterPurchasNoteForm")});
 }
 
+// The conditions a menu item handed to a window, as statement text and bound values.
+static QString conditionsOf(const core::FunctionWindow* w)
+{
+    QVariantList params;
+    QString text = core::joinConditions(w->menuConditions(), params);
+    QStringList values;
+    for (const QVariant& v : params)
+        values << v.toString();
+    return text + QStringLiteral(" [") + values.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 TEST_P(MainWindowTest, aWindowServingSeveralItemsKeepsItsCaptionAndTakesTheLatestExtras)
 {
     form().ClickMenuItemByCaption(QStringLiteral("订货单修改"));
     core::FunctionWindow* w = functionWindow("Pro_ListOrderForm");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->taskText(), u"订货单修改");
-    EXPECT_EQ(w->extraCondition(), u" AND (审批标志=0)");
+    EXPECT_EQ(conditionsOf(w), u"(审批标志=?) [0]");
 
     form().ClickMenuItemByCaption(QStringLiteral("订货单审核"));
     EXPECT_EQ(functionWindow("Pro_ListOrderForm"), w);
     EXPECT_EQ(w->caption(), u"订货单修改");
     EXPECT_EQ(w->taskText(), u"订货单审批");
-    EXPECT_EQ(w->extraCondition(), u" AND (审批标志=0)");
+    EXPECT_EQ(conditionsOf(w), u"(审批标志=?) [0]");
 
     form().ClickMenuItemByCaption(QStringLiteral("生产单生成"));
     EXPECT_EQ(w->caption(), u"订货单修改");
     EXPECT_EQ(w->taskText(), u"订货单生成");
-    EXPECT_EQ(w->extraCondition(), u" AND (审批标志 = 1) AND (生成标志 = 0)");
+    EXPECT_EQ(conditionsOf(w), u"(审批标志=?) AND (生成标志=?) [1, 0]");
 
     // The purchase-return approval list gets its task text only when it is created.
     form().ClickMenuItemByCaption(QStringLiteral("购退单审批"));
     core::FunctionWindow* returns = functionWindow("Pur_ListPurchasExitNoteForm");
     ASSERT_NE(returns, nullptr);
     EXPECT_EQ(returns->taskText(), u"购退单审批");
-    EXPECT_EQ(returns->extraCondition(), u" AND (Pur_购退单主表.审批标志=0)");
+    EXPECT_EQ(conditionsOf(returns), u"(Pur_购退单主表.审批标志=?) [0]");
 
     // The dictionary window takes the caption of every item that opens it.
     form().ClickMenuItemByCaption(QStringLiteral("计量单位设置"));
