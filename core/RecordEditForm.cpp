@@ -31,6 +31,19 @@ namespace core {
 
 namespace {
 
+// An amount as a money box shows it: two decimals, or as many more as it takes to give back
+// the stored value, so that saving a record whose amount nobody touched keeps it (balances
+// the journal keeps at four decimals among them).
+QString moneyText(double value)
+{
+    for (int decimals = 2; decimals <= 10; ++decimals) {
+        const QString text = QString::number(value, 'f', decimals);
+        if (text.toDouble() == value)
+            return text;
+    }
+    return QString::number(value, 'g', 17);
+}
+
 // A modification whose record is no longer in the table.
 struct RecordGone
 {
@@ -473,7 +486,7 @@ bool RecordEditForm::loadRecord(const QString& key)
         if (b.field->editor == Editor::Organisation || !rows.hasColumn(b.field->name()))
             continue;
         if (b.field->editor == Editor::Money)
-            setBoxText(b.box, QString::number(rows.field(0, b.field->name()).asFloat(), 'f', 2));
+            setBoxText(b.box, moneyText(rows.field(0, b.field->name()).asFloat()));
         else
             setBoxText(b.box, rows.field(0, b.field->name()).asString());
     }

@@ -345,6 +345,16 @@ TEST_P(ClientWindowTest, AnAccountIsSavedWithItsTypeAndItsBalanceSetByHand)
               QStringLiteral("修改帐户信息；帐户编号：B01 账户名称：工行基本户 账户余额 = -20.75元."));
     EXPECT_EQ(logTexts().first(), QStringLiteral("新建帐户信息；帐户编号：C01 账户名称：现金一"));
 
+    // A balance the journal keeps at four decimals survives a modification that leaves the
+    // box alone.
+    conn().exec(QStringLiteral("UPDATE Bas_帐户信息表 SET 账户余额=80.1235 WHERE 账户编号='B01'"));
+    click(w, "ToolButton2");
+    EXPECT_EQ(edit(w, "Edit4")->text(), QStringLiteral("80.1235"));
+    edit(w, "Edit3")->setText(QStringLiteral("工商银行深圳分行"));
+    click(w, "ToolButton4");
+    EXPECT_DOUBLE_EQ(core::findAccount(conn(), QStringLiteral("18"), QStringLiteral("B01"))->balance,
+                     80.1235);
+
     // Something that is no amount is refused before anything is written.
     click(w, "ToolButton2");
     edit(w, "Edit4")->setText(QStringLiteral("-"));
