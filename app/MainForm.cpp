@@ -397,6 +397,7 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
     try {
         QMdiSubWindow* frame = findFrame(componentName);
         QWidget* window = frame ? frame->widget() : nullptr;
+        const bool created = !window;
         if (!window) {
             window = createWindow(componentName);
             if (!window)
@@ -420,6 +421,8 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
         if (show) {
             frame->show();
             window->show();
+            if (created)
+                keepInsideArea(frame);
             m_mdi->setActiveSubWindow(frame);
         }
         return window;
@@ -427,6 +430,15 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
         core::showError(QString(), e.text());
     }
     return nullptr;
+}
+
+void MainForm::keepInsideArea(QMdiSubWindow* frame) const
+{
+    // The area places a new window beside the ones open, even where that leaves part of it
+    // out of sight; it moves back as far as it takes to be seen whole, as far as it fits.
+    const QSize area = m_mdi->viewport()->size();
+    frame->move(qMax(0, qMin(frame->x(), area.width() - frame->width())),
+                qMax(0, qMin(frame->y(), area.height() - frame->height())));
 }
 
 void MainForm::openForRow(const QString& componentName, const QVariant& key)

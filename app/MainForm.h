@@ -121,6 +121,8 @@ private:
     void openMemo(const QModelIndex& index);
     QMdiSubWindow* findFrame(const QString& componentName) const;
     QMdiSubWindow* addFrame(QWidget* window);
+    // Moves a window just opened so that it is seen whole where the area is large enough.
+    void keepInsideArea(QMdiSubWindow* frame) const;
     QWidget* createWindow(const QString& componentName);
 
     QString m_directory;

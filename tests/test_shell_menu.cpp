@@ -157,6 +157,26 @@ TEST_P(MainWindowTest, titleMenuOrderPopupAndToolbar)
     EXPECT_TRUE(form().timer()->isActive());
 }
 
+TEST_P(MainWindowTest, aNewWindowOpensWhollyInsideTheAreaWhereItFits)
+{
+    form().resize(1280, 800);
+    form().show();
+    // A small window first: the area's placement puts the next one beside it.
+    form().ClickMenuItemByCaption(QStringLiteral("交货提醒"));
+    form().ClickMenuItemByCaption(QStringLiteral("订货单录入"));
+    form().ClickMenuItemByCaption(QStringLiteral("物料信息设置"));
+    const QRect area = form().mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow*> frames = form().mdiArea()->subWindowList();
+    ASSERT_EQ(frames.size(), 3);
+    for (const QMdiSubWindow* frame : frames) {
+        ASSERT_LE(frame->width(), area.width()) << qPrintable(frame->widget()->objectName());
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << qPrintable(frame->widget()->objectName()) << " at " << frame->x() << "," << frame->y() << " "
+            << frame->width() << "x" << frame->height() << " in " << area.width() << "x" << area.height();
+    }
+    form().hide();
+}
+
 TEST_P(MainWindowTest, eachWindowExistsOnceAndIsFreedWhenClosed)
 {
     form().ClickMenuItemByCaption(QStringLiteral("采购单录入"));
