@@ -131,13 +131,17 @@ struct Databases
     {
         ledger.clear();
         sqlite3_close(rawSqlite);
+        rawSqlite = nullptr;
 #ifdef ERP_BENCH_LIBPQ
         if (rawPostgres)
             PQfinish(rawPostgres);
+        rawPostgres = nullptr;
 #endif
         for (const QString& db : postgres)
             admin->execNative(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db));
         postgres.clear();
+        // closed here, while the driver's registry is still there: not at exit, after it
+        admin.reset();
     }
 };
 
