@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Schema.h"
+#include "db/StatementCache.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -83,6 +84,13 @@ public:
     }
 
     QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    std::unique_ptr<StatementCache> statementCache(QSqlDatabase& db) const override
+    {
+        if (std::unique_ptr<StatementCache> cache = postgresCache(db))
+            return cache;
+        return BackendRules::statementCache(db);
+    }
 
     void configure(QSqlDatabase& db, const ConnectionSettings& settings) const override
     {

@@ -68,6 +68,9 @@ private:
 
 // Statements kept as prepared QSqlQuery objects: the servers, which prepare on their side.
 std::unique_ptr<StatementCache> queryCache(const QSqlDatabase& db, const BackendRules& rules);
+// Statements prepared on a PostgreSQL server through libpq on the driver's own connection;
+// null when db holds none.
+std::unique_ptr<StatementCache> postgresCache(const QSqlDatabase& db);
 
 // The number written by n decimal digits from c; -1 when one is no digit.
 int decimalDigits(const QChar* c, qsizetype n);

@@ -596,6 +596,29 @@ TEST_P(ConnectionTest, ANulCharacterInTypedTextIsRefusedNotDropped)
     EXPECT_EQ(conn().query(QStringLiteral("Select * From Bas_客户信息表")).rowCount(), 3);
 }
 
+TEST_P(ConnectionTest, BoundValuesComeBackAsTheyWereBound)
+{
+    // Quotes, question marks and comment marks in a value are the value's own.
+    const QString text = QStringLiteral("O'N ? --/*东*/\"x\"");
+    const QDateTime when(QDate(2026, 12, 12), QTime(10, 30, 15));
+    conn().insert(QStringLiteral("Cas_应收款信息表"), {{QStringLiteral("单据编号"), QStringLiteral("Q1")},
+                                                       {QStringLiteral("客户编号"), text},
+                                                       {QStringLiteral("单据日期"), when},
+                                                       {QStringLiteral("单据金额"), 0.1},
+                                                       {QStringLiteral("已收金额"), QVariant()}});
+    const db::RowSet rows = conn().query(
+        QStringLiteral("Select 序号, 客户编号, 单据日期, 单据金额, 已收金额, 完成标志 From Cas_应收款信息表 "
+                       "Where (单据编号=?) And (客户编号 Like '%?%') And (单据金额 > ?)"),
+        {QStringLiteral("Q1"), 0.05});
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_GT(rows.field(0, QStringLiteral("序号")).asInteger(), 0);
+    EXPECT_EQ(rows.field(0, QStringLiteral("客户编号")).asString(), text);
+    EXPECT_EQ(rows.field(0, QStringLiteral("单据日期")).asDateTime(), when);
+    EXPECT_EQ(rows.field(0, QStringLiteral("单据金额")).asFloat(), 0.1);
+    EXPECT_TRUE(rows.field(0, QStringLiteral("已收金额")).isNull());
+    EXPECT_EQ(rows.field(0, QStringLiteral("完成标志")).asInteger(), 0);
+}
+
 TEST_P(ConnectionTest, UpdateOrRemoveWithoutKeysIsRefused)
 {
     EXPECT_THROW(
