@@ -126,6 +126,34 @@ QVariant valueOf(const PGresult* result, int row, int column, Oid type)
     }
 }
 
+// A value as the server reads it in text form.
+QByteArray parameterText(const QVariant& v)
+{
+    if (isWholeNumber(v) || v.typeId() == QMetaType::Bool)
+        return QByteArray::number(v.toLongLong());
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return "NaN";
+        if (std::isinf(d))
+            return d > 0 ? "Infinity" : "-Infinity";
+        return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
 // '?' markers outside quotes and comments become the server's $1, $2, ...
 QByteArray withNumberedParameters(const QString& sql)
 {
@@ -192,45 +220,11 @@ public:
             if (!v.isValid() || v.isNull())
                 continue;
             QByteArray& b = buffers[size_t(i)];
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                b = v.toBool() ? "1" : "0";
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                b = QByteArray::number(v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float: {
-                const double d = v.toDouble();
-                b = std::isnan(d)   ? QByteArray("NaN")
-                    : std::isinf(d) ? QByteArray(d > 0 ? "Infinity" : "-Infinity")
-                                    : QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
-                break;
-            }
-            case QMetaType::QDate:
-                b = v.toDate().toString(Qt::ISODate).toLatin1();
-                break;
-            case QMetaType::QTime:
-                b = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-                break;
-            case QMetaType::QDateTime:
-                b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-                break;
-            case QMetaType::QByteArray:
+            if (v.typeId() == QMetaType::QByteArray) {
                 b = v.toByteArray();
                 formats[size_t(i)] = 1;
-                break;
-            case QMetaType::QString:
-                b = static_cast<const QString*>(v.constData())->toUtf8();
-                break;
-            default:
-                b = v.toString().toUtf8();
-                break;
+            } else {
+                b = parameterText(v);
             }
             values[size_t(i)] = b.constData();
             lengths[size_t(i)] = int(b.size());

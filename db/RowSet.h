@@ -30,6 +30,10 @@ private:
     QVariant m_value;
 };
 
+// A whole number of any width or sign (not a flag): what binds and is written as a 64-bit
+// integer.
+bool isWholeNumber(const QVariant& value);
+
 // Takes the rows of a statement one at a time as they are read, where keeping them all
 // would cost too much memory (an export of a long result).
 class RowReader

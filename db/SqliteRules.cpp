@@ -247,16 +247,11 @@ private:
             sqlite3_bind_null(stmt, i);
             return;
         }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        if (isWholeNumber(v) || v.typeId() == QMetaType::Bool) {
             sqlite3_bind_int64(stmt, i, v.toLongLong());
             return;
+        }
+        switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
             sqlite3_bind_double(stmt, i, v.toDouble());

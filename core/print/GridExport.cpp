@@ -66,13 +66,9 @@ ExportEnvironment g_environment = defaults();
 
 bool isNumber(const QVariant& v)
 {
+    if (db::isWholeNumber(v))
+        return true;
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Bool:
