@@ -4,10 +4,8 @@
 #include "db/StatementCache.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QTime>
 #include <cmath>
 #include <libpq-fe.h>
 #include <limits>
@@ -16,7 +14,8 @@ namespace db {
 
 namespace {
 
-// Type oids of the server's built-in types the schema uses.
+// Type oids of the server's built-in types the schema and its statements give; any other
+// type reads as text.
 enum : Oid
 {
     kBool = 16,
@@ -24,14 +23,11 @@ enum : Oid
     kInt8 = 20,
     kInt2 = 21,
     kInt4 = 23,
-    kOid = 26,
     kFloat4 = 700,
     kFloat8 = 701,
     kNumeric = 1700,
     kDate = 1082,
-    kTime = 1083,
     kTimestamp = 1114,
-    kTimestampTz = 1184,
 };
 
 // The value type the Qt driver gives a column of this type, so that a row reads the same
@@ -45,7 +41,6 @@ QMetaType metaTypeOf(Oid type)
         return QMetaType(QMetaType::LongLong);
     case kInt2:
     case kInt4:
-    case kOid:
         return QMetaType(QMetaType::Int);
     case kFloat4:
     case kFloat8:
@@ -53,10 +48,7 @@ QMetaType metaTypeOf(Oid type)
         return QMetaType(QMetaType::Double);
     case kDate:
         return QMetaType(QMetaType::QDate);
-    case kTime:
-        return QMetaType(QMetaType::QTime);
     case kTimestamp:
-    case kTimestampTz:
         return QMetaType(QMetaType::QDateTime);
     case kBytea:
         return QMetaType(QMetaType::QByteArray);
@@ -89,7 +81,6 @@ QVariant valueOf(const PGresult* result, int row, int column, Oid type)
         return QByteArray::fromRawData(text, length).toLongLong();
     case kInt2:
     case kInt4:
-    case kOid:
         return QByteArray::fromRawData(text, length).toInt();
     case kFloat4:
     case kFloat8:
@@ -97,23 +88,6 @@ QVariant valueOf(const PGresult* result, int row, int column, Oid type)
         return floatValue(text);
     case kDate:
         return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
-    case kTime:
-        return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
-    case kTimestamp:
-    case kTimestampTz: {
-        // "yyyy-MM-dd HH:mm:ss[.ffffff][+zz]": milliseconds are as fine as the windows go
-        QString s = QString::fromLatin1(text, length);
-        s.replace(QLatin1Char(' '), QLatin1Char('T'));
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!dt.isValid()) {
-            const qsizetype dot = s.indexOf(QLatin1Char('.'));
-            if (dot > 0)
-                dt = QDateTime::fromString(s.left(qMin(dot + 4, s.size())), Qt::ISODateWithMs);
-        }
-        if (type == kTimestampTz)
-            dt = dt.toLocalTime();
-        return dt;
-    }
     case kBytea: {
         size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
@@ -141,15 +115,10 @@ QByteArray parameterText(const QVariant& v)
             return d > 0 ? "Infinity" : "-Infinity";
         return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
     }
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     case QMetaType::QString:
         return static_cast<const QString*>(v.constData())->toUtf8();
     default:
+        // dates and times in their ISO form, which the server reads
         return v.toString().toUtf8();
     }
 }
@@ -284,9 +253,12 @@ private:
             for (int i = 0; i < n; ++i) {
                 columns << QString::fromUtf8(PQfname(result, i));
                 kept.types[size_t(i)] = PQftype(result, i);
-                // single-precision figures read as the single-precision value they are
+                // single-precision figures read as the single-precision value they are; a
+                // date-time's text becomes one as the embedded database's does
                 if (kept.types[size_t(i)] == kFloat4)
                     kept.conversions[size_t(i)] = ColumnConversion::Single;
+                else if (kept.types[size_t(i)] == kTimestamp)
+                    kept.conversions[size_t(i)] = ColumnConversion::DateTimeText;
             }
             kept.prototype = RowSet(columns);
             kept.described = true;
