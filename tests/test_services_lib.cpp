@@ -74,14 +74,39 @@ TEST(Rounding, tiesGoToTheEvenIntegerAndSumsCompareEqual)
         int decimals;
         double expected;
     } cases[] = {
-        {0.125, 2, 0.12},         {0.375, 2, 0.38}, {2.5, 0, 2.0},    {3.5, 0, 4.0},
-        {-2.5, 0, -2.0},          {1.0, 2, 1.0},    {0.9999, 2, 1.0}, {-0.001, 2, 0},
-        {1234.5678, 3, 1234.568}, {12.5, -1, 10},
+        {0.125, 2, 0.12},
+        {0.375, 2, 0.38},
+        {2.5, 0, 2.0},
+        {3.5, 0, 4.0},
+        {-2.5, 0, -2.0},
+        {1.0, 2, 1.0},
+        {0.9999, 2, 1.0},
+        {-0.001, 2, 0},
+        {1234.5678, 3, 1234.568},
+        {12.5, -1, 10},
+        {99.995, 2, 100},
+        {0.005, 2, 0},
+        // the shown text decides, not its binary neighbour: 0.545·100 is 54.500000000000007
+        // and 1.055/0.01 is 105.49999999999999
+        {0.545, 2, 0.54},
+        {1.055, 2, 1.06},
+        {0.235, 2, 0.24},
+        {2.675, 2, 2.68},
+        {-0.545, 2, -0.54},
+        {0.5451, 2, 0.55},
+        // a figure read from a single-precision column rounds as it is shown
+        {double(0.545f), 2, 0.54},
+        {double(2.675f), 2, 2.68},
+        {double(0.1f), 3, 0.1},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::roundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
     EXPECT_EQ(core::roundTo(300.02 + 300.03, 4), core::roundTo(600.05, 4));
     EXPECT_FALSE(std::signbit(core::roundTo(-0.001, 2)));
+    // a single-precision figure is shown as its own shortest text; a double keeps its digits
+    EXPECT_EQ(core::shownText(double(0.545f)), QStringLiteral("0.545"));
+    EXPECT_EQ(core::shownValue(double(0.545f)), 0.545);
+    EXPECT_EQ(core::shownText(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
 }
 
 } // namespace

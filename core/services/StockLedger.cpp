@@ -180,14 +180,18 @@ double stored(double value)
     return double(float(value));
 }
 
-// A stored figure is off by up to half a unit of its last single-precision place: 3.3 is
+// A stored quantity is off by up to half a step of its last single-precision place: 3.3 is
 // kept as 3.2999999523. Issuing the 3.3 on hand would leave 0.0000000477, and 平均成本 would
-// become the value's dust divided by it. A result within a few such units of the figures
-// it came from is what is left of two equal figures, and it is zero.
-double settle(double result, double a, double b)
+// become the value divided by that dust. A quantity left within half such a step of the
+// figures it came from is what is left of two equal figures, and it is zero. Values are
+// never snapped: a remainder of 0.02 beside 100,000.00 is money the stock still holds.
+double settleQuantity(double result, double a, double b)
 {
-    const double noise = std::ldexp(std::max(std::fabs(a), std::fabs(b)), -22);
-    return std::fabs(result) <= noise ? 0.0 : result;
+    const double largest = std::max(std::fabs(a), std::fabs(b));
+    if (largest == 0.0 || !std::isfinite(largest))
+        return result;
+    const double halfStep = std::ldexp(1.0, std::ilogb(largest) - 24);
+    return std::fabs(result) <= halfStep ? 0.0 : result;
 }
 
 double amountOf(double quantity, double price, int decimals)
@@ -514,8 +518,8 @@ std::vector<BookedLine> Booking::write()
             row.average = stored(w.price);
         } else if (row.exists) {
             w.amount = amountOf(line.quantity, w.price, m_rules.amountDecimals);
-            const double q = settle(row.stock + sign * line.quantity, row.stock, line.quantity);
-            const double v = settle(row.value + sign * w.amount, row.value, w.amount);
+            const double q = settleQuantity(row.stock + sign * line.quantity, row.stock, line.quantity);
+            const double v = row.value + sign * w.amount;
             switch (m_rules.average) {
             case Average::RecomputeOrZero:
                 row.average = stored(q != 0.0 ? v / q : 0.0);
