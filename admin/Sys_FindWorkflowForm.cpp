@@ -22,7 +22,10 @@ core::QueryDescription Sys_FindWorkflowForm::description()
                .toCaption = "日期(止)",
                .toObjectName = "DateTimePicker2",
                .span = 5,
-               .restoreWhenEmpty = true},
+               .restoreWhenEmpty = true,
+               // The bound is midnight after 日期(止), included: a row stamped exactly then
+               // shows here and in the next day's query.
+               .holdsMidnightAfter = true},
         // The log stores the user's name, so the user number finds nothing here.
         Filter{.kind = Filter::Kind::Contains,
                .caption = "操作员",

@@ -54,6 +54,9 @@ enum class Unique
     No,
     InOrganisation,
     Everywhere,
+    // Within the organisation, for a new record only: a modification may rename a record to
+    // a value another one holds (the dictionary's names).
+    NewInOrganisation,
 };
 
 // A column of a record or of a document header, declared once: the control, its caption and

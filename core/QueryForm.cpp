@@ -324,8 +324,12 @@ QList<Condition> QueryForm::conditions()
             // at midnight after the last day belongs to the next day's query.
             if (from->date().isValid())
                 out << Condition{column, Condition::Op::AtLeast, from->date(), {}};
-            if (to->date().isValid())
-                out << Condition{column, Condition::Op::Before, to->date().addDays(1), {}};
+            if (to->date().isValid()) {
+                const QDate after = to->date().addDays(1);
+                const Condition before{column, Condition::Op::Before, after, {}};
+                out << (f.holdsMidnightAfter ? Condition::either({before, Condition::equals(column, after)})
+                                             : before);
+            }
             break;
         }
         case Filter::Kind::Equals:

@@ -42,6 +42,9 @@ struct Filter
     const char* toObjectName = nullptr;
     int span = 0;                  // date from defaults to today minus span days
     bool restoreWhenEmpty = false; // an emptied date box takes its default back when left
+    // The range also holds a row stamped exactly at midnight after its last day (the log
+    // query's bound is that midnight, compared with <=).
+    bool holdsMidnightAfter = false;
     int flagValue = 1;
     int group = 0;        // ticking a flag unticks the others of its group (0: none)
     bool trimmed = false; // the text is trimmed before use

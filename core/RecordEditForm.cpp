@@ -347,6 +347,8 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
     for (const Bound& b : fields()) {
         if (b.field->unique == Unique::No || (only && b.box != only))
             continue;
+        if (b.field->unique == Unique::NewInOrganisation && m_state != State::New)
+            continue;
         const QString text = boxText(b.box);
         if (text.trimmed().isEmpty())
             continue;
@@ -354,7 +356,7 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
         QString sql = QStringLiteral("Select %1 From %2 Where (%3)")
                           .arg(m_keyColumn, m_table, db::sameText(b.field->name(), text));
         QVariantList params;
-        if (b.field->unique == Unique::InOrganisation) {
+        if (b.field->unique != Unique::Everywhere) {
             sql += QStringLiteral(" AND (机构编号=?)");
             params << organisation();
         }
@@ -610,7 +612,8 @@ void RecordEditForm::saveRecord()
 {
     if (m_state == State::Browsing)
         return;
-    if (!requiredFieldsFilled(m_messages.required))
+    const bool wordedForNew = m_state == State::New && !m_messages.requiredOnNew.isEmpty();
+    if (!requiredFieldsFilled(wordedForNew ? m_messages.requiredOnNew : m_messages.required))
         return;
     for (const Bound& b : fields()) {
         bool isNumber = true;

@@ -34,6 +34,7 @@ struct RecordMessages
     QString deleteTitle = QStringLiteral("系统提示");
     QString deleteQuestion = QStringLiteral("真的要删除选中的记录吗？");
     QString required = QStringLiteral("该项为必填项，请填入相关内容再进行保存！");
+    QString requiredOnNew; // empty: required, in the new state too
     QString saveFailed = QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
     QString recordGone = QStringLiteral("要修改的记录已经不存在(可能已被其他工作站删除), 修改没有保存!");
     QString noticeTitle = QStringLiteral("提示信息");

@@ -6,15 +6,15 @@ namespace {
 
 using namespace core;
 
-// A value is unique within its category and organisation only: the same name may stand in
-// two categories and in two organisations.
+// A new value is unique within its category and organisation only: the same name may stand
+// in two categories and in two organisations. A modification is not checked: renaming a value
+// to one its category holds already is accepted, and both stay.
 const Field kFields[] = {
     {.column = "名称",
      .caption = "项目名称:",
      .objectName = "Edit1",
      .flags = Required | InGrid,
-     .unique = Unique::InOrganisation,
-     .requiredMessage = "请输入项目名称, 这是必填项!",
+     .unique = Unique::NewInOrganisation,
      .duplicateMessage = "该项目名称已经设置过, 无需复设置!"},
 };
 
@@ -25,6 +25,10 @@ const MessageText kMessages[] = {
     // 修改 while modifying takes up the newly selected value instead.
     {&RecordMessages::modifyWhileModify, ""},
     {&RecordMessages::nothingToModify, "没有可以修改的记录, 请先录入资料然后再进行修改!"},
+    // An empty name: a new value and a modification word it differently, the new one with a
+    // word short, as users know it.
+    {&RecordMessages::required, "请输入项目名称, 这是必填项!"},
+    {&RecordMessages::requiredOnNew, "请项目名称, 这是必填项!"},
     {&RecordMessages::newSaved, "数据信息保存成功!"},
     {&RecordMessages::modifySaved, "数据信息保存成功!"},
 };

@@ -128,9 +128,30 @@ TEST_P(DictionaryWindowTest, AValueIsUniqueWithinItsCategoryAndOrganisationOnly)
     EXPECT_EQ(count(QStringLiteral("Bas_数据字典表 Where 名称='现金' AND 机构编号='18'")), 1);
     EXPECT_EQ(w->state(), State::New);
 
-    // The empty box has its own text.
+    // The empty box has its own text, worded differently for a new value and a modification.
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请项目名称, 这是必填项!"));
+    click(w, "ToolButton6");
+    select(w, QStringLiteral("现金"));
+    click(w, "ToolButton2");
+    name->clear();
     click(w, "ToolButton4");
     EXPECT_EQ(messages().lastText(), QStringLiteral("请输入项目名称, 这是必填项!"));
+    EXPECT_EQ(w->state(), State::Modify);
+
+    // A modification may take a name its category holds already: both values stay.
+    messages().clear();
+    select(w, QStringLiteral("月结"));
+    click(w, "ToolButton2");
+    name->setText(QStringLiteral("现金"));
+    leave(name);
+    click(w, "ToolButton4");
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("数据信息保存成功!")});
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(
+        count(QStringLiteral("Bas_数据字典表 Where 名称='现金' AND 机构编号='18' AND 项目='付款方式设置'")),
+        2);
+    EXPECT_EQ(count(QStringLiteral("Bas_数据字典表 Where 名称='月结' AND 机构编号='18'")), 0);
 }
 
 TEST_P(DictionaryWindowTest, ModifyTakesUpTheNewlySelectedValueAndDeleteLogsTheCategory)

@@ -71,8 +71,8 @@ TEST_P(QueryWindowTest, OperationLogOpensEmptyOnItsDefaultDates)
     EXPECT_TRUE(messages().entries().isEmpty());
 }
 
-// The range holds the whole of its last day. A row stamped exactly at midnight after the
-// last day belongs to the next day and is not shown; other organisations never are.
+// The range holds the whole of its last day, and a row stamped exactly at midnight after it
+// (the bound is that midnight, included); other organisations never show.
 TEST_P(QueryWindowTest, OperationLogDateRangeNewestFirst)
 {
     log(QStringLiteral("2026-12-06 23:59:59"), QStringLiteral("范围前"));
@@ -83,13 +83,14 @@ TEST_P(QueryWindowTest, OperationLogDateRangeNewestFirst)
     log(QStringLiteral("2026-12-13 00:00:00"), QStringLiteral("次日零点"));
     auto* w = open<Sys_FindWorkflowForm>();
     query(w);
-    EXPECT_EQ(shown(w), (QStringList{QStringLiteral("最后一天末尾"), QStringLiteral("第一天零点")}));
-    EXPECT_EQ(w->model()->data(w->model()->index(0, 0)).toString(), u"2026-12-12 23:59:59");
+    EXPECT_EQ(shown(w), (QStringList{QStringLiteral("次日零点"), QStringLiteral("最后一天末尾"),
+                                     QStringLiteral("第一天零点")}));
+    EXPECT_EQ(w->model()->data(w->model()->index(1, 0)).toString(), u"2026-12-12 23:59:59");
 
-    // Both dates today: today's rows only.
+    // Both dates today: today's rows and the midnight after.
     dateBox(w, "DateTimePicker1")->setText(QStringLiteral("2026-12-12"));
     query(w);
-    EXPECT_EQ(shown(w), QStringList{QStringLiteral("最后一天末尾")});
+    EXPECT_EQ(shown(w), (QStringList{QStringLiteral("次日零点"), QStringLiteral("最后一天末尾")}));
 }
 
 TEST_P(QueryWindowTest, OperationLogDateBoxesLeftEmptyOrInvalid)
