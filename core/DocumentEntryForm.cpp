@@ -393,9 +393,17 @@ void DocumentEntryForm::loadDocument(const QString& number)
 {
     db::Connection& c = connection();
     const QString numberColumn = QString::fromUtf8(m_form.numberColumn);
-    const db::RowSet header = c.query(QStringLiteral("Select * From %1 Where (%2=?)")
-                                          .arg(QString::fromUtf8(m_form.headerTable), numberColumn),
-                                      {number});
+    QString where = QStringLiteral("(%1=?)").arg(numberColumn);
+    QVariantList params{number};
+    // Where numbers are the organisation's own, another organisation's document of the same
+    // number is not this one.
+    if (m_form.numbersPerOrganisation) {
+        where += QStringLiteral(" AND (%1=?)").arg(organisationColumn());
+        params << Session::current().organisation;
+    }
+    const db::RowSet header =
+        c.query(QStringLiteral("Select * From %1 Where %2").arg(QString::fromUtf8(m_form.headerTable), where),
+                params);
     if (header.isEmpty())
         throw DocumentGone();
     const db::RowSet lines = c.query(
@@ -448,8 +456,8 @@ void DocumentEntryForm::newDocument()
         number =
             newDocumentNumber(connection(), QString::fromUtf8(m_form.prefix),
                               QString::fromUtf8(m_form.headerTable), QString::fromUtf8(m_form.numberColumn));
-    } catch (const NumberingError& e) {
-        showMessage(e.message());
+    } catch (const Refusal& refusal) {
+        showMessage(refusal.message());
         return;
     } catch (const db::Error& e) {
         showError(QString(), e.text());
@@ -490,64 +498,246 @@ void DocumentEntryForm::saveDocument()
     if (m_mode == Mode::View)
         return;
     m_delegate->commitOpenEditor();
-    if (!validateHeader() || (m_mode != Mode::Approve && !validateLines()))
+    try {
+        if (!validateHeader() || (m_mode != Mode::Approve && !validateLines()))
+            return;
+    } catch (const Refusal& refusal) {
+        showRefusal(refusal);
         return;
-    const Mode mode = m_mode;
+    }
+    const StateChange* change = m_mode == Mode::Approve  ? approvalChange()
+                                : m_mode == Mode::Modify ? m_form.modification
+                                                         : nullptr;
+    write(m_mode, change, true);
+}
+
+bool DocumentEntryForm::changeState(const StateChange& change)
+{
+    if (m_number.isEmpty() || m_mode == Mode::Enter)
+        return false;
+    m_delegate->commitOpenEditor();
+    return write(m_mode, &change, false);
+}
+
+db::Values DocumentEntryForm::headerKeys(const QString& number) const
+{
+    db::Values keys{{QString::fromUtf8(m_form.numberColumn), number}};
+    if (m_form.numbersPerOrganisation)
+        keys.append({organisationColumn(), Session::current().organisation});
+    return keys;
+}
+
+void DocumentEntryForm::applyStateChange(db::Connection& c, const DocumentForm& form, const QString& number,
+                                         const StateChange& change, const QString& goneMessage)
+{
+    const QString flag = QString::fromUtf8(change.flagColumn);
+    db::Values values{{flag, change.next}};
+    for (const auto& [column, text] :
+         change.alsoSets ? fillPairs(change.alsoSets, "") : QList<QPair<QString, QString>>()) {
+        bool whole = false;
+        const int value = text.toInt(&whole);
+        values.append({column, whole ? QVariant(value) : QVariant(text)});
+    }
+    db::Values keys{{QString::fromUtf8(form.numberColumn), number}};
+    if (form.numbersPerOrganisation)
+        keys.append({organisationColumn(), Session::current().organisation});
+    const db::Values document = keys;
+    keys.append({flag, change.expected});
+    // Written only where the stored row still holds what the change expects: another
+    // workstation's change that committed first leaves no row to write, one still open makes
+    // this write wait for it and then find none.
+    if (c.update(QString::fromUtf8(form.headerTable), values, keys) > 0)
+        return;
+    QString where;
+    QVariantList params;
+    for (const auto& [column, value] : document) {
+        where +=
+            (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("(%1=?)").arg(column);
+        params << value;
+    }
+    const bool gone =
+        c.query(QStringLiteral("Select %1 From %2 Where %3")
+                    .arg(QString::fromUtf8(form.numberColumn), QString::fromUtf8(form.headerTable), where),
+                params)
+            .isEmpty();
+    if (gone)
+        throw Refusal(goneMessage.isEmpty() ? Messages().notFound : goneMessage);
+    throw Refusal(QString::fromUtf8(change.staleMessage));
+}
+
+bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesInput)
+{
     QString number = m_number;
     QHash<int, QVariant> newKeys; // the keys the new lines got, by row
+    const QString headerTable = QString::fromUtf8(m_form.headerTable);
+    auto saved = [&](const QString& n) {
+        SavedDocument d{n,
+                        mode,
+                        change,
+                        {},
+                        writesInput && mode == Mode::Modify ? m_lines->deletedKeys() : QVariantList()};
+        for (int r = 0; r < m_lines->rowCount(); ++r) {
+            if (!m_lines->isDescribed(r))
+                continue;
+            const LinesModel::LineState state = writesInput && (mode == Mode::Enter || mode == Mode::Modify)
+                                                    ? m_lines->state(r)
+                                                    : LinesModel::LineState::Stored;
+            d.lines.append(
+                {r, state == LinesModel::LineState::New ? newKeys.value(r) : m_lines->key(r), state});
+        }
+        return d;
+    };
     try {
         db::Connection& c = connection();
-        // One transaction for header, lines and effects; run again when the server gave it up
-        // for another workstation's sake (a deadlock, a serialization failure).
+        // One transaction for the change of state, header, lines and effects; run again when
+        // the server gave it up for another workstation's sake (a deadlock, a serialization
+        // failure).
         db::runTransaction(c, [&] {
             newKeys.clear();
-            if (mode == Mode::Enter) {
-                number = saveWithNewNumber(
-                    c, QString::fromUtf8(m_form.prefix), QString::fromUtf8(m_form.headerTable),
-                    QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
-                        db::Values header = headerValues(true);
-                        header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
-                        // Only the header row can clash with a number another workstation
-                        // saved meanwhile; the lines and effects follow outside its savepoint.
-                        c.insert(QString::fromUtf8(m_form.headerTable), header);
-                    });
+            if (mode == Mode::Enter && writesInput) {
+                number =
+                    saveWithNewNumber(c, QString::fromUtf8(m_form.prefix), headerTable,
+                                      QString::fromUtf8(m_form.numberColumn), [&](const QString& drawn) {
+                                          db::Values header = headerValues(true);
+                                          header.prepend({QString::fromUtf8(m_form.numberColumn), drawn});
+                                          // Only the header row can clash with a number another workstation
+                                          // saved meanwhile; the lines and effects follow outside its
+                                          // savepoint.
+                                          c.insert(headerTable, header);
+                                      });
                 numberLines(number);
                 writeLines(c, number, newKeys);
-                bookEffects(c, number, mode);
             } else {
-                const db::Values header = headerValues(false);
-                if (!header.isEmpty() && c.update(QString::fromUtf8(m_form.headerTable), header,
-                                                  {{QString::fromUtf8(m_form.numberColumn), number}}) == 0)
-                    throw DocumentGone();
-                if (mode == Mode::Modify)
-                    writeLines(c, number, newKeys);
-                bookEffects(c, number, mode);
+                // The state first: a document approved, reversed or rewritten elsewhere since it
+                // was loaded is refused before anything is written.
+                if (change)
+                    applyStateChange(c, m_form, number, *change, m_messages.notFound);
+                if (writesInput) {
+                    const db::Values header = headerValues(false);
+                    if (!header.isEmpty() && c.update(headerTable, header, headerKeys(number)) == 0)
+                        throw DocumentGone();
+                    if (mode == Mode::Modify)
+                        writeLines(c, number, newKeys);
+                }
             }
+            bookEffects(c, saved(number));
         });
-    } catch (const NumberingError& e) {
-        showMessage(e.message());
-        return;
+    } catch (const Refusal& refusal) {
+        showRefusal(refusal);
+        return false;
     } catch (const DocumentGone&) {
         showMessage(m_messages.notFound);
-        return;
+        return false;
     } catch (const db::Error&) {
         showMessage(m_messages.saveFailed);
-        return;
+        return false;
     }
     if (m_numberBox)
         setBoxText(m_numberBox, number);
-    const QString log = logText(mode == Mode::Enter ? m_form.logOnNew : m_form.logOnModify, number);
+    const char* logTemplate = change && change->log ? change->log
+                              : mode == Mode::Enter ? m_form.logOnNew
+                                                    : m_form.logOnModify;
+    if (change && !change->log && !writesInput)
+        logTemplate = nullptr;
+    const QString log = logText(logTemplate, number);
     if (!log.isEmpty())
         writeOperationLog(log);
-    showNotice(m_messages.noticeTitle, mode == Mode::Enter ? m_messages.saved : m_messages.modifySaved);
+    showNotice(m_messages.noticeTitle, change && change->notice ? QString::fromUtf8(change->notice)
+                                       : mode == Mode::Enter    ? m_messages.saved
+                                                                : m_messages.modifySaved);
     // What is shown is what is stored: the lines hold their values as their columns keep
     // them, and now carry their keys; lines the save left out are gone. An approval writes
     // no line and leaves them as they are.
-    if (mode != Mode::Approve)
+    if (writesInput && (mode == Mode::Enter || mode == Mode::Modify))
         m_lines->markSaved(newKeys);
     m_number = number;
     setMode(Mode::View);
     afterSave(number);
+    return true;
+}
+
+void DocumentEntryForm::showRefusal(const Refusal& refusal)
+{
+    showMessage(refusal.message());
+    if (refusal.line() < 0 || refusal.line() >= m_lines->rowCount())
+        return;
+    int column = refusal.column().isEmpty() ? -1 : m_lines->columnOf(refusal.column());
+    if (column < 0)
+        column = qMax(0, m_lineGrid->currentIndex().column());
+    m_lineGrid->setCurrentIndex(m_lines->index(refusal.line(), column));
+    m_lineGrid->scrollTo(m_lineGrid->currentIndex());
+}
+
+bool DocumentEntryForm::newFromSource(const DocumentSource& source, const QString& number,
+                                      const QList<Condition>& lineConditions)
+{
+    if (m_mode != Mode::Enter) {
+        newDocument();
+        if (m_mode != Mode::Enter)
+            return false;
+    }
+    db::RowSet header, lines;
+    try {
+        db::Connection& c = connection();
+        QList<Condition> which{Condition::equals(QString::fromUtf8(source.numberColumn), number)};
+        if (source.numbersPerOrganisation)
+            which << Condition::equals(organisationColumn(), Session::current().organisation);
+        QVariantList params;
+        header = c.query(QStringLiteral("Select * From %1 Where %2")
+                             .arg(QString::fromUtf8(source.headerTable), joinConditions(which, params)),
+                         params);
+        if (header.isEmpty()) {
+            showMessage(m_messages.notFound);
+            return false;
+        }
+        QList<Condition> lineWhich{Condition::equals(QString::fromUtf8(source.numberColumn), number)};
+        lineWhich << lineConditions;
+        params.clear();
+        lines = c.query(QStringLiteral("Select * From %1 Where %2 Order By %3")
+                            .arg(QString::fromUtf8(source.lineTable), joinConditions(lineWhich, params),
+                                 QString::fromUtf8(source.lineOrder)),
+                        params);
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        return false;
+    }
+    if (source.headerFills)
+        for (const auto& [target, from] : fillPairs(source.headerFills, ""))
+            if (QWidget* b = box(target.toUtf8().constData()); b && header.hasColumn(from))
+                setBoxText(b, header.field(0, from).asString());
+    // New lines of the new document: the save inserts them, the source keeps its own.
+    m_lines->loadAsNew(lines, source.lineFills);
+    return true;
+}
+
+void DocumentEntryForm::pickLines(const LineSource& source, const QList<Condition>& extra)
+{
+    if (!source.list || (m_mode != Mode::Enter && m_mode != Mode::Modify))
+        return;
+    QList<Condition> conditions = parameterConditions(*source.list, QString::fromUtf8(source.parameter));
+    conditions << extra;
+    QPointer<DocumentEntryForm> self(this);
+    const LineSource* from = &source;
+    PickListForm::open(
+        *source.list, this, QString::fromUtf8(source.tag),
+        [self, from](const db::RowSet& rows, int row) {
+            if (!self || (self->m_mode != Mode::Enter && self->m_mode != Mode::Modify))
+                return false;
+            try {
+                const int line =
+                    self->m_lines->appendFromSource(*from, rows, row, self->m_lineGrid->currentIndex().row());
+                self->m_lineGrid->setCurrentIndex(
+                    self->m_lines->index(line, qMax(0, self->m_lineGrid->currentIndex().column())));
+                return true;
+            } catch (const Refusal& refusal) {
+                self->showRefusal(refusal);
+                return false;
+            } catch (const db::Error& e) {
+                showError(QString(), e.text());
+                return false;
+            }
+        },
+        !source.staysOpen, conditions, true);
 }
 
 void DocumentEntryForm::redo()
@@ -578,7 +768,12 @@ void DocumentEntryForm::pickHeader(const char* column)
     PickListForm::open(
         *field->pick, this, QString::fromUtf8(field->pickTag),
         [self, field](const db::RowSet& rows, int row) {
-            return self && self->receiveHeaderPick(*field, rows, row);
+            try {
+                return self && self->receiveHeaderPick(*field, rows, row);
+            } catch (const Refusal& refusal) {
+                self->showRefusal(refusal);
+                return false;
+            }
         },
         true, parameterConditions(*field->pick, QString::fromUtf8(field->pickParameter)));
 }
@@ -597,8 +792,13 @@ void DocumentEntryForm::pickInLine(int line, const char* column)
     PickListForm::open(
         *lineColumn->pick, this, QString::fromUtf8(lineColumn->pickTag),
         [self, lineColumn, line, count](const db::RowSet& rows, int row) {
-            return self && self->m_lines->rowCount() == count &&
-                   self->receiveLinePick(*lineColumn, line, rows, row);
+            try {
+                return self && self->m_lines->rowCount() == count &&
+                       self->receiveLinePick(*lineColumn, line, rows, row);
+            } catch (const Refusal& refusal) {
+                self->showRefusal(refusal);
+                return false;
+            }
         },
         true, parameterConditions(*lineColumn->pick, QString::fromUtf8(lineColumn->pickParameter)));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/Condition.h"
 #include "core/EditFormBase.h"
 #include "core/Field.h"
 #include "core/LinesModel.h"
+#include "core/services/Refusal.h"
 #include "db/Connection.h"
 
 #include <QHash>
@@ -17,6 +19,38 @@ class QLabel;
 namespace core {
 
 class LinesDelegate;
+
+// A change of a stored document's state (approve, refuse, reverse approval, generate,
+// confirm), guarded by what it expects to find: the flag is written only where the stored row
+// still holds expected, inside the save's transaction and before anything else it writes, so
+// that two workstations never both approve (and book) one document. A row that holds
+// something else refuses the change with staleMessage. alsoSets: further columns written with
+// the flag, "列=值" comma-separated (a value that is no whole number is text).
+struct StateChange
+{
+    const char* flagColumn = "";
+    int expected = 0;
+    int next = 1;
+    const char* staleMessage = "";
+    const char* alsoSets = nullptr;
+    const char* log = nullptr;    // template over the header columns, after the commit; none: no log
+    const char* notice = nullptr; // the notice after the change; none: the window's saved notice
+};
+
+// A stored document a new one begins from (production notes from an order, an out-library
+// note from a pick plan): its header table, the header boxes it fills ("列=源列"), and its
+// lines, which come in as new lines of the new document ("列=源列"; none: the columns of the
+// same name).
+struct DocumentSource
+{
+    const char* headerTable = "";
+    const char* numberColumn = "";
+    const char* headerFills = nullptr;
+    const char* lineTable = "";
+    const char* lineOrder = "序号";
+    const char* lineFills = nullptr;
+    bool numbersPerOrganisation = false; // the source is looked for in the signed-in organisation
+};
 
 // A document window, described: its number (prefix, the header table and its number column),
 // the header fields bound to the header table, the line table with its key and typed columns,
@@ -36,6 +70,15 @@ struct DocumentForm
     const char* clerkColumn = nullptr; // 新建 puts the signed-in user's name there
     const char* logOnNew = nullptr;    // empty: no log
     const char* logOnModify = nullptr;
+    // Modification rewrites the stored document only while it still holds this state
+    // (审批标志=0, say), and writes the change's columns with it; none: always.
+    const StateChange* modification = nullptr;
+    // What 保存 in Approve mode changes (审批标志 0 -> 1) before the Approval fields and the
+    // effects; none: the Approval fields only.
+    const StateChange* approval = nullptr;
+    // The numbers are the organisation's own: a document is loaded and changed only within the
+    // signed-in organisation.
+    bool numbersPerOrganisation = false;
 };
 
 // The document-entry window: a header area, a grid of lines held in memory until the save,
@@ -92,6 +135,22 @@ public:
     void pickInLine(int row, const char* column);
     // Loads a stored document; false (the user is told) when it is not there.
     bool open(const QString& number, Mode mode);
+    // Makes a change of state of the document shown, in one transaction with bookEffects; the
+    // log after the commit. False when it was refused or failed (the user is told).
+    bool changeState(const StateChange& change);
+    // The guarded write of a change alone, inside the caller's transaction (a task list acting
+    // on its row): throws Refusal with the change's staleMessage when the stored row no longer
+    // holds the expected state, or with goneMessage when the document is not there.
+    static void applyStateChange(db::Connection& connection, const DocumentForm& form, const QString& number,
+                                 const StateChange& change, const QString& goneMessage = QString());
+    // Begins a new document (新建 unless one is being entered) from a stored source document:
+    // its header fields and its lines, which the save inserts as new lines; the source is not
+    // changed. False when the source is not there (the user is told).
+    bool newFromSource(const DocumentSource& source, const QString& number,
+                       const QList<Condition>& lineConditions = {});
+    // Opens source's pick list; each chosen row (several may be chosen at once) is written into
+    // the lines as source says, a refused one is said and stops the pick.
+    void pickLines(const LineSource& source, const QList<Condition>& extra = {});
     // The extra "open" (a document number, from a query window's 查看 or a task list) loads
     // that document in the window's opening mode.
     void applyExtras(const QVariantMap& extras) override;
@@ -112,9 +171,26 @@ protected:
     virtual bool validateHeader();
     // Checks the lines; the base asks for at least one and for the required columns.
     virtual bool validateLines();
+    // A line as the save left it: its row in the grid, its key (a new line's just given) and
+    // what it was before the save (New, Modified or Stored).
+    struct SavedLine
+    {
+        int row;
+        QVariant key;
+        LinesModel::LineState state;
+    };
+    struct SavedDocument
+    {
+        QString number;
+        Mode mode;
+        const StateChange* change; // the change of state made, or none
+        QList<SavedLine> lines;    // the lines stored, in grid order
+        QVariantList deletedKeys;  // the keys of the lines the save deleted
+    };
     // The document's effects (stock, money, source documents), inside the save's transaction
-    // after the header and lines are written; may run again with the next number.
-    virtual void bookEffects(db::Connection&, const QString& /*number*/, Mode) {}
+    // after the header and lines are written; may run again with the next number. Throws
+    // Refusal to refuse the save (its line the grid's row), db::Error on a failure.
+    virtual void bookEffects(db::Connection&, const SavedDocument&) {}
     // After a successful save (a print question, for example). The window shows what it
     // wrote and is not read back: a window whose effects change its own rows reads them here.
     virtual void afterSave(const QString&) {}
@@ -123,6 +199,11 @@ protected:
     virtual void numberLines(const QString& /*number*/) {}
     // The window's own header defaults after 新建 and after 重做.
     virtual void headerReset() {}
+    // The change 保存 makes in Approve mode; the description's approval unless the window
+    // chooses (approve or refuse).
+    virtual const StateChange* approvalChange() const { return m_form.approval; }
+    // Shows a refusal and puts the cursor on its line and column.
+    void showRefusal(const Refusal& refusal);
     // Whether the user may go into the lines now; false: the window has said why.
     virtual bool mayEnterLines() { return true; }
     // A pick list's chosen row written into the header or into a line; the base writes the
@@ -153,6 +234,11 @@ private:
     // Writes the lines' changes; newKeys gets the key of each new line, by row.
     void writeLines(db::Connection& c, const QString& number, QHash<int, QVariant>& newKeys);
     void loadDocument(const QString& number);
+    // Writes the document in one transaction: the change of state first when there is one,
+    // then, where writesInput, the header and lines of mode, then the effects.
+    bool write(Mode mode, const StateChange* change, bool writesInput);
+    // The keys of the header row: its number, and the organisation where numbers are its own.
+    db::Values headerKeys(const QString& number) const;
     QString logText(const char* text, const QString& number) const;
 
     const DocumentForm& m_form;

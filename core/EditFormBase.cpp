@@ -6,7 +6,9 @@
 #include "core/GridFindDialog.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
+#include "core/services/Refusal.h"
 #include "core/services/TextTemplate.h"
+#include "db/Error.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,7 +79,17 @@ QAction* EditFormBase::addCommand(const QString& objectName, const QString& capt
         command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(command);
     }
-    connect(command, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    // Nothing a command throws goes on into the event loop: a refusal is said, a database
+    // failure reported as the save's failure (the transaction that met it has rolled back).
+    connect(command, &QAction::triggered, this, [action = std::move(action)] {
+        try {
+            action();
+        } catch (const Refusal& refusal) {
+            showMessage(refusal.message());
+        } catch (const db::Error&) {
+            showMessage(QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!"));
+        }
+    });
     auto* button = new QToolButton(m_toolBar);
     button->setObjectName(objectName);
     button->setDefaultAction(command);

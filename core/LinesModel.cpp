@@ -1,5 +1,6 @@
 #include "core/LinesModel.h"
 
+#include "core/services/Refusal.h"
 #include "core/services/Rounding.h"
 #include "db/Connection.h"
 #include "db/RowSet.h"
@@ -275,6 +276,67 @@ void LinesModel::load(const db::RowSet& rows, const QString& keyColumn)
     }
     endResetModel();
     emit totalsChanged();
+}
+
+void LinesModel::loadAsNew(const db::RowSet& rows, const char* fills)
+{
+    QList<QPair<QString, QString>> pairs;
+    if (fills && *fills)
+        pairs = fillPairs(fills, "");
+    else
+        for (const LineColumn& column : m_columns)
+            pairs.append({column.name(), column.name()});
+    beginResetModel();
+    m_lines.clear();
+    m_deleted.clear();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        Line line;
+        for (const LineColumn& column : m_columns)
+            line.values.append(typed(column, QVariant()));
+        for (const auto& [target, source] : pairs) {
+            const int c = columnOf(target);
+            if (c >= 0 && rows.hasColumn(source))
+                line.values[c] = typed(m_columns[size_t(c)], rows.field(r, source).value());
+        }
+        m_lines.append(line);
+    }
+    endResetModel();
+    emit totalsChanged();
+}
+
+int LinesModel::appendFromSource(const LineSource& source, const db::RowSet& rows, int row, int current)
+{
+    const QList<QPair<QString, QString>> pairs = fillPairs(source.fills, "");
+    if (source.uniqueColumn) {
+        const QString unique = QString::fromUtf8(source.uniqueColumn);
+        for (const auto& [target, from] : pairs) {
+            if (target != unique || !rows.hasColumn(from))
+                continue;
+            const QString chosen = rows.field(row, from).asString();
+            if (chosen.isEmpty())
+                continue;
+            for (int r = 0; r < rowCount(); ++r)
+                if (value(r, unique).toString() == chosen)
+                    throw Refusal(QString::fromUtf8(source.duplicateMessage), r, unique);
+        }
+    }
+    // Read before the line is touched: a refused row leaves the lines as they were.
+    const QHash<QString, QVariant> looked =
+        source.lookup ? source.lookup(rows, row) : QHash<QString, QVariant>();
+    int line = -1;
+    if (source.fillsEmptyCurrent && current >= 0 && current < rowCount()) {
+        const QVariant held = value(current, QString::fromUtf8(source.fillsEmptyCurrent));
+        if (held.isNull() || held.toString().trimmed().isEmpty())
+            line = current;
+    }
+    if (line < 0)
+        line = appendLine();
+    for (const auto& [target, from] : pairs)
+        if (rows.hasColumn(from))
+            setValue(line, target, rows.field(row, from).value());
+    for (auto it = looked.begin(); it != looked.end(); ++it)
+        setValue(line, it.key(), it.value());
+    return line;
 }
 
 void LinesModel::markSaved(const QHash<int, QVariant>& newKeys)

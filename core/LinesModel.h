@@ -83,6 +83,27 @@ struct LineColumn
     bool has(LineFlag flag) const { return flags & flag; }
 };
 
+// Where a pick writes its chosen row into a document's lines, by the caller's tag: the list,
+// the columns filled ("列" or "列=源列", comma-separated), and the rules of the branch. Several
+// rows chosen at once give a line each; a list that stays open appends a line per pick.
+struct LineSource
+{
+    const PickList* list = nullptr;
+    const char* tag = "";
+    const char* parameter = nullptr; // the value of the list's parameter (a dictionary category)
+    const char* fills = "";
+    bool staysOpen = false;
+    // The current line takes the row while it holds nothing in this column; otherwise, and
+    // without the column, a new line is appended.
+    const char* fillsEmptyCurrent = nullptr;
+    // A value the row would put in this column that a line already holds refuses the pick.
+    const char* uniqueColumn = nullptr;
+    const char* duplicateMessage = nullptr;
+    // Further columns read for the chosen row (its stock, for example), by target column;
+    // throws core::Refusal to refuse the pick.
+    QHash<QString, QVariant> (*lookup)(const db::RowSet& rows, int row) = nullptr;
+};
+
 // The lines of a document in memory: typed values per declared column, and what became of
 // each line since it was read (new, modified; deleted lines leave their keys behind), so
 // that a save writes exactly the changes.
@@ -134,6 +155,13 @@ public:
     void clear();
     // The stored lines of a document, keyed by keyColumn.
     void load(const db::RowSet& rows, const QString& keyColumn);
+    // Another document's lines as new lines of this one (a save inserts them): each column
+    // from its pair in fills ("列" or "列=源列"), or, without fills, from its namesake.
+    void loadAsNew(const db::RowSet& rows, const char* fills = nullptr);
+    // Writes a pick list's chosen row into the lines as source says: the current line or a
+    // new one; returns its row. Throws core::Refusal (nothing written) when the branch
+    // refuses the row.
+    int appendFromSource(const LineSource& source, const db::RowSet& rows, int row, int current);
     // After a save: the lines the save left out are gone, the new ones carry the keys the
     // database gave them (by row), and every line is stored as it stands.
     void markSaved(const QHash<int, QVariant>& newKeys);

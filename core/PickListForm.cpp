@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <algorithm>
 
 namespace core {
 
@@ -100,12 +102,16 @@ PickListForm::PickListForm(PickList list, QWidget* parent)
     liveLists().insert(objectName(), this);
 }
 
-void PickListForm::setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick)
+void PickListForm::setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick,
+                             bool several)
 {
     m_tag = tag;
     m_caller = caller;
     m_receiver = std::move(receiver);
     m_closes = closesAfterPick;
+    m_several = several;
+    grid()->setSelectionMode(several ? QAbstractItemView::ExtendedSelection
+                                     : QAbstractItemView::SingleSelection);
 }
 
 void PickListForm::load(const QList<Condition>& extra)
@@ -135,8 +141,17 @@ void PickListForm::chooseRow(int row)
     // The caller closed meanwhile: nothing to write into, and the list stays for another.
     if (!m_caller || !m_receiver)
         return;
-    if (!m_receiver(model()->rows(), row))
-        return;
+    QList<int> chosen;
+    if (m_several)
+        for (const QModelIndex& index : grid()->selectionModel()->selectedRows())
+            chosen << index.row();
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.isEmpty())
+        chosen << row;
+    // A refused row stops the pick; the rows before it are written.
+    for (int r : std::as_const(chosen))
+        if (!m_caller || !m_receiver(model()->rows(), r))
+            return;
     if (m_closes)
         close();
 }
@@ -152,7 +167,7 @@ void PickListForm::setPresenter(std::function<void(QWidget*)> present)
 }
 
 PickListForm* PickListForm::open(const PickList& list, QWidget* caller, const QString& tag, Receiver receiver,
-                                 bool closesAfterPick, const QList<Condition>& extra)
+                                 bool closesAfterPick, const QList<Condition>& extra, bool several)
 {
     PickListForm* form = find(QString::fromUtf8(list.component));
     const bool created = !form;
@@ -166,7 +181,7 @@ PickListForm* PickListForm::open(const PickList& list, QWidget* caller, const QS
         if (window && !window->windowTitle().isEmpty())
             form->setWindowTitle(window->windowTitle());
     }
-    form->setCaller(tag, caller, std::move(receiver), closesAfterPick);
+    form->setCaller(tag, caller, std::move(receiver), closesAfterPick, several);
     form->load(extra);
     if (created && presenter()) {
         presenter()(form);

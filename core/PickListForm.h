@@ -35,14 +35,17 @@ public:
 
     // The caller's side of an opening: tag, receiver, closing, then the load operation with
     // the caller's extra conditions.
-    void setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick);
+    // With several, the user may choose several rows at once: each goes to the receiver in
+    // the grid's order, until one is refused.
+    void setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick,
+                   bool several = false);
     void load(const QList<Condition>& extra = {});
 
     // Finds the live list of that component or makes one titled with the caller's caption,
     // sets the caller, loads and shows it. Opening it again keeps its caption and replaces
     // the tag and the rows.
     static PickListForm* open(const PickList& list, QWidget* caller, const QString& tag, Receiver receiver,
-                              bool closesAfterPick, const QList<Condition>& extra = {});
+                              bool closesAfterPick, const QList<Condition>& extra = {}, bool several = false);
     static PickListForm* find(const QString& component);
     // How a new list is shown: the main window puts it into its MDI area; by default it is
     // shown as a window of its own.
@@ -62,6 +65,7 @@ private:
     QPointer<QWidget> m_caller;
     Receiver m_receiver;
     bool m_closes = true;
+    bool m_several = false;
     QList<Condition> m_extra;
 };
 

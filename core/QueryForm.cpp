@@ -449,27 +449,6 @@ void QueryForm::openRow(int row)
     emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)));
 }
 
-namespace {
-
-// The spreadsheet's own number format for a grid format; text columns keep the general one.
-QString spreadsheetFormat(Format format)
-{
-    switch (format) {
-    case Format::Money:
-        return QStringLiteral("##0.00");
-    case Format::Quantity:
-        return QStringLiteral("##0.000");
-    case Format::Price:
-        return QStringLiteral("##0.######");
-    case Format::Integer:
-        return QStringLiteral("0");
-    default:
-        return QString();
-    }
-}
-
-} // namespace
-
 QString QueryForm::exportTitleText(const char* text) const
 {
     return fillTemplate(QString::fromUtf8(text), [this](const QString& name) {
@@ -498,11 +477,8 @@ void QueryForm::exportRows()
     print::ExportLayout layout;
     for (const ExportTitle& t : wanted.titles)
         layout.titles.append({t.row, t.column, exportTitleText(t.text)});
+    // Every column of the result, each value as it is held: no grid format, no total row.
     layout.headerRow = wanted.headerRow;
-    for (int i = 0; i < m_description.columns.size(); ++i) {
-        const GridColumn& c = m_description.columns[i];
-        layout.columns.append({i, c.heading(), spreadsheetFormat(c.format), c.total});
-    }
     layout.notInstalledMessage = text(wanted.notInstalledMessage);
     layout.fileBaseName = caption();
     const print::ExportOutcome outcome = m_model->exportRows(layout, this);

@@ -654,7 +654,7 @@ void RecordEditForm::saveRecord()
     } catch (const Duplicate& d) {
         refuseBox(d.box, d.message);
         return;
-    } catch (const NumberingError& e) {
+    } catch (const Refusal& e) { // a number that cannot be given, a hook's refusal
         showMessage(e.message());
         return;
     } catch (const RecordGone&) {

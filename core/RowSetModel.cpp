@@ -10,12 +10,17 @@ namespace core {
 
 namespace {
 
-// The rows of the statement as an export's rows, by grid column: read from the database
-// while the workbook is written, so that the grid never holds a long result.
+// The statement's result as an export's rows: every column the statement selects, in its
+// order, also those the grid does not show, under the grid's heading where it shows one. The
+// rows are read from the database while the workbook is written, so that the grid never
+// holds a long result; a model given its rows exports the rows it holds.
 class StatementRows : public print::ExportSource, private db::RowReader
 {
 public:
-    explicit StatementRows(const RowSetModel& model) : m_model(model) {}
+    StatementRows(const RowSetModel& model, bool fromStatement)
+        : m_model(model), m_fromStatement(fromStatement), m_names(model.rows().columns())
+    {
+    }
 
     int rowCount(QString* error) override
     {
@@ -26,16 +31,24 @@ public:
             return -1;
         }
     }
-    int columnCount() const override { return m_model.columnCount(); }
+    int columnCount() const override { return int(m_names.size()); }
     QString heading(int column) const override
     {
-        return m_model.headerData(column, Qt::Horizontal).toString();
+        const int shown = m_model.columnOf(m_names.at(column));
+        return shown >= 0 ? m_model.columns().at(shown).heading() : m_names.at(column);
     }
     bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
     {
         m_each = &each;
+        const db::RowSet& held = m_model.rows();
         try {
-            m_model.readStatement(*this);
+            if (m_fromStatement) {
+                m_model.readStatement(*this);
+            } else {
+                columns(held.columns());
+                for (int r = 0; r < held.rowCount() && row(held.row(r)); ++r) {
+                }
+            }
         } catch (const db::Error& e) {
             *error = e.text();
             return false;
@@ -48,8 +61,8 @@ private:
     {
         const db::RowSet named(names);
         m_source.clear();
-        for (const GridColumn& c : m_model.columns())
-            m_source << named.columnIndex(c.name());
+        for (const QString& name : std::as_const(m_names))
+            m_source << named.columnIndex(name);
     }
     bool row(const QVariantList& values) override
     {
@@ -60,8 +73,10 @@ private:
     }
 
     const RowSetModel& m_model;
+    const bool m_fromStatement;
+    const QStringList m_names; // the statement's columns, in its order
     const std::function<bool(const QVariantList&)>* m_each = nullptr;
-    QList<int> m_source; // the statement's column of each grid column
+    QList<int> m_source; // where each of them is in the rows read
     QVariantList m_values;
 };
 
@@ -256,9 +271,7 @@ void RowSetModel::readStatement(db::RowReader& reader) const
 
 print::ExportOutcome RowSetModel::exportRows(const print::ExportLayout& layout, QWidget* parent) const
 {
-    if (!m_connection)
-        return print::exportGrid(*this, layout, parent);
-    StatementRows rows(*this);
+    StatementRows rows(*this, m_connection != nullptr);
     return print::exportGrid(rows, layout, parent);
 }
 

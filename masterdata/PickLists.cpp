@@ -4,6 +4,8 @@
 #include "core/PickListForm.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
+#include "core/services/Refusal.h"
+#include "core/services/Rounding.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -488,6 +490,134 @@ std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, i
     if (!stock)
         core::showMessage(s(kNoStockRowForOutLibrary));
     return stock;
+}
+
+const char* const kNoStockRowForStockTake = "该物料从没有在仓库出入库过, 不能进行盘盈盘损!";
+const char* const kTechniqueChosen = "该工艺已经设置过! 不能重复选择!!";
+
+namespace {
+
+// The chosen material's stock row in its own warehouse, or the refusal.
+std::optional<StockOnHand> ownStock(const db::RowSet& materials, int row)
+{
+    return stockOnHand(core::mainConnection(), materials.field(row, s("物料编号")).asString(),
+                       materials.field(row, s("仓库编号")).asString());
+}
+
+QHash<QString, QVariant> outLibraryStock(const db::RowSet& materials, int row)
+{
+    const std::optional<StockOnHand> stock = ownStock(materials, row);
+    if (!stock)
+        throw core::Refusal(s(kNoStockRowForOutLibrary));
+    return {{s("库存数量"), stock->onHand}, {s("单价"), stock->averageCost}};
+}
+
+QHash<QString, QVariant> stockTakeStock(const db::RowSet& materials, int row)
+{
+    const std::optional<StockOnHand> stock = ownStock(materials, row);
+    if (!stock)
+        throw core::Refusal(s(kNoStockRowForStockTake));
+    return {{s("单价"), stock->averageCost}};
+}
+
+// A pick plan shows the material's stock wherever it lies: its own warehouse's row first,
+// else the first other one, else nothing (0).
+QHash<QString, QVariant> pickPlanStock(const db::RowSet& materials, int row)
+{
+    const db::RowSet rows = core::mainConnection().query(
+        s("SELECT 物料编号, 实有库存, 平均成本, 仓库编号 FROM Lib_库存信息表 WHERE (物料编号=?) AND "
+          "(机构编号=?) "
+          "ORDER BY CASE WHEN 仓库编号=? THEN 0 ELSE 1 END, 仓库编号"),
+        {materials.field(row, s("物料编号")).asString(), core::Session::current().organisation,
+         materials.field(row, s("仓库编号")).asString()});
+    if (rows.isEmpty())
+        return {{s("库存数量"), 0}, {s("单价"), 0}};
+    return {{s("库存数量"), rows.field(0, s("实有库存")).asFloat()},
+            {s("单价"), rows.field(0, s("平均成本")).asFloat()}};
+}
+
+const char* const kProductMaterialFills =
+    "物料编号,物料描述,规格型号=规格,单位,单价=最低销价,库别=仓库名称,库号=仓库编号";
+const char* const kLibraryNoteFills = "物料编号,物料名称=物料描述,规格,单据单位=单位,仓库编号";
+
+// What is still open on a receivable, to the cent: offered as the line's due and received amount.
+QHash<QString, QVariant> openReceivable(const db::RowSet& receivables, int row)
+{
+    const double open = core::roundTo(
+        receivables.field(row, s("单据金额")).asFloat() - receivables.field(row, s("已收金额")).asFloat(), 2);
+    return {{s("应收金额"), open}, {s("收款金额"), open}};
+}
+
+} // namespace
+
+QList<const core::LineSource*> lineSources()
+{
+    static const core::LineSource sources[] = {
+        {.list = &materialInfoList(),
+         .tag = "生产单录入_材料",
+         .fills = kProductMaterialFills,
+         .staysOpen = true,
+         .fillsEmptyCurrent = "物料编号"},
+        {.list = &materialInfoList(),
+         .tag = "生产单修改_材料",
+         .fills = kProductMaterialFills,
+         .fillsEmptyCurrent = "物料编号"},
+        {.list = &materialInfoList(),
+         .tag = "其他出库申请",
+         .fills = "物料编号,物料描述,规格,单位",
+         .staysOpen = true},
+        {.list = &materialInfoList(), .tag = "入库单录入", .fills = kLibraryNoteFills, .staysOpen = true},
+        {.list = &materialInfoList(),
+         .tag = "出库单录入",
+         .fills = kLibraryNoteFills,
+         .staysOpen = true,
+         .lookup = outLibraryStock},
+        {.list = &materialInfoList(),
+         .tag = "盘点单录入",
+         .fills = "物料编号,物料名称=物料描述,型号规格=规格,单位,仓库编号",
+         .staysOpen = true,
+         .lookup = stockTakeStock},
+        {.list = &materialInfoList(),
+         .tag = "领料单录入",
+         .fills = "物料编号,物料名称=物料描述,单位,规格,仓库编号",
+         .staysOpen = true,
+         .lookup = pickPlanStock},
+        {.list = &materialInfoList(),
+         .tag = "采购单录入",
+         .fills = "物料编号,物料描述,规格,采购单位=单位",
+         .staysOpen = true,
+         .fillsEmptyCurrent = "物料编号"},
+        {.list = &materialInfoList(), .tag = "采购单修改", .fills = "物料编号,物料描述,规格,采购单位=单位"},
+        {.list = &dataDictList(),
+         .tag = "生产单录入_工艺",
+         .parameter = "生产工艺设置",
+         .fills = "工艺名称=名称",
+         .uniqueColumn = "工艺名称",
+         .duplicateMessage = kTechniqueChosen},
+        {.list = &dataDictList(),
+         .tag = "生产单修改_工艺",
+         .parameter = "工艺信息设置",
+         .fills = "工艺名称=名称",
+         .uniqueColumn = "工艺名称",
+         .duplicateMessage = kTechniqueChosen},
+        // A receipt line per receivable picked (the receipt keeps which receivable it pays).
+        {.list = &mustGetList(),
+         .tag = "收款单录入",
+         .fills = "对应单号,单据类型=单据类别,订单编号",
+         .lookup = openReceivable},
+    };
+    QList<const core::LineSource*> out;
+    for (const core::LineSource& source : sources)
+        out << &source;
+    return out;
+}
+
+const core::LineSource* lineSource(const QString& tag)
+{
+    for (const core::LineSource* source : lineSources())
+        if (QString::fromUtf8(source->tag) == tag)
+            return source;
+    return nullptr;
 }
 
 void registerPickLists()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LinesModel.h"
 #include "core/PickList.h"
 
 #include <QList>
@@ -56,6 +57,15 @@ std::optional<StockOnHand> stockOnHand(db::Connection& connection, const QString
 // came into that warehouse cannot go out of it: its issue would book a stock row from nothing.
 extern const char* const kNoStockRowForOutLibrary;
 std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, int row);
+
+// The branches that write a chosen row into a document's lines, by caller tag: the material
+// list's for the in-library, out-library, stock-take, pick-plan, purchase, other-outbound and
+// production notes (most stay open so that several materials are picked in a row), and the
+// dictionary list's for a production note's techniques. Null for a tag without one.
+const core::LineSource* lineSource(const QString& tag);
+QList<const core::LineSource*> lineSources();
+extern const char* const kNoStockRowForStockTake;
+extern const char* const kTechniqueChosen;
 
 // Registers each list's component, so that the menu and the window walk can open it.
 void registerPickLists();

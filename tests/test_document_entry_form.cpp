@@ -2,7 +2,10 @@
 // provisional number, typed lines with a formula, a pick column and totals, opening a stored
 // note for modification, and saves that are all or nothing.
 #include "core/DocumentEntryForm.h"
+#include "core/PickListForm.h"
+#include "core/RowSetModel.h"
 #include "db/Error.h"
+#include "masterdata/PickLists.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 
@@ -357,10 +360,11 @@ public:
     QStringList booked;
 
 protected:
-    void bookEffects(db::Connection& c, const QString& number, Mode mode) override
+    void bookEffects(db::Connection& c, const SavedDocument& saved) override
     {
-        booked << number + (mode == Mode::Enter ? QStringLiteral(" 新建") : QStringLiteral(" 修改"));
-        c.exec(QStringLiteral("Update Lib_盘点单主表 Set 盘点日期=日期 Where 盘点单号=?"), {number});
+        booked << saved.number +
+                      (saved.mode == Mode::Enter ? QStringLiteral(" 新建") : QStringLiteral(" 修改"));
+        c.exec(QStringLiteral("Update Lib_盘点单主表 Set 盘点日期=日期 Where 盘点单号=?"), {saved.number});
     }
 };
 
@@ -388,5 +392,444 @@ TEST_P(DocumentEntryFormTest, TheEffectsAreBookedInTheSavesTransaction)
 }
 
 ERP_ON_EVERY_BACKEND(DocumentEntryFormTest);
+
+// ---- guarded changes of state, refusals, lines from sources ----------------------------------
+
+const Field kRequestHeader[] = {
+    {.column = "申请编号", .caption = "申请编号:", .objectName = "Edit1", .editor = Editor::ReadOnlyText},
+    {.column = "申请日期",
+     .caption = "申请日期:",
+     .objectName = "DateEdit1",
+     .editor = Editor::Date,
+     .at = {0, 1}},
+    {.column = "申请人", .caption = "申请人:", .objectName = "Edit2", .at = {1, 0}, .flags = Required},
+    {.column = "填单人",
+     .caption = "填单人:",
+     .objectName = "Edit3",
+     .editor = Editor::ReadOnlyText,
+     .at = {1, 1}},
+    {.column = "审批意见", .caption = "审批意见:", .objectName = "Edit4", .at = {2, 0}, .flags = Approval},
+};
+
+const LineColumn kRequestLines[] = {
+    {.column = "物料编号", .flags = Editable | LineRequired},
+    {.column = "单位", .flags = Editable},
+    {.column = "申请数量", .kind = LineKind::Quantity, .flags = Editable | Total},
+    {.column = "备注", .flags = Editable},
+};
+
+const StateChange kApprove{.flagColumn = "审批标志",
+                           .expected = 0,
+                           .next = 1,
+                           .staleMessage = "本申请单已审批过, 不用重复审批!",
+                           .alsoSets = "通过标志=1",
+                           .log = "审批其他出库申请, 申请编号: {申请编号}"};
+const StateChange kReverse{.flagColumn = "审批标志",
+                           .expected = 1,
+                           .next = 0,
+                           .staleMessage = "本申请单还没有审批, 不能反审!",
+                           .alsoSets = "通过标志=0"};
+const StateChange kModify{
+    .flagColumn = "审批标志", .expected = 0, .next = 0, .staleMessage = "本申请单已经审批, 不能再修改!"};
+
+const DocumentForm kRequest = {
+    .component = "Lib_TestRequestForm",
+    .caption = "其他出库申请",
+    .prefix = "QT",
+    .headerTable = "Lib_其他出库申请单主表",
+    .numberColumn = "申请编号",
+    .header = kRequestHeader,
+    .lineTable = "Lib_其他出库申请单子表",
+    .lineKey = "序号",
+    .lines = kRequestLines,
+    .dateColumn = "申请日期",
+    .clerkColumn = "填单人",
+    .logOnNew = "新建其他出库申请, 申请编号: {申请编号}",
+    .modification = &kModify,
+    .approval = &kApprove,
+};
+
+// Books a receivable per approval, standing for the ledgers; a refusal at refuseAt after it.
+class RequestForm : public DocumentEntryForm
+{
+public:
+    explicit RequestForm(const DocumentForm& form = kRequest) : DocumentEntryForm(form) {}
+    int refuseAt = -1;
+    QList<SavedDocument> saves;
+
+protected:
+    void bookEffects(db::Connection& c, const SavedDocument& saved) override
+    {
+        saves << saved;
+        if (saved.change == &kApprove)
+            c.insert(QStringLiteral("Cas_应收款信息表"),
+                     {{QStringLiteral("机构编号"), "18"}, {QStringLiteral("对应单号"), saved.number}});
+        if (refuseAt >= 0)
+            throw Refusal(QStringLiteral("第%1行的申请数量超过库存!").arg(refuseAt + 1), refuseAt,
+                          QStringLiteral("申请数量"));
+    }
+};
+
+class DocumentStateTest : public test::WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        PickListForm* list = PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm"));
+        delete list;
+        window.reset();
+        WindowTest::TearDown();
+    }
+
+    std::unique_ptr<RequestForm> makeWindow(const DocumentForm& form = kRequest)
+    {
+        auto w = std::make_unique<RequestForm>(form);
+        w->show();
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w.get());
+        return w;
+    }
+
+    static QLineEdit* applicant(DocumentEntryForm* w)
+    {
+        return w->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    }
+
+    // A new request of n lines M1..Mn (申请数量 1..n), entered and not saved.
+    void enter(RequestForm* w, int n)
+    {
+        test::WindowTest::click(w, "ToolButton1");
+        applicant(w)->setText(QStringLiteral("张三"));
+        for (int i = 1; i <= n; ++i) {
+            const int row = w->appendLine();
+            w->lines()->setValue(row, QStringLiteral("物料编号"), QStringLiteral("M%1").arg(i));
+            w->lines()->setValue(row, QStringLiteral("申请数量"), i);
+        }
+    }
+
+    QString saveFive()
+    {
+        enter(window.get(), 5);
+        test::WindowTest::click(window.get(), "ToolButton3");
+        EXPECT_EQ(window->mode(), Mode::View);
+        return window->documentNumber();
+    }
+
+    // "物料编号:申请数量" of a request's stored lines, in 序号 order.
+    QStringList stored(const QString& number)
+    {
+        const db::RowSet rows = conn().query(
+            QStringLiteral("Select * From Lib_其他出库申请单子表 Where 申请编号=? Order By 序号"), {number});
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.field(r, QStringLiteral("物料编号")).asString() + QLatin1Char(':') +
+                       QString::number(rows.field(r, QStringLiteral("申请数量")).asFloat());
+        return out;
+    }
+
+    QString flags(const QString& number)
+    {
+        const db::RowSet rows = conn().query(
+            QStringLiteral("Select 审批标志, 通过标志 From Lib_其他出库申请单主表 Where 申请编号=?"),
+            {number});
+        return rows.isEmpty() ? QString()
+                              : rows.field(0, QStringLiteral("审批标志")).asString() + QLatin1Char('/') +
+                                    rows.field(0, QStringLiteral("通过标志")).asString();
+    }
+
+    int bookings(const QString& number)
+    {
+        return count(QStringLiteral("Cas_应收款信息表 Where 对应单号='%1'").arg(number));
+    }
+
+    // Runs f as another workstation: its windows and services on a connection of their own.
+    template <class F> void elsewhere(F f)
+    {
+        auto other = secondConnection();
+        db::Connection* mine = db::Connection::main();
+        db::Connection::setMain(other.get());
+        f(*other);
+        db::Connection::setMain(mine);
+    }
+
+    void addMaterial(const QString& number, const QString& warehouse)
+    {
+        conn().insert(QStringLiteral("Bas_物料信息表"),
+                      {{QStringLiteral("机构编号"), "18"},
+                       {QStringLiteral("物料编号"), number},
+                       {QStringLiteral("物料描述"), number + QStringLiteral("描述")},
+                       {QStringLiteral("单位"), QStringLiteral("张")},
+                       {QStringLiteral("仓库编号"), warehouse}});
+    }
+
+    std::unique_ptr<RequestForm> window;
+};
+
+TEST_P(DocumentStateTest, TwoWorkstationsApprovingOneRequestBookItOnce)
+{
+    window = makeWindow();
+    const QString number = saveFive();
+    ASSERT_TRUE(window->open(number, Mode::Approve));
+    window->findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("同意"));
+
+    // The other workstation loaded the request as this one did, and saves its approval first.
+    elsewhere([&](db::Connection&) {
+        auto other = makeWindow();
+        ASSERT_TRUE(other->open(number, Mode::Approve));
+        test::WindowTest::click(other.get(), "ToolButton3");
+        EXPECT_EQ(other->mode(), Mode::View);
+    });
+    ASSERT_EQ(bookings(number), 1);
+    const QStringList logBefore = logTexts();
+
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QString::fromUtf8(kApprove.staleMessage));
+    EXPECT_EQ(window->mode(), Mode::Approve) << "the input is kept";
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Edit4"))->text(), QStringLiteral("同意"));
+    EXPECT_EQ(bookings(number), 1);
+    EXPECT_EQ(flags(number), QStringLiteral("1/1"));
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单主表 Where 审批意见='同意'")), 0)
+        << "the refused approval wrote nothing";
+    EXPECT_EQ(logTexts(), logBefore);
+    EXPECT_EQ(logBefore.count(QStringLiteral("审批其他出库申请, 申请编号: ") + number), 1);
+}
+
+TEST_P(DocumentStateTest, AModificationIsRefusedOnceTheRequestWasApprovedElsewhere)
+{
+    window = makeWindow();
+    const QString number = saveFive();
+    const QStringList before = stored(number);
+    ASSERT_TRUE(window->open(number, Mode::Modify));
+    window->lines()->setValue(0, QStringLiteral("申请数量"), 9);
+    window->lines()->removeLine(4);
+    elsewhere([&](db::Connection& other) {
+        db::runTransaction(other,
+                           [&] { DocumentEntryForm::applyStateChange(other, kRequest, number, kApprove); });
+    });
+
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QString::fromUtf8(kModify.staleMessage));
+    EXPECT_EQ(stored(number), before);
+    EXPECT_EQ(window->mode(), Mode::Modify);
+    EXPECT_EQ(window->lines()->rowCount(), 4);
+
+    // The same modification of a request still waiting goes through.
+    conn().exec(QStringLiteral("Update Lib_其他出库申请单主表 Set 审批标志=0, 通过标志=0"));
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(window->mode(), Mode::View);
+    EXPECT_EQ(stored(number), QStringList({"M1:9", "M2:2", "M3:3", "M4:4"}));
+}
+
+TEST_P(DocumentStateTest, ReverseApprovalOnlyFromApproved)
+{
+    window = makeWindow();
+    const QString number = saveFive();
+    EXPECT_FALSE(window->changeState(kReverse));
+    EXPECT_EQ(messages().lastText(), QString::fromUtf8(kReverse.staleMessage));
+    EXPECT_EQ(flags(number), QStringLiteral("0/0"));
+
+    ASSERT_TRUE(window->changeState(kApprove));
+    EXPECT_EQ(flags(number), QStringLiteral("1/1"));
+    EXPECT_EQ(bookings(number), 1);
+    EXPECT_TRUE(window->changeState(kReverse));
+    EXPECT_EQ(flags(number), QStringLiteral("0/0"));
+    EXPECT_EQ(bookings(number), 1) << "reversing books nothing here";
+    EXPECT_FALSE(window->changeState(kReverse));
+
+    // A document gone meanwhile is said to be gone, not to be in another state.
+    conn().exec(QStringLiteral("Delete From Lib_其他出库申请单主表"));
+    EXPECT_FALSE(window->changeState(kApprove));
+    EXPECT_EQ(messages().lastText(), window->messages().notFound);
+}
+
+TEST_P(DocumentStateTest, ARefusalAtLine3Of5ShowsItWithTheLineCurrentAndWritesNothing)
+{
+    window = makeWindow();
+    enter(window.get(), 5);
+    window->refuseAt = 2;
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("第3行的申请数量超过库存!"));
+    EXPECT_EQ(window->grid()->currentIndex().row(), 2);
+    EXPECT_EQ(window->grid()->currentIndex().column(), window->lines()->columnOf(QStringLiteral("申请数量")));
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单主表")), 0);
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单子表")), 0);
+    EXPECT_EQ(count(QStringLiteral("Cas_应收款信息表")), 0);
+    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_TRUE(window->entering());
+    EXPECT_EQ(window->lines()->rowCount(), 5);
+    EXPECT_EQ(applicant(window.get())->text(), QStringLiteral("张三"));
+
+    // The effects see the saved lines with the keys they got and what they were.
+    window->refuseAt = -1;
+    window->saves.clear();
+    test::WindowTest::click(window.get(), "ToolButton3");
+    ASSERT_EQ(window->saves.size(), 1);
+    const db::RowSet keys =
+        conn().query(QStringLiteral("Select 序号 From Lib_其他出库申请单子表 Order By 序号"));
+    ASSERT_EQ(window->saves[0].lines.size(), 5);
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(window->saves[0].lines[r].state, LinesModel::LineState::New);
+        EXPECT_EQ(window->saves[0].lines[r].key.toLongLong(),
+                  keys.field(r, QStringLiteral("序号")).asInteger());
+    }
+}
+
+TEST_P(DocumentStateTest, APickOfThreeMaterialsAppendsThreeLinesThatSave)
+{
+    for (const char* m : {"M1", "M2", "M3", "M4"})
+        addMaterial(QString::fromLatin1(m), QStringLiteral("1801"));
+    window = makeWindow();
+    test::WindowTest::click(window.get(), "ToolButton1");
+    applicant(window.get())->setText(QStringLiteral("张三"));
+    const core::LineSource* source = masterdata::lineSource(QStringLiteral("其他出库申请"));
+    ASSERT_NE(source, nullptr);
+    window->pickLines(*source);
+    PickListForm* list = PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->model()->rowCount(), 4);
+    list->grid()->selectionModel()->select(
+        QItemSelection(list->model()->index(0, 0), list->model()->index(2, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    ASSERT_EQ(window->lines()->rowCount(), 3);
+    EXPECT_EQ(window->lines()->value(2, QStringLiteral("单位")).toString(), QStringLiteral("张"));
+    EXPECT_EQ(PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm")), list) << "the list stays open";
+    for (int r = 0; r < 3; ++r)
+        window->lines()->setValue(r, QStringLiteral("申请数量"), r + 1);
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(stored(window->documentNumber()), QStringList({"M1:1", "M2:2", "M3:3"}));
+}
+
+TEST_P(DocumentStateTest, ASourceDocumentsLinesLoadAsNewLinesOfANewDocument)
+{
+    window = makeWindow();
+    const QString source = saveFive();
+    const QStringList before = stored(source);
+    window->redo();
+    const DocumentSource request{.headerTable = "Lib_其他出库申请单主表",
+                                 .numberColumn = "申请编号",
+                                 .headerFills = "申请人",
+                                 .lineTable = "Lib_其他出库申请单子表"};
+    ASSERT_TRUE(window->newFromSource(request, source));
+    EXPECT_TRUE(window->entering());
+    EXPECT_EQ(applicant(window.get())->text(), QStringLiteral("张三"));
+    ASSERT_EQ(window->lines()->rowCount(), 5);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(window->lines()->state(r), LinesModel::LineState::New) << r;
+    test::WindowTest::click(window.get(), "ToolButton3");
+    const QString copy = window->documentNumber();
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(stored(copy), before);
+    EXPECT_EQ(stored(source), before) << "the source is untouched";
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单子表")), 10);
+}
+
+TEST_P(DocumentStateTest, DocumentsNumberedPerOrganisationLoadOnlyInTheirs)
+{
+    static const DocumentForm perOrganisation = [] {
+        DocumentForm f = kRequest;
+        f.numbersPerOrganisation = true;
+        return f;
+    }();
+    conn().insert(QStringLiteral("Lib_其他出库申请单主表"),
+                  {{QStringLiteral("申请编号"), "QT20261212001"}, {QStringLiteral("机构编号"), "19"}});
+    window = makeWindow(perOrganisation);
+    EXPECT_FALSE(window->open(QStringLiteral("QT20261212001"), Mode::Modify));
+    EXPECT_EQ(messages().lastText(), window->messages().notFound);
+    auto shared = makeWindow();
+    EXPECT_TRUE(shared->open(QStringLiteral("QT20261212001"), Mode::View))
+        << "numbers shared by all organisations";
+}
+
+// The pick branches that write a material into a line: what each reads beside the material's
+// row, and which refuse a material without a stock row in its warehouse.
+TEST_P(DocumentStateTest, PickBranchesFillALineOrRefuseThePick)
+{
+    static const LineColumn columns[] = {
+        {.column = "物料编号"},
+        {.column = "物料名称"},
+        {.column = "仓库编号"},
+        {.column = "库存数量", .kind = LineKind::Quantity},
+        {.column = "单价", .kind = LineKind::Price},
+        {.column = "工艺名称"},
+    };
+    addMaterial(QStringLiteral("W1"), QStringLiteral("1801"));
+    addMaterial(QStringLiteral("W2"), QStringLiteral("1801"));
+    addMaterial(QStringLiteral("W3"), QStringLiteral("1801"));
+    auto stock = [&](const char* material, const char* warehouse, double onHand, double cost) {
+        conn().insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), "18"},
+                                                         {QStringLiteral("物料编号"), material},
+                                                         {QStringLiteral("仓库编号"), warehouse},
+                                                         {QStringLiteral("实有库存"), onHand},
+                                                         {QStringLiteral("平均成本"), cost}});
+    };
+    stock("W1", "1801", 5, 2.5);
+    stock("W2", "1802", 7, 3); // not where the material lies
+    const db::RowSet materials =
+        conn().query(QStringLiteral("Select * From Bas_物料信息表 Where 机构编号='18' Order By 物料编号"));
+    const QString noOutStock = QString::fromUtf8(masterdata::kNoStockRowForOutLibrary);
+    const QString noTakeStock = QString::fromUtf8(masterdata::kNoStockRowForStockTake);
+    struct Case
+    {
+        const char* tag;
+        int material; // W1, W2, W3
+        QString refusal;
+        double onHand, price;
+    } cases[] = {
+        {"出库单录入", 0, {}, 5, 2.5}, {"出库单录入", 1, noOutStock, 0, 0},
+        {"盘点单录入", 0, {}, 0, 2.5}, {"盘点单录入", 1, noTakeStock, 0, 0},
+        {"领料单录入", 0, {}, 5, 2.5}, {"领料单录入", 1, {}, 7, 3},
+        {"领料单录入", 2, {}, 0, 0},   {"入库单录入", 1, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " W" + std::to_string(c.material + 1));
+        const core::LineSource* source = masterdata::lineSource(QString::fromUtf8(c.tag));
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->staysOpen);
+        LinesModel lines(columns);
+        try {
+            ASSERT_EQ(lines.appendFromSource(*source, materials, c.material, -1), 0);
+            EXPECT_TRUE(c.refusal.isEmpty());
+            EXPECT_EQ(lines.value(0, QStringLiteral("物料名称")).toString(),
+                      QStringLiteral("W%1描述").arg(c.material + 1));
+            EXPECT_EQ(lines.value(0, QStringLiteral("仓库编号")).toString(), QStringLiteral("1801"));
+            EXPECT_DOUBLE_EQ(lines.value(0, QStringLiteral("库存数量")).toDouble(), c.onHand);
+            EXPECT_DOUBLE_EQ(lines.value(0, QStringLiteral("单价")).toDouble(), c.price);
+        } catch (const Refusal& refusal) {
+            EXPECT_EQ(refusal.message(), c.refusal);
+            EXPECT_EQ(lines.rowCount(), 0) << "a refused pick writes nothing";
+        }
+    }
+
+    // A purchase line takes the current line while it has no material, else a new one.
+    LinesModel purchase(columns);
+    const core::LineSource* purchasing = masterdata::lineSource(QStringLiteral("采购单录入"));
+    ASSERT_NE(purchasing, nullptr);
+    purchase.appendLine();
+    EXPECT_EQ(purchase.appendFromSource(*purchasing, materials, 0, 0), 0);
+    EXPECT_EQ(purchase.appendFromSource(*purchasing, materials, 1, 0), 1);
+
+    // A technique is set once per production note.
+    conn().insert(QStringLiteral("Bas_数据字典表"), {{QStringLiteral("机构编号"), "18"},
+                                                     {QStringLiteral("项目"), QStringLiteral("生产工艺设置")},
+                                                     {QStringLiteral("名称"), QStringLiteral("覆膜")}});
+    const db::RowSet techniques =
+        conn().query(QStringLiteral("Select 序号, 名称, 项目 From Bas_数据字典表 Where 名称='覆膜'"));
+    const core::LineSource* technique = masterdata::lineSource(QStringLiteral("生产单录入_工艺"));
+    ASSERT_NE(technique, nullptr);
+    EXPECT_FALSE(technique->staysOpen);
+    LinesModel techniqueLines(columns);
+    techniqueLines.appendFromSource(*technique, techniques, 0, -1);
+    try {
+        techniqueLines.appendFromSource(*technique, techniques, 0, -1);
+        ADD_FAILURE() << "the same technique twice";
+    } catch (const Refusal& refusal) {
+        EXPECT_EQ(refusal.message(), QStringLiteral("该工艺已经设置过! 不能重复选择!!"));
+        EXPECT_EQ(refusal.line(), 0);
+    }
+    EXPECT_EQ(techniqueLines.rowCount(), 1);
+}
+
+ERP_ON_EVERY_BACKEND(DocumentStateTest);
 
 } // namespace

@@ -138,23 +138,26 @@ TEST(GridExport, EmptyResultWritesTitlesAndHeaderOnly)
     EXPECT_EQ(test::readWorkbook(outcome.path), expectedHead());
 }
 
-TEST(GridExport, ChosenColumnsWithLabelsAndTotalsAsTheGridShowsThem)
+// Every value keeps its digits: no display format rounds them, a single-precision figure goes
+// out as the number it is shown as, and no total row follows.
+TEST(GridExport, ValuesGoOutWithTheDigitsTheyHoldAndNoTotalRow)
 {
     ExportSandbox sandbox;
-    auto model = grid(4);
+    auto model = std::make_unique<QStandardItemModel>(4, 1);
+    model->setHorizontalHeaderLabels({QStringLiteral("单价")});
+    const QVariant values[] = {double(0.545f), 1234.5678, 2.675, 3};
+    for (int r = 0; r < 4; ++r)
+        model->setData(model->index(r, 0), values[r]);
     print::ExportLayout l;
     l.headerRow = 1;
-    l.columns = {{2, QStringLiteral("金额合计"), QStringLiteral("##0.00"), true},
-                 {0, QString(), QString(), false}};
     const print::ExportOutcome outcome = print::exportGrid(*model, l, nullptr);
     ASSERT_EQ(outcome.result, ExportResult::Written);
-    const Cells expected = {{{1, 1}, QStringLiteral("金额合计")}, {{1, 2}, QStringLiteral("物料编号")},
-                            {{2, 1}, QStringLiteral("12.5")},     {{2, 2}, QStringLiteral("M1")},
-                            {{3, 1}, QStringLiteral("13.5")},     {{3, 2}, QStringLiteral("M2")},
-                            {{4, 1}, QStringLiteral("14.5")},     {{4, 2}, QStringLiteral("M3")},
-                            {{5, 1}, QStringLiteral("15.5")},     {{5, 2}, QStringLiteral("M4")},
-                            {{6, 1}, QStringLiteral("56")}};
-    EXPECT_EQ(test::readWorkbook(outcome.path), expected);
+    const Cells cells = test::readWorkbook(outcome.path);
+    EXPECT_EQ(cells.size(), 5u) << "the header and four rows, no total";
+    EXPECT_EQ(cells.at({2, 1}).toDouble(), 0.545);
+    EXPECT_EQ(cells.at({3, 1}).toDouble(), 1234.5678);
+    EXPECT_EQ(cells.at({4, 1}).toDouble(), 2.675);
+    EXPECT_EQ(cells.at({5, 1}), QStringLiteral("3"));
 }
 
 TEST(GridExport, CancelledExportLeavesNoFileAndOpensNothing)
@@ -242,9 +245,9 @@ TEST_F(ExportFailureTest, RowsThatFailToReadOrOverflowTheSheetLeaveNoFile)
         int counted, brought, failAfter;
         ExportResult result;
     } cases[] = {
-        // the header row is put so low that five rows and the total row fill the sheet
+        // the header row is put so low that five rows fill the sheet
         {"all rows read", 3, 3, -1, ExportResult::Written},
-        {"the read fails on the third row", 5, 5, 2, ExportResult::Failed},
+        {"the read fails on the third row", 5, 5, 2, ExportResult::ReadFailed},
         {"the sheet filled to its last row", 3, 5, -1, ExportResult::Written},
         {"more rows than the sheet holds, counted", 6, 0, -1, ExportResult::Failed},
         {"more rows than the sheet holds, brought after a lower count", 3, 6, -1, ExportResult::Failed},
@@ -253,7 +256,7 @@ TEST_F(ExportFailureTest, RowsThatFailToReadOrOverflowTheSheetLeaveNoFile)
         const QString target = dir.filePath(QString::fromUtf8(c.what) + QStringLiteral(".xlsx"));
         ReadRows rows(c.counted, c.brought, c.failAfter);
         print::ExportLayout l;
-        l.headerRow = 1048570;
+        l.headerRow = 1048571;
         QString error;
         EXPECT_EQ(print::writeWorkbook(target, rows, l, nullptr, &error), c.result) << c.what;
         EXPECT_EQ(QFileInfo::exists(target), c.result == ExportResult::Written) << c.what;
@@ -270,8 +273,23 @@ TEST_F(ExportFailureTest, NoProgramToOpenTheWorkbookShowsTheNotInstalledMessage)
     sandbox.openSucceeds = false;
     auto model = grid(1);
     const print::ExportOutcome outcome = print::exportGrid(*model, layout(), nullptr);
-    EXPECT_EQ(outcome.result, ExportResult::Written);
+    EXPECT_EQ(outcome.result, ExportResult::NotOpened) << "nothing exported, nothing to log";
     EXPECT_EQ(m_messages.texts(), QStringList{layout().notInstalledMessage});
+}
+
+// Rows that cannot be read are the database's failure: its words, not the spreadsheet program's
+// absence, and no file.
+TEST_F(ExportFailureTest, ARowsReadFailureShowsTheDatabasesErrorNotTheMissingProgram)
+{
+    ExportSandbox sandbox;
+    ReadRows rows(3, 3, 1);
+    const print::ExportOutcome outcome = print::exportGrid(rows, layout(), nullptr);
+    EXPECT_EQ(outcome.result, ExportResult::ReadFailed);
+    ASSERT_EQ(m_messages.entries().size(), 1);
+    EXPECT_EQ(m_messages.entries().front().kind, test::MessageRecorder::Kind::Error);
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("连接中断"));
+    EXPECT_TRUE(sandbox.files().isEmpty());
+    EXPECT_TRUE(sandbox.opened.isEmpty());
 }
 
 // ---- the department list ----
@@ -295,13 +313,16 @@ TEST_P(DepartmentExportTest, DepartmentListExportsWithItsTitlesHeaderAndRows)
     click(w, "ToolButton5");
     EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
     ASSERT_EQ(sandbox.opened.size(), 1);
-    const Cells expected = {{{1, 3}, QStringLiteral("18")},       {{2, 3}, QStringLiteral("部门信息设置")},
-                            {{4, 1}, QStringLiteral("部门编号")}, {{4, 2}, QStringLiteral("部门名称")},
-                            {{4, 3}, QStringLiteral("部门主管")}, {{5, 1}, QStringLiteral("1801")},
-                            {{5, 2}, QStringLiteral("生产部")},   {{5, 3}, QStringLiteral("张三")},
-                            {{6, 1}, QStringLiteral("1802")},     {{6, 2}, QStringLiteral("业务部")},
-                            {{7, 1}, QStringLiteral("1803")},     {{7, 2}, QStringLiteral("财务部")},
-                            {{7, 3}, QStringLiteral("O'Neil")}};
+    // Every column of the list's statement, the organisation the grid does not show among them.
+    Cells expected = {{{1, 3}, QStringLiteral("18")},       {{2, 3}, QStringLiteral("部门信息设置")},
+                      {{4, 1}, QStringLiteral("机构编号")}, {{4, 2}, QStringLiteral("部门编号")},
+                      {{4, 3}, QStringLiteral("部门名称")}, {{4, 4}, QStringLiteral("部门主管")},
+                      {{5, 2}, QStringLiteral("1801")},     {{5, 3}, QStringLiteral("生产部")},
+                      {{5, 4}, QStringLiteral("张三")},     {{6, 2}, QStringLiteral("1802")},
+                      {{6, 3}, QStringLiteral("业务部")},   {{7, 2}, QStringLiteral("1803")},
+                      {{7, 3}, QStringLiteral("财务部")},   {{7, 4}, QStringLiteral("O'Neil")}};
+    for (int row = 5; row <= 7; ++row)
+        expected[{row, 1}] = QStringLiteral("18");
     EXPECT_EQ(test::readWorkbook(sandbox.opened.front()), expected);
 
     // No program to open it: the department window's own words.
@@ -315,8 +336,8 @@ ERP_ON_EVERY_BACKEND(DepartmentExportTest);
 // ---- 导出 on the query base ----
 
 // A query over the operation log exporting under its own titles: the date range of its boxes,
-// every row of the result (also those the grid has not read yet), money in its format with
-// its total, and the window's log line.
+// every row and column of the result (also those the grid has not read or does not show), no
+// total row, and the window's log line once the workbook is out.
 core::QueryDescription loggedAmounts()
 {
     using core::Filter;
@@ -351,6 +372,7 @@ class AmountQuery : public core::QueryForm
 {
 public:
     AmountQuery() : core::QueryForm(loggedAmounts()) { setWindowTitle(QStringLiteral("出入库流水帐")); }
+    using core::QueryForm::exportRows;
 };
 
 class QueryExportTest : public test::WindowTest
@@ -378,7 +400,7 @@ TEST_P(QueryExportTest, everyRowOfTheResultGoesOutUnderTheWindowsTitlesAndTheLog
     }
     ExportSandbox sandbox;
     auto* w = open<AmountQuery>();
-    press(w, "ToolButton2");
+    w->exportRows(); // the button waits for a row; the export itself refuses too
     EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("请先进行查询，再导出Excel电子表格。")});
     EXPECT_TRUE(sandbox.opened.isEmpty());
     messages().clear();
@@ -394,16 +416,26 @@ TEST_P(QueryExportTest, everyRowOfTheResultGoesOutUnderTheWindowsTitlesAndTheLog
     EXPECT_EQ(cells.at({2, 3}), QStringLiteral("(操作流水帐)"));
     EXPECT_EQ(cells.at({3, 2}), from);
     EXPECT_EQ(cells.at({3, 4}), to);
+    // the statement's columns in its order, 发生时间 too, which the grid does not show
     EXPECT_EQ(cells.at({4, 1}), QStringLiteral("序号"));
-    EXPECT_EQ(cells.at({4, 2}), QStringLiteral("操作内容"));
-    EXPECT_EQ(cells.at({5, 2}), QStringLiteral("行1"));
-    EXPECT_EQ(cells.at({254, 2}), QStringLiteral("行250"));
-    EXPECT_EQ(cells.at({255, 1}).toDouble(), 250 * 251 / 2);
+    EXPECT_EQ(cells.at({4, 2}), QStringLiteral("发生时间"));
+    EXPECT_EQ(cells.at({4, 3}), QStringLiteral("操作内容"));
+    EXPECT_EQ(cells.at({4, 4}), QStringLiteral("操作员"));
+    EXPECT_EQ(cells.at({5, 2}), QStringLiteral("2026-12-11 08:00:00"));
+    EXPECT_EQ(cells.at({5, 3}), QStringLiteral("行1"));
+    EXPECT_EQ(cells.at({254, 3}), QStringLiteral("行250"));
+    EXPECT_FALSE(cells.contains({255, 1})) << "no total row";
     EXPECT_EQ(sandbox.progress.total, 250);
     EXPECT_LT(w->model()->rowCount(), 250) << "the workbook is written from the statement, not the grid";
-    const db::RowSet log =
-        conn().query(QStringLiteral("Select 操作内容 From Sys_操作流水表 Where 操作内容='导出操作流水帐'"));
-    EXPECT_EQ(log.rowCount(), 1);
+    const QString logged = QStringLiteral("Sys_操作流水表 Where 操作内容='导出操作流水帐'");
+    EXPECT_EQ(count(logged), 1);
+
+    // No program opens the workbook: nothing was exported, and the log says nothing.
+    sandbox.openSucceeds = false;
+    press(w, "ToolButton2");
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("你没有安装微软的EXCEL2000以上程序! 不能导出！")});
+    EXPECT_EQ(count(logged), 1);
 }
 
 ERP_ON_EVERY_BACKEND(QueryExportTest);

@@ -2,6 +2,7 @@
 
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
+#include "core/services/Rounding.h"
 #include "db/RowSet.h"
 
 #include <QAbstractItemModel>
@@ -162,16 +163,15 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         return ExportResult::Failed;
     };
 
-    QList<ExportColumn> columns = layout.columns;
-    if (columns.isEmpty())
-        for (int c = 0; c < source.columnCount(); ++c)
-            columns << ExportColumn{c, QString(), QString(), false};
+    const int columns = source.columnCount();
     const int headerRow = std::max(layout.headerRow, 1) - 1; // 0-based from here on
     QString readError;
     const int rowCount = source.rowCount(&readError);
-    if (rowCount < 0)
-        return fail(readError);
-    if (headerRow + 1 + rowCount + 1 > kMaxRows)
+    if (rowCount < 0) {
+        fail(readError);
+        return ExportResult::ReadFailed;
+    }
+    if (headerRow + 1 + rowCount > kMaxRows)
         return fail(QStringLiteral("too many rows for one worksheet"));
 
     // The workbook grows under another name and takes its place only when complete.
@@ -186,17 +186,6 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
     if (!book)
         return fail(QStringLiteral("cannot create the workbook"));
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-
-    std::vector<lxw_format*> formats;
-    formats.reserve(size_t(columns.size()));
-    for (int i = 0; i < columns.size(); ++i) {
-        lxw_format* format = nullptr;
-        if (!columns[i].numberFormat.isEmpty()) {
-            format = workbook_add_format(book);
-            format_set_num_format(format, columns[i].numberFormat.toUtf8().constData());
-        }
-        formats.push_back(format);
-    }
 
     bool cancelled = false;
     lxw_error status = LXW_NO_ERROR;
@@ -214,9 +203,8 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         if (cell.row >= 1 && cell.column >= 1 && cell.row - 1 < headerRow)
             check(writeText(sheet, cell.row - 1, cell.column - 1, cell.text));
 
-    for (int i = 0; i < columns.size(); ++i) {
-        const ExportColumn& column = columns[i];
-        const QString label = column.label.isEmpty() ? source.heading(column.modelColumn) : column.label;
+    for (int i = 0; i < columns; ++i) {
+        const QString label = source.heading(i);
         check(writeText(sheet, headerRow, i, label));
         // Wide enough for the label; Chinese characters take two widths.
         double width = 2;
@@ -225,28 +213,29 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(width, 10.0), nullptr);
     }
 
-    std::vector<double> totals(size_t(columns.size()), 0.0);
     if (progress)
         progress->begin(rowCount);
     // A statement read as it is written may bring more rows than it counted: they must
-    // still fit the sheet and leave the total row its place.
+    // still fit the sheet.
     int written = 0;
     bool tooMany = false;
     const bool read = source.forEachRow(
         [&](const QVariantList& values) {
-            if (headerRow + 1 + written + 1 >= kMaxRows) {
+            if (headerRow + 1 + written >= kMaxRows) {
                 tooMany = true;
                 return false;
             }
             const lxw_row_t sheetRow = lxw_row_t(headerRow + 1 + written);
-            for (int i = 0; i < columns.size(); ++i) {
-                const QVariant value = values.value(columns[i].modelColumn);
+            for (int i = 0; i < columns; ++i) {
+                const QVariant value = values.value(i);
                 if (value.isNull() || !value.isValid())
                     continue;
                 if (isNumber(value)) {
-                    const double number = value.toDouble();
-                    totals[size_t(i)] += number;
-                    check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, formats[size_t(i)]));
+                    // The figure as the grid shows it and the database holds it: a
+                    // single-precision 0.545 goes out as 0.545, not 0.54500001668930054.
+                    const double number =
+                        db::isWholeNumber(value) ? value.toDouble() : core::shownValue(value.toDouble());
+                    check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, nullptr));
                 } else {
                     check(writeText(sheet, int(sheetRow), i, db::Field(value).asString()));
                 }
@@ -259,13 +248,6 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
             return status == LXW_NO_ERROR;
         },
         &readError);
-    if (!cancelled && status == LXW_NO_ERROR && read && !tooMany) {
-        const lxw_row_t totalRow = lxw_row_t(headerRow + 1 + written);
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].total)
-                check(worksheet_write_number(sheet, totalRow, lxw_col_t(i), totals[size_t(i)],
-                                             formats[size_t(i)]));
-    }
     if (progress) {
         if (!cancelled)
             progress->advance(written);
@@ -277,8 +259,10 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         QFile::remove(partPath);
         if (cancelled)
             return ExportResult::Cancelled;
-        if (!read)
-            return fail(readError);
+        if (!read) {
+            fail(readError);
+            return ExportResult::ReadFailed;
+        }
         if (tooMany)
             return fail(QStringLiteral("too many rows for one worksheet"));
         return fail(QString::fromUtf8(lxw_strerror(status != LXW_NO_ERROR ? status : closed)));
@@ -315,19 +299,28 @@ ExportOutcome exportGrid(ExportSource& source, const ExportLayout& layout, QWidg
         path = base + QStringLiteral("_%1.xlsx").arg(n);
 
     std::unique_ptr<ExportProgress> progress = env.makeProgress ? env.makeProgress(parent) : nullptr;
-    outcome.result = writeWorkbook(path, source, layout, progress.get());
+    QString error;
+    outcome.result = writeWorkbook(path, source, layout, progress.get(), &error);
     progress.reset();
     if (outcome.result == ExportResult::Cancelled)
         return outcome;
+    if (outcome.result == ExportResult::ReadFailed) {
+        // The database failed, not the spreadsheet program: its words, as for any read.
+        core::showError(QString(), error);
+        return outcome;
+    }
     if (outcome.result == ExportResult::Failed) {
         core::showMessage(layout.notInstalledMessage);
         return outcome;
     }
     outcome.path = path;
     // The workbook is not kept by the system: it opens in the spreadsheet program, and the
-    // user saves it where he wants. No program to open it is the same as none installed.
-    if (!env.openFile || !env.openFile(QUrl::fromLocalFile(path)))
+    // user saves it where he wants. No program to open it is the same as none installed, and
+    // nothing was exported.
+    if (!env.openFile || !env.openFile(QUrl::fromLocalFile(path))) {
         core::showMessage(layout.notInstalledMessage);
+        outcome.result = ExportResult::NotOpened;
+    }
     return outcome;
 }
 

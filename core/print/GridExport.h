@@ -21,22 +21,13 @@ struct TitleCell
     QString text;
 };
 
-// One exported column: which column of the model, under which label, and how the
-// spreadsheet shows its numbers.
-struct ExportColumn
-{
-    int modelColumn = 0;
-    QString label;        // empty: the model's header label
-    QString numberFormat; // e.g. "##0.00"; empty: the spreadsheet's general format
-    bool total = false;   // a sum under the last row
-};
-
+// What the workbook holds besides the rows. The columns are not chosen: every column of the
+// source goes out in its order under its heading, each value with the digits it holds (no
+// display format, so 0.545 is not shown as 0.55), and no total row follows the rows.
 struct ExportLayout
 {
     QList<TitleCell> titles;
     int headerRow = 4; // 1-based; the rows follow right below it
-    // Empty: every column of the model in its order, with its header labels.
-    QList<ExportColumn> columns;
     // Shown when the workbook cannot be written or no program opens it.
     QString notInstalledMessage = QStringLiteral("你没有安装微软的EXCEL2000以上程序! 不能导出！");
     // The start of the file's name (the window's caption); a time stamp follows.
@@ -55,9 +46,11 @@ public:
 
 enum class ExportResult
 {
-    Written,
+    Written, // and, through exportGrid, opened in the spreadsheet program
     Cancelled,
-    Failed
+    Failed,     // the workbook could not be written
+    ReadFailed, // the rows could not be read: the database's words, not the program's absence
+    NotOpened,  // written, but no program opens it: to the user, nothing was exported
 };
 
 struct ExportOutcome
@@ -67,7 +60,7 @@ struct ExportOutcome
 };
 
 // The rows an export writes, handed over in order: a grid's model, or a statement read while
-// the workbook is written. Columns are the model's columns (ExportColumn::modelColumn).
+// the workbook is written.
 class ExportSource
 {
 public:
@@ -93,8 +86,9 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
 
 // The export of a window's grid: the workbook in the export folder, with a progress dialog
 // that can cancel, opened afterwards with the desktop's spreadsheet program. A workbook that
-// cannot be written, or that no program opens, shows the layout's not-installed message.
-// The caller has checked the right and writes its own log line after a Written outcome.
+// cannot be written, or that no program opens, shows the layout's not-installed message; rows
+// that cannot be read show the database's error. The caller has checked the right and writes
+// its own log line after a Written outcome only.
 ExportOutcome exportGrid(const QAbstractItemModel& model, const ExportLayout& layout, QWidget* parent);
 ExportOutcome exportGrid(ExportSource& source, const ExportLayout& layout, QWidget* parent);
 

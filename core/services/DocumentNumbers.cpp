@@ -38,11 +38,6 @@ bool numberTaken(db::Connection& connection, const QString& table, const QString
 
 } // namespace
 
-NumberingError::NumberingError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
                           const QString& column)
 {

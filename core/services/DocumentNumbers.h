@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Refusal.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -13,14 +15,10 @@ namespace core {
 // A number that cannot be given: the day's 999 documents of a kind or an organisation's 99
 // warehouses are used up, the highest stored number does not end in digits, or other
 // workstations kept taking the numbers drawn. The text is meant for the user.
-class NumberingError : public std::runtime_error
+class NumberingError : public Refusal
 {
 public:
-    explicit NumberingError(const QString& message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit NumberingError(const QString& message) : Refusal(message) {}
 };
 
 // NewDocumentNumber: prefix + the workstation's date (yyyymmdd) + the next three-digit

@@ -313,11 +313,6 @@ db::RowSet readAccount(db::Connection& connection, const JournalEntry& entry, co
 
 } // namespace
 
-LedgerError::LedgerError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 int decimalsOf(BalanceFormat format)
 {
     return format == BalanceFormat::TwoDecimals ? 2 : 4;

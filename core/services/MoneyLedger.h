@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Refusal.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -24,14 +26,10 @@ class Connection;
 namespace money {
 
 // A booking refused for a business reason; message() is the text the window shows.
-class LedgerError : public std::runtime_error
+class LedgerError : public core::Refusal
 {
 public:
-    explicit LedgerError(const QString& message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit LedgerError(const QString& message) : core::Refusal(message) {}
 };
 
 // How the new balance is written into 账户余额: "##0.0000" for order approval, receipts and

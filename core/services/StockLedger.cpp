@@ -578,11 +578,6 @@ std::vector<BookedLine> Booking::write()
 
 } // namespace
 
-Refusal::Refusal(const QString& message, int line)
-    : std::runtime_error(message.toStdString()), m_message(message), m_line(line)
-{
-}
-
 double initialStockValue(double onHand, double inTransit, double averageCost)
 {
     return core::roundTo((onHand + inTransit) * averageCost, 4);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/Refusal.h"
+
 #include <QDate>
 #include <QString>
 #include <stdexcept>
@@ -57,16 +59,11 @@ struct BookedLine
 
 // A save that must not happen, with the text the window shows. Nothing has been written by
 // the ledger when it is thrown.
-class Refusal : public std::runtime_error
+// line(): the first offending line of the document's lines, -1 when none in particular.
+class Refusal : public core::Refusal
 {
 public:
-    Refusal(const QString& message, int line);
-    const QString& message() const { return m_message; }
-    int line() const { return m_line; } // the first offending line, -1 when none in particular
-
-private:
-    QString m_message;
-    int m_line;
+    Refusal(const QString& message, int line) : core::Refusal(message, line) {}
 };
 
 // The opening stock of one material, typed in the initial-stock window.
