@@ -1,8 +1,10 @@
 #include "core/LinesModel.h"
 
+#include "core/MessageService.h"
 #include "core/services/Refusal.h"
 #include "core/services/Rounding.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/RowSet.h"
 
 namespace core {
@@ -137,8 +139,15 @@ bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
     if (line.state == LineState::Stored)
         line.state = LineState::Modified;
     emit dataChanged(index(row, c), index(row, c));
-    if (m_columns[c].fill.table && !v.toString().isEmpty())
-        fillFromPick(row, m_columns[c]);
+    if (m_columns[c].fill.table && !v.toString().isEmpty()) {
+        // Typed in a grid cell: a failure to read the row leaves the value as typed, unfilled,
+        // and is said, rather than going on into the event loop.
+        try {
+            fillFromPick(row, m_columns[c]);
+        } catch (const db::Error& e) {
+            showError(QString(), e.text());
+        }
+    }
     recompute(row, name);
     // A formula recomputed above has told of its own total.
     if (m_columns[c].has(Total))

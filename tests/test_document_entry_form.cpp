@@ -16,6 +16,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -572,26 +575,79 @@ TEST_P(DocumentStateTest, TwoWorkstationsApprovingOneRequestBookItOnce)
     ASSERT_TRUE(window->open(number, Mode::Approve));
     window->findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("同意"));
 
-    // The other workstation loaded the request as this one did, and saves its approval first.
-    elsewhere([&](db::Connection&) {
-        auto other = makeWindow();
-        ASSERT_TRUE(other->open(number, Mode::Approve));
-        test::WindowTest::click(other.get(), "ToolButton3");
-        EXPECT_EQ(other->mode(), Mode::View);
+    // The other workstation loaded the request as this one did and is approving it at the
+    // same moment: its flag and booking are written, its transaction still open, when this
+    // workstation saves.
+    std::promise<bool> written; // false: the other workstation failed
+    std::thread other([&] {
+        bool told = false;
+        try {
+            auto c = secondConnection();
+            db::Transaction transaction(*c);
+            DocumentEntryForm::applyStateChange(*c, kRequest, number, kApprove);
+            c->insert(QStringLiteral("Cas_应收款信息表"),
+                      {{QStringLiteral("机构编号"), "18"},
+                       {QStringLiteral("对应单号"), number},
+                       {QStringLiteral("备注"), QStringLiteral("另一工作站")}});
+            written.set_value(true);
+            told = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            transaction.commit();
+        } catch (...) {
+            if (!told)
+                written.set_value(false);
+        }
     });
-    ASSERT_EQ(bookings(number), 1);
+    if (!written.get_future().get()) {
+        other.join();
+        FAIL() << "the other workstation's approval failed";
+    }
     const QStringList logBefore = logTexts();
-
     test::WindowTest::click(window.get(), "ToolButton3");
+    other.join();
+
     EXPECT_EQ(messages().lastText(), QString::fromUtf8(kApprove.staleMessage));
     EXPECT_EQ(window->mode(), Mode::Approve) << "the input is kept";
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Edit4"))->text(), QStringLiteral("同意"));
     EXPECT_EQ(bookings(number), 1);
+    EXPECT_EQ(count(QStringLiteral("Cas_应收款信息表 Where 备注='另一工作站'")), 1);
     EXPECT_EQ(flags(number), QStringLiteral("1/1"));
     EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单主表 Where 审批意见='同意'")), 0)
         << "the refused approval wrote nothing";
     EXPECT_EQ(logTexts(), logBefore);
-    EXPECT_EQ(logBefore.count(QStringLiteral("审批其他出库申请, 申请编号: ") + number), 1);
+
+    // A window that loaded it after the approval is refused the same way.
+    elsewhere([&](db::Connection&) {
+        auto late = makeWindow();
+        ASSERT_TRUE(late->open(number, Mode::Approve));
+        test::WindowTest::click(late.get(), "ToolButton3");
+        EXPECT_EQ(late->mode(), Mode::Approve);
+    });
+    EXPECT_EQ(messages().lastText(), QString::fromUtf8(kApprove.staleMessage));
+    EXPECT_EQ(bookings(number), 1);
+}
+
+// Nothing a command throws goes on into the event loop.
+class ThrowingCommands : public RequestForm
+{
+public:
+    ThrowingCommands()
+    {
+        addCommand(QStringLiteral("ToolButton8"), QStringLiteral("拒绝"), QString(), QStyle::SP_FileIcon,
+                   [] { throw Refusal(QStringLiteral("不能这样做!")); });
+        addCommand(QStringLiteral("ToolButton9"), QStringLiteral("断线"), QString(), QStyle::SP_FileIcon,
+                   [] { throw db::Error(db::Error::Kind::Connection, QString(), QStringLiteral("lost")); });
+    }
+};
+
+TEST_P(DocumentStateTest, ACommandsRefusalOrDatabaseFailureIsShown)
+{
+    ThrowingCommands w;
+    w.show();
+    test::WindowTest::click(&w, "ToolButton8");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("不能这样做!"));
+    test::WindowTest::click(&w, "ToolButton9");
+    EXPECT_EQ(messages().lastText(), w.messages().saveFailed);
 }
 
 TEST_P(DocumentStateTest, AModificationIsRefusedOnceTheRequestWasApprovedElsewhere)
