@@ -2,6 +2,8 @@
 
 #include "core/services/Clock.h"
 
+#include <QKeyEvent>
+
 namespace core {
 
 namespace {
@@ -34,6 +36,45 @@ void DateBox::settle()
     }
     if (!date().isValid())
         setDate(Clock::today());
+}
+
+DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    setDisplayFormat(kFormat);
+    setCalendarPopup(true);
+    // Shown while the box is empty (at its minimum date): a blank, not 1752-09-14.
+    setSpecialValueText(QStringLiteral(" "));
+}
+
+QValidator::State DateEdit::validate(QString& input, int& position) const
+{
+    if (input.trimmed().isEmpty())
+        return QValidator::Acceptable;
+    return QDateEdit::validate(input, position);
+}
+
+QDateTime DateEdit::dateTimeFromText(const QString& text) const
+{
+    if (text.trimmed().isEmpty())
+        return QDateTime(minimumDate(), QTime(0, 0));
+    return QDateEdit::dateTimeFromText(text);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event)
+{
+    // An empty box has no parts to type into; typing starts from today's date.
+    if (date() == minimumDate() && !event->text().isEmpty() && event->text().front().isDigit()) {
+        setDate(Clock::today());
+        setCurrentSection(QDateTimeEdit::YearSection);
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+QDate enteredDate(const QDateEdit* box)
+{
+    const QDate date = box->date();
+    return date == box->minimumDate() ? QDate() : date;
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <functional>
 
@@ -29,5 +30,25 @@ public:
 private:
     std::function<QDate()> m_default;
 };
+
+// The date box of a record or a document header: a date edited by its parts, which may also
+// be left empty (the column's NULL). Empty, it holds its minimum date and shows nothing;
+// deleting its text empties it, and a digit typed into it starts from today.
+class DateEdit : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
+
+protected:
+    QValidator::State validate(QString& input, int& position) const override;
+    QDateTime dateTimeFromText(const QString& text) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The date a date box holds; invalid (stored as NULL) when it is empty. Any QDateEdit at its
+// minimum date counts as empty: the minimum is what an emptied box is set to, never a date
+// anybody means.
+QDate enteredDate(const QDateEdit* box);
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/DocumentEntryForm.h"
 
+#include "core/DateBox.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
@@ -312,7 +313,7 @@ db::Values DocumentEntryForm::headerValues(bool forNew) const
         if (m_mode == Mode::Approve && !b.field->has(Approval))
             continue;
         if (auto* date = qobject_cast<QDateEdit*>(b.box))
-            values.append({column, date->date()});
+            values.append({column, enteredDate(date)}); // an emptied box: NULL
         else if (isNumeric(table, column))
             values.append({column, boxText(b.box).toDouble()});
         else if (b.field->editor == Editor::Flag)

@@ -2,6 +2,7 @@
 
 #include "core/HintStatusBar.h"
 
+#include "core/DateBox.h"
 #include "core/Field.h"
 #include "core/GridFindDialog.h"
 #include "core/LookupBox.h"
@@ -247,7 +248,7 @@ QString EditFormBase::boxText(const QWidget* box)
     if (const auto* k = qobject_cast<const QCheckBox*>(box))
         return k->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (const auto* d = qobject_cast<const QDateEdit*>(box))
-        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+        return enteredDate(d).toString(QStringLiteral("yyyy-MM-dd")); // empty when emptied
     if (const auto* n = qobject_cast<const QDoubleSpinBox*>(box))
         return QString::number(n->value(), 'f', n->decimals());
     return QString();
@@ -276,6 +277,7 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
     } else if (auto* k = qobject_cast<QCheckBox*>(box)) {
         k->setChecked(text == u"1" || text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
     } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
+        // No date (an empty text, a NULL column): the box is emptied.
         const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
         d->setDate(date.isValid() ? date : d->minimumDate());
     } else if (auto* n = qobject_cast<QDoubleSpinBox*>(box)) {

@@ -1,5 +1,6 @@
 #include "core/Field.h"
 
+#include "core/DateBox.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/PickList.h"
@@ -75,13 +76,10 @@ QWidget* makeEditor(const Field& field, const QString& table)
     case Editor::Memo:
         box = new QPlainTextEdit;
         break;
-    case Editor::Date: {
-        auto* date = new QDateEdit;
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date->setCalendarPopup(true);
-        box = date;
+    case Editor::Date:
+        // May be emptied: an empty date is the column's NULL.
+        box = new DateEdit;
         break;
-    }
     case Editor::Choice: {
         auto* combo = new QComboBox;
         for (const char* choice : field.choices)

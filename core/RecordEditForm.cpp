@@ -1,10 +1,15 @@
 #include "core/RecordEditForm.h"
 
 #include "core/Condition.h"
+#include "core/DateBox.h"
 #include "core/MessageService.h"
+#include "core/PhotoBox.h"
 #include "core/WindowServices.h"
+#include "core/print/GridExport.h"
+#include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Session.h"
+#include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
@@ -18,10 +23,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -56,6 +65,74 @@ struct Duplicate
     QString message;
 };
 
+// A delete guard that refuses once the delete's transaction has begun.
+struct GuardRefused
+{
+    QString message;
+};
+
+// A detail row nobody typed into: it is not stored.
+bool isBlankRow(const LinesModel& lines, int row)
+{
+    for (int c = 0; c < lines.columnCount(); ++c) {
+        const QVariant v = lines.valueAt(row, c);
+        if (v.isNull())
+            continue;
+        if (lines.columns()[size_t(c)].kind == LineKind::Flag ? v.toBool()
+                                                              : !v.toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Edits a detail cell as its column's kind asks: text as long as the column, a date that may
+// be emptied (NULL), figures as typed.
+class DetailDelegate : public QStyledItemDelegate
+{
+public:
+    DetailDelegate(const DetailGrid& grid, QObject* parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const LineColumn& column = m_grid.columns[size_t(index.column())];
+        if (column.kind == LineKind::Date)
+            return new DateEdit(parent);
+        if (column.kind == LineKind::Flag)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = new QLineEdit(parent);
+        const db::SchemaColumn* c =
+            db::Schema::standard().column(QString::fromUtf8(m_grid.table), column.name());
+        if (column.kind == LineKind::Text && c && c->width > 0)
+            edit->setMaxLength(c->width);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QVariant v = index.data(Qt::EditRole);
+        if (auto* date = qobject_cast<QDateEdit*>(editor))
+            date->setDate(v.toDate().isValid() ? v.toDate() : date->minimumDate());
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(v.isNull() ? QString() : v.toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* date = qobject_cast<QDateEdit*>(editor))
+            model->setData(index, enteredDate(date));
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, edit->text());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const DetailGrid& m_grid;
+};
+
 } // namespace
 
 RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
@@ -76,6 +153,7 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
     m_editLayout->setVerticalSpacing(6);
     body()->addWidget(m_editArea);
     buildEditArea();
+    buildDetails();
     if (form.searchBar)
         buildSearchBar();
 
@@ -201,6 +279,15 @@ void RecordEditForm::buildEditArea()
     // Leaving the organisation box of a new record draws the number again.
     if (m_form.keyRule == KeyRule::OrganisationSequence && m_organisationBox)
         watchBox(m_organisationBox);
+    if (m_form.photo.column) {
+        const PhotoField& photo = m_form.photo;
+        m_photo = new PhotoBox(m_editArea);
+        m_photo->setObjectName(QString::fromUtf8(photo.objectName));
+        m_photo->setAccessibleName(QStringLiteral("照片"));
+        m_editLayout->addWidget(m_photo, photo.at.row, photo.at.column * 2, photo.rows, photo.at.span * 2);
+        if (photo.hint)
+            setHint(m_photo, QString::fromUtf8(photo.hint));
+    }
     stretchBoxColumns(m_editLayout);
 }
 
@@ -328,9 +415,16 @@ db::Values RecordEditForm::recordValues(bool forNew) const
             values.append({b.field->name(), number->value()});
         else if (b.field->editor == Editor::Money)
             values.append({b.field->name(), QLocale::c().toDouble(boxText(b.box))});
+        else if (auto* date = qobject_cast<QDateEdit*>(b.box))
+            values.append({b.field->name(), enteredDate(date)}); // an emptied box: NULL
         else
             values.append({b.field->name(), boxText(b.box)});
     }
+    // The stream as loaded or chosen; no photo is NULL.
+    if (m_photo)
+        values.append({QString::fromUtf8(m_form.photo.column),
+                       m_photo->bytes().isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
+                                                  : QVariant(m_photo->bytes())});
     return values;
 }
 
@@ -399,6 +493,8 @@ void RecordEditForm::leaveBox(QWidget* box)
 
 bool RecordEditForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (detailEvent(watched, event))
+        return true;
     if (event->type() == QEvent::FocusOut && m_state == State::New) {
         auto* box = qobject_cast<QWidget*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -446,11 +542,22 @@ void RecordEditForm::setState(State state)
     for (const Bound& b : fields())
         if (b.field->has(NewOnly))
             b.box->setEnabled(state != State::Modify);
+    const bool editing = state != State::Browsing;
+    for (const Detail& d : std::as_const(m_details)) {
+        d.lines->setEditable(editing);
+        d.view->setEditTriggers(
+            editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                    : QAbstractItemView::NoEditTriggers);
+    }
     refreshCommands();
 }
 
 void RecordEditForm::clearBoxes(bool forNew)
 {
+    clearDetails();
+    if (m_photo)
+        m_photo->clearPhoto();
     for (const Bound& b : fields()) {
         if (b.field->editor == Editor::Organisation || (forNew && b.field->has(KeepOnNew)))
             continue;
@@ -491,6 +598,14 @@ bool RecordEditForm::loadRecord(const QString& key)
             setBoxText(b.box, moneyText(rows.field(0, b.field->name()).asFloat()));
         else
             setBoxText(b.box, rows.field(0, b.field->name()).asString());
+    }
+    if (m_photo)
+        m_photo->setBytes(rows.field(0, QString::fromUtf8(m_form.photo.column)).asBytes());
+    try {
+        loadDetails(key);
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+        return false;
     }
     return true;
 }
@@ -566,21 +681,20 @@ void RecordEditForm::modifyRecord()
 
 void RecordEditForm::deleteRecord()
 {
-    const QString key = selectedKey();
-    if (!mayDelete(key))
-        return;
+    // The right first: a user without it learns nothing of the record's own refusals.
     if (!checkRight(QStringLiteral("删除")))
         return;
+    const QString key = selectedKey();
     if (m_listModel->rowCount() == 0 || key.isEmpty()) {
         showMessage(m_messages.nothingToDelete);
         return;
     }
+    if (!mayDelete(key))
+        return;
     try {
-        for (const DeleteGuard& guard : m_form.deleteGuards) {
-            if (guard.refuses(connection(), organisation(), key)) {
-                showMessage(QString::fromUtf8(guard.refusal));
-                return;
-            }
+        if (const QString refusal = guardRefusal(key); !refusal.isEmpty()) {
+            showMessage(refusal);
+            return;
         }
     } catch (const db::Error& e) {
         showError(QString(), e.text());
@@ -596,8 +710,20 @@ void RecordEditForm::deleteRecord()
     try {
         // A record goes with the rows that belong to it, or not at all.
         db::Transaction transaction(connection());
+        // Asked again now that the rows are being written: another workstation may have given
+        // the record a row that needs it while the question was open.
+        if (const QString refusal = guardRefusal(key); !refusal.isEmpty())
+            throw GuardRefused{refusal};
+        for (const Detail& d : std::as_const(m_details))
+            if (d.grid->goesWithRecord)
+                connection().remove(QString::fromUtf8(d.grid->table),
+                                    {{QString::fromUtf8(d.grid->recordColumn), key}});
         removed = removeRecord(connection(), key);
         transaction.commit();
+    } catch (const GuardRefused& r) {
+        // Shown once the transaction is rolled back: no box waits while rows are locked.
+        showMessage(r.message);
+        return;
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
@@ -650,6 +776,11 @@ void RecordEditForm::saveRecord()
             } else if (!writeModified(c, m_currentKey)) {
                 throw RecordGone();
             }
+            // A modification that renumbered its record (the window's writeModified moved it)
+            // keeps its rows under the number the key box now shows.
+            if (!isNew && m_keyBox && !boxText(m_keyBox).isEmpty())
+                key = boxText(m_keyBox);
+            writeDetails(c, key);
         });
     } catch (const Duplicate& d) {
         refuseBox(d.box, d.message);
@@ -667,6 +798,12 @@ void RecordEditForm::saveRecord()
     writeOperationLog(logText(isNew ? m_form.log.onNew : m_form.log.onModify));
     showNotice(m_messages.noticeTitle, isNew ? m_messages.newSaved : m_messages.modifySaved);
     setState(State::Browsing);
+    // The rows as stored, with the keys the database gave the new ones.
+    try {
+        loadDetails(key);
+    } catch (const db::Error& e) {
+        showError(QString(), e.text());
+    }
     reloadList(key);
 }
 
@@ -681,7 +818,31 @@ void RecordEditForm::exportList()
 {
     if (!checkRight(QStringLiteral("导出")))
         return;
-    showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+    const RecordExport* described = m_form.exportAs;
+    if (!described) {
+        showMessage(QStringLiteral("本工作站还没有安装电子表格导出功能, 暂时不能导出!"));
+        return;
+    }
+    print::ExportLayout layout;
+    for (const ListTitle& t : described->titles)
+        layout.titles.append(
+            {t.row, t.column, fillTemplate(QString::fromUtf8(t.text), [this](const QString& name) {
+                 if (name == u"今天")
+                     return QLocale().toString(Clock::today(), QLocale::ShortFormat);
+                 if (name == u"机构编号")
+                     return organisation();
+                 if (name == u"窗口标题")
+                     return caption();
+                 return QString();
+             })});
+    layout.headerRow = described->headerRow;
+    if (described->notInstalledMessage)
+        layout.notInstalledMessage = QString::fromUtf8(described->notInstalledMessage);
+    layout.fileBaseName = caption();
+    // Every row of the list, whatever the grid has read so far.
+    const print::ExportOutcome outcome = m_listModel->exportRows(layout, this);
+    if (outcome.result == print::ExportResult::Written && described->log)
+        writeOperationLog(QString::fromUtf8(described->log));
 }
 
 void RecordEditForm::reloadList(const QString& selectKey)
@@ -755,6 +916,155 @@ void RecordEditForm::search()
     if (!text.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(db::contains(m_searchColumn->currentText(), text));
     showList(sql, params, QString());
+}
+
+// ---- detail grids ----
+
+bool RecordEditForm::mayEnterDetails(int)
+{
+    return true;
+}
+
+bool RecordEditForm::mayRemoveDetailRow(int, int)
+{
+    return true;
+}
+
+QString RecordEditForm::guardRefusal(const QString& key)
+{
+    for (const DeleteGuard& guard : m_form.deleteGuards)
+        if (guard.refuses(connection(), organisation(), key))
+            return QString::fromUtf8(guard.refusal);
+    return QString();
+}
+
+void RecordEditForm::buildDetails()
+{
+    if (m_form.details.empty())
+        return;
+    m_detailTabs = new QTabWidget(this);
+    m_detailTabs->setObjectName(QStringLiteral("DetailTabs"));
+    for (const DetailGrid& grid : m_form.details) {
+        auto* lines = new LinesModel(grid.columns, this);
+        auto* view = new QTableView(m_detailTabs);
+        view->setObjectName(QString::fromUtf8(grid.objectName));
+        view->setModel(lines);
+        view->setItemDelegate(new DetailDelegate(grid, view));
+        view->setSelectionBehavior(QAbstractItemView::SelectItems);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setAlternatingRowColors(true);
+        view->verticalHeader()->setDefaultSectionSize(22);
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->setAccessibleName(QString::fromUtf8(grid.caption));
+        for (size_t c = 0; c < grid.columns.size(); ++c)
+            view->setColumnHidden(int(c), grid.columns[c].has(Hidden));
+        view->installEventFilter(this);
+        m_detailTabs->addTab(view, QString::fromUtf8(grid.caption));
+        m_details.append({&grid, lines, view});
+    }
+    body()->addWidget(m_detailTabs, 1);
+}
+
+int RecordEditForm::addDetailRow(int grid)
+{
+    if (m_state == State::Browsing || grid < 0 || grid >= m_details.size())
+        return -1;
+    const Detail& d = m_details.at(grid);
+    const int row = d.lines->appendLine();
+    const QModelIndex current = d.view->currentIndex();
+    d.view->setCurrentIndex(d.lines->index(row, current.isValid() ? current.column() : 0));
+    return row;
+}
+
+bool RecordEditForm::detailEvent(QObject* watched, QEvent* event)
+{
+    if (m_state == State::Browsing)
+        return false;
+    for (int g = 0; g < m_details.size(); ++g) {
+        const Detail& d = m_details.at(g);
+        if (watched != d.view)
+            continue;
+        // The grid always has a row to type into; Down on the last row adds one, Delete
+        // removes the current one.
+        if (event->type() == QEvent::FocusIn) {
+            if (!mayEnterDetails(g))
+                return false;
+            if (d.lines->rowCount() == 0)
+                addDetailRow(g);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const int row = d.view->currentIndex().row();
+            if (key == Qt::Key_Down && row == d.lines->rowCount() - 1) {
+                if (mayEnterDetails(g))
+                    addDetailRow(g);
+                return true;
+            }
+            if (key == Qt::Key_Delete && row >= 0) {
+                if (mayRemoveDetailRow(g, row))
+                    d.lines->removeLine(row);
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+void RecordEditForm::loadDetails(const QString& key)
+{
+    for (const Detail& d : std::as_const(m_details)) {
+        const QString rowKey = QString::fromUtf8(d.grid->rowKey);
+        d.lines->load(connection().query(QStringLiteral("Select * From %1 Where (%2=?) Order By %3")
+                                             .arg(QString::fromUtf8(d.grid->table),
+                                                  QString::fromUtf8(d.grid->recordColumn), rowKey),
+                                         {key}),
+                      rowKey);
+    }
+}
+
+void RecordEditForm::clearDetails()
+{
+    for (const Detail& d : std::as_const(m_details))
+        d.lines->clear();
+}
+
+void RecordEditForm::writeDetails(db::Connection& c, const QString& key)
+{
+    for (const Detail& d : std::as_const(m_details)) {
+        const QString table = QString::fromUtf8(d.grid->table);
+        const QString recordColumn = QString::fromUtf8(d.grid->recordColumn);
+        const QString rowKey = QString::fromUtf8(d.grid->rowKey);
+        const LinesModel& lines = *d.lines;
+        // A row is addressed by its key and its record's: a row another record owns is never
+        // touched, whatever the grid held.
+        for (const QVariant& gone : lines.deletedKeys())
+            c.remove(table, {{rowKey, gone}, {recordColumn, key}});
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const LinesModel::LineState state = lines.state(r);
+            if (isBlankRow(lines, r)) {
+                if (state != LinesModel::LineState::New)
+                    c.remove(table, {{rowKey, lines.key(r)}, {recordColumn, key}});
+                continue;
+            }
+            if (state == LinesModel::LineState::Stored)
+                continue;
+            db::Values values;
+            if (state == LinesModel::LineState::New)
+                values.append({recordColumn, key});
+            for (size_t col = 0; col < d.grid->columns.size(); ++col) {
+                const LineColumn& column = d.grid->columns[col];
+                const QVariant v = lines.valueAt(r, int(col));
+                if (column.kind == LineKind::Flag)
+                    values.append({column.name(), v.toBool() ? 1 : 0});
+                else
+                    values.append({column.name(), v});
+            }
+            if (state == LinesModel::LineState::New)
+                c.insert(table, values);
+            else if (c.update(table, values, {{rowKey, lines.key(r)}, {recordColumn, key}}) == 0)
+                throw RecordGone();
+        }
+    }
 }
 
 } // namespace core

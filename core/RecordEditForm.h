@@ -2,6 +2,7 @@
 
 #include "core/EditFormBase.h"
 #include "core/Field.h"
+#include "core/LinesModel.h"
 #include "core/RowSetModel.h"
 #include "db/Connection.h"
 
@@ -15,12 +16,16 @@ class QFrame;
 class QLineEdit;
 class QGridLayout;
 class QLabel;
+class QTabWidget;
+class QTableView;
 
 namespace db {
 class Error;
 }
 
 namespace core {
+
+class PhotoBox;
 
 // The standard texts of a record window; a window words some of them its own way.
 struct RecordMessages
@@ -106,6 +111,56 @@ struct DeleteGuard
     const char* refusal;
 };
 
+// A grid of detail rows that belong to a record (an employee's schooling, a user's rights):
+// the rows of table whose recordColumn holds the record's key, identified and ordered by
+// rowKey. They load with the record, are edited as document lines are (Down on the last row
+// adds one, Delete removes the current one) and are written in the record's save
+// transaction: a record is never stored with part of its rows. A row left blank is not
+// stored.
+struct DetailGrid
+{
+    const char* objectName;
+    const char* caption; // the tab's caption
+    const char* table;
+    const char* recordColumn;
+    std::span<const LineColumn> columns;
+    const char* rowKey = "序号";
+    // Deleting the record deletes its rows in the same transaction: a number given again later
+    // must not inherit them.
+    bool goesWithRecord = true;
+};
+
+// The record's photo (PhotoBox): the column holding its JPEG stream and its place in the edit
+// area (rows of boxes it stands beside).
+struct PhotoField
+{
+    const char* column = nullptr;
+    const char* objectName = "Image1";
+    Place at{};
+    int rows = 4;
+    const char* hint = nullptr;
+};
+
+// A cell above the header row of a record list's export (1-based row and column). Its text
+// is a template: {机构编号} the signed-in organisation, {窗口标题} the window's caption,
+// {今天} today's short date.
+struct ListTitle
+{
+    int row;
+    int column;
+    const char* text;
+};
+
+// How a record window exports its list (导出): every column of the list's statement, below
+// the title cells and the header row.
+struct RecordExport
+{
+    std::span<const ListTitle> titles = {};
+    int headerRow = 4;
+    const char* notInstalledMessage = nullptr; // else the standard text
+    const char* log = nullptr;                 // written once a workbook is written
+};
+
 // A record window, described: its table and key, how keys come about, which organisation's
 // rows it shows, its fields, log texts and the texts and buttons it words its own way. The
 // description is static data; the window keeps pointers into it.
@@ -136,8 +191,15 @@ struct RecordForm
     // A search bar above the list: a drop-down of the table's text columns, a box and a
     // button that shows the rows whose chosen column contains the typed text.
     bool searchBar = false;
-    // Checked in order once the delete is asked for, before the question.
+    // Checked in order once the delete is asked for, before the question, and again inside the
+    // delete's transaction, so that a row another workstation added meanwhile still refuses.
     std::span<const DeleteGuard> deleteGuards = {};
+    // Grids of the record's detail rows, one tab each below the edit area.
+    std::span<const DetailGrid> details = {};
+    PhotoField photo{};
+    // The export of the list; with it the window's 导出 button (a ToolItem with Tool::Export)
+    // writes the list described so.
+    const RecordExport* exportAs = nullptr;
 };
 
 // The master-data window: the organisation's records in a read-only grid, an edit area
@@ -195,10 +257,22 @@ public:
     QString selectedKey() const;
     const Messages& messages() const { return m_messages; }
     const RecordForm& form() const { return m_form; }
+    // The detail grids, in the order of the description.
+    LinesModel* detailLines(int grid) const { return m_details.at(grid).lines; }
+    QTableView* detailGrid(int grid) const { return m_details.at(grid).view; }
+    QTabWidget* detailTabs() const { return m_detailTabs; }
+    // Appends a row to a detail grid and makes it current (while a record is being edited).
+    int addDetailRow(int grid);
+    PhotoBox* photoBox() const { return m_photo; }
 
 protected:
     // Runs before anything else of 删除; false stops it (the window says why).
     virtual bool mayDelete(const QString& key);
+    // Whether the user may type into a detail grid now (the window says why not and moves the
+    // focus where it wants it).
+    virtual bool mayEnterDetails(int grid);
+    // Whether Delete may remove a detail row (a user keeps at least one right).
+    virtual bool mayRemoveDetailRow(int grid, int row);
     // Validates a watched box; shows the message, puts the focus back and returns false when
     // refused. The base runs the box's duplicate check.
     virtual bool checkBox(QWidget* box, Moment moment);
@@ -245,6 +319,13 @@ private:
     void showList(const QString& sql, const QVariantList& params, const QString& selectKey);
     void leaveBox(QWidget* box);
     void reportSaveFailure(const db::Error& error);
+    void buildDetails();
+    void loadDetails(const QString& key);
+    void clearDetails();
+    void writeDetails(db::Connection& connection, const QString& key);
+    bool detailEvent(QObject* watched, QEvent* event);
+    // The delete guards' first refusal; empty when none refuses. Throws db::Error.
+    QString guardRefusal(const QString& key);
 
     const RecordForm& m_form;
     QString m_table;
@@ -265,6 +346,15 @@ private:
     QGridLayout* m_editLayout;
     QTableView* m_listGrid;
     RowSetModel* m_listModel;
+    struct Detail
+    {
+        const DetailGrid* grid;
+        LinesModel* lines;
+        QTableView* view;
+    };
+    QList<Detail> m_details;
+    QTabWidget* m_detailTabs = nullptr;
+    PhotoBox* m_photo = nullptr;
 };
 
 } // namespace core

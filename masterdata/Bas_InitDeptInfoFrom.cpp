@@ -1,7 +1,5 @@
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 
-#include "core/print/GridExport.h"
-
 namespace masterdata {
 
 namespace {
@@ -54,6 +52,17 @@ const ToolItem kTools[] = {
      .hint = "按下本按钮将会关闭本窗口，若没有保存记录则为取消！"},
 };
 
+// Above the header row the organisation and the window's caption.
+const ListTitle kExportTitles[] = {
+    {1, 3, "{机构编号}"},
+    {2, 3, "{窗口标题}"},
+};
+const RecordExport kExport = {
+    .titles = kExportTitles,
+    .headerRow = 4,
+    .notInstalledMessage = "你没有安装微软件的EXCEL200以上程序!不存在！",
+};
+
 const RecordForm kForm = {
     .component = "Bas_InitDeptInfoFrom",
     .caption = "部门信息设置",
@@ -69,6 +78,7 @@ const RecordForm kForm = {
     .gridHint = "在表中按下“CTRL+F”可以查询表中的所有记录！",
     .enterWrapsToNextRow = true,
     .saveFailureShowsDatabaseText = true,
+    .exportAs = &kExport,
 };
 
 } // namespace
@@ -79,19 +89,5 @@ const RecordForm& Bas_InitDeptInfoFrom::description()
 }
 
 Bas_InitDeptInfoFrom::Bas_InitDeptInfoFrom(QWidget* parent) : RecordEditForm(kForm, parent) {}
-
-void Bas_InitDeptInfoFrom::exportList()
-{
-    if (!checkRight(QStringLiteral("导出")))
-        return;
-    // Every department of the list, whatever the grid has read: above the header the
-    // organisation and the window's caption.
-    print::ExportLayout layout;
-    layout.titles = {{1, 3, organisation()}, {2, 3, caption()}};
-    layout.headerRow = 4;
-    layout.notInstalledMessage = QStringLiteral("你没有安装微软件的EXCEL200以上程序!不存在！");
-    layout.fileBaseName = caption();
-    listModel()->exportRows(layout, this);
-}
 
 } // namespace masterdata

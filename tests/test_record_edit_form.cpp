@@ -1,22 +1,30 @@
 // The record-editing standard, once, through the organisation and warehouse windows: the
 // three states and their guards, required boxes, duplicate checks on leaving and at save,
 // the save transaction and its failure, the delete question and order, hints, keys, the
-// find dialog and the notice popup.
+// find dialog and the notice popup; and, on an employee record described here, detail rows,
+// the photo, emptied dates and the delete guards inside the delete's transaction.
+#include "core/DateBox.h"
 #include "core/DialogMessageService.h"
 #include "core/GridFindDialog.h"
+#include "core/PhotoBox.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -349,5 +357,329 @@ TEST(NoticePopup, IsTitledAndGoesWhenClicked)
 }
 
 ERP_ON_EVERY_BACKEND(RecordEditFormTest);
+
+// ---- an employee record: detail rows, photo, dates, delete guards ----
+
+// An employee who heads a department is not deleted.
+bool headsADepartment(db::Connection& c, const QString& organisation, const QString& key)
+{
+    return !c.query(QStringLiteral("Select 部门编号 From Bas_部门信息表 Where (机构编号=?) AND (部门主管=?)"),
+                    {organisation, key})
+                .isEmpty();
+}
+
+using core::Editor;
+using core::LineKind;
+
+const core::Field kEmployeeFields[] = {
+    {.column = "员工编号",
+     .caption = "员工编号:",
+     .objectName = "Edit1",
+     .flags = core::Required | core::InGrid},
+    {.column = "员工姓名",
+     .caption = "员工姓名:",
+     .objectName = "Edit2",
+     .at = {0, 1},
+     .flags = core::Required | core::InGrid},
+    {.column = "出生日期",
+     .caption = "出生日期:",
+     .objectName = "DateEdit1",
+     .editor = Editor::Date,
+     .at = {1, 0}},
+    {.column = "离职日期",
+     .caption = "离职日期:",
+     .objectName = "DateEdit2",
+     .editor = Editor::Date,
+     .at = {1, 1}},
+};
+const core::LineColumn kSchooling[] = {
+    {.column = "开始日期", .kind = LineKind::Date, .flags = core::Editable},
+    {.column = "结束日期", .kind = LineKind::Date, .flags = core::Editable},
+    {.column = "学校名称", .flags = core::Editable},
+    {.column = "毕业标志", .kind = LineKind::Flag, .flags = core::Editable},
+};
+const core::LineColumn kFamily[] = {
+    {.column = "姓名", .flags = core::Editable},
+    {.column = "关系", .flags = core::Editable},
+};
+const core::DetailGrid kEmployeeDetails[] = {
+    {.objectName = "DBGrid2",
+     .caption = "受教育情况",
+     .table = "HR_员工受教育子表",
+     .recordColumn = "员工编号",
+     .columns = kSchooling},
+    {.objectName = "DBGrid3",
+     .caption = "家庭成员情况",
+     .table = "HR_员工家庭成员子表",
+     .recordColumn = "员工编号",
+     .columns = kFamily},
+};
+const core::DeleteGuard kEmployeeGuards[] = {{headsADepartment, "该员工是部门主管, 不能删除!"}};
+const core::RecordForm kEmployeeForm = {
+    .component = "Hr_TestEmployeeForm",
+    .caption = "员工信息录入",
+    .table = "HR_员工信息表",
+    .key = "员工编号",
+    .fields = kEmployeeFields,
+    .log = {.onNew = "录入员工 {员工编号}", .onModify = "修改员工 {员工编号}", .deleteName = "员工姓名"},
+    .deleteGuards = kEmployeeGuards,
+    .details = kEmployeeDetails,
+    .photo = {.column = "员工照片", .at = {0, 2}, .rows = 2},
+};
+
+class EmployeeTestForm : public core::RecordEditForm
+{
+public:
+    EmployeeTestForm() : RecordEditForm(kEmployeeForm) {}
+};
+
+QByteArray jpeg(int width, int height, const char* format = "JPG")
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class EmployeeRecordTest : public test::WindowTest
+{
+protected:
+    EmployeeTestForm* openNew(const QString& number, const QString& name)
+    {
+        auto* w = open<EmployeeTestForm>();
+        click(w, "ToolButton1");
+        edit(w, "Edit1")->setText(number);
+        edit(w, "Edit2")->setText(name);
+        return w;
+    }
+
+    static void addRow(core::RecordEditForm* w, int grid,
+                       std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        const int row = w->addDetailRow(grid);
+        ASSERT_GE(row, 0);
+        for (const auto& [column, value] : values)
+            w->detailLines(grid)->setValue(row, QString::fromUtf8(column), value);
+    }
+
+    QStringList schools(const QString& employee)
+    {
+        QStringList out;
+        const db::RowSet rows = conn().query(
+            QStringLiteral("Select 学校名称 From HR_员工受教育子表 Where 员工编号=? Order By 序号"),
+            {employee});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.value(r, 0).toString();
+        return out;
+    }
+
+    QByteArray storedPhoto(const QString& employee)
+    {
+        return conn()
+            .query(QStringLiteral("Select 员工照片 From HR_员工信息表 Where 员工编号=?"), {employee})
+            .field(0, QStringLiteral("员工照片"))
+            .asBytes();
+    }
+};
+
+TEST_P(EmployeeRecordTest, ARecordIsSavedWithItsDetailRowsAndPhotoAndModifiedRowByRow)
+{
+    QTemporaryDir folder;
+    const QString photoFile = folder.filePath(QStringLiteral("photo.jpg"));
+    const QByteArray photo = jpeg(100, 120);
+    {
+        QFile f(photoFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(photo);
+    }
+    auto* w = openNew(QStringLiteral("1801000001"), QStringLiteral("张三"));
+    addRow(w, 0,
+           {{"开始日期", QDate(2001, 9, 1)},
+            {"结束日期", QDate(2004, 7, 1)},
+            {"学校名称", QStringLiteral("一中")},
+            {"毕业标志", true}});
+    addRow(w, 0, {{"开始日期", QDate(2004, 9, 1)}, {"学校名称", QStringLiteral("大学")}});
+    addRow(w, 0, {{"学校名称", QStringLiteral("夜校")}});
+    addRow(w, 1, {{"姓名", QStringLiteral("李四")}, {"关系", QStringLiteral("配偶")}});
+    w->addDetailRow(1); // left blank: not stored
+    messages().chooseFile(photoFile);
+    QTest::mouseDClick(w->photoBox(), Qt::LeftButton);
+    ASSERT_EQ(w->photoBox()->bytes(), photo);
+
+    click(w, "ToolButton4");
+    ASSERT_EQ(w->state(), State::Browsing) << messages().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 1);
+    EXPECT_EQ(schools(QStringLiteral("1801000001")),
+              QStringList({QStringLiteral("一中"), QStringLiteral("大学"), QStringLiteral("夜校")}));
+    EXPECT_EQ(count(QStringLiteral("HR_员工家庭成员子表 Where 员工编号='1801000001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表 Where 结束日期 Is Null")), 2);
+    EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表 Where 毕业标志=1")), 1);
+    EXPECT_EQ(storedPhoto(QStringLiteral("1801000001")), photo) << "a JPEG within the limit is kept as it is";
+    EXPECT_EQ(logTexts(), QStringList{QStringLiteral("录入员工 1801000001")});
+    // The grids show the rows as stored.
+    EXPECT_EQ(w->detailLines(0)->state(0), core::LinesModel::LineState::Stored);
+    EXPECT_EQ(w->detailLines(1)->rowCount(), 1);
+
+    // A modification changes, removes and adds rows; the photo nobody touched stays as it was.
+    click(w, "ToolButton2");
+    ASSERT_EQ(w->state(), State::Modify);
+    ASSERT_EQ(w->detailLines(0)->rowCount(), 3);
+    EXPECT_EQ(w->detailLines(0)->value(0, QStringLiteral("结束日期")).toDate(), QDate(2004, 7, 1));
+    w->detailLines(0)->setValue(0, QStringLiteral("学校名称"), QStringLiteral("第一中学"));
+    w->detailLines(0)->removeLine(2);
+    addRow(w, 0, {{"学校名称", QStringLiteral("研究生院")}});
+    click(w, "ToolButton4");
+    ASSERT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(schools(QStringLiteral("1801000001")),
+              QStringList({QStringLiteral("第一中学"), QStringLiteral("大学"), QStringLiteral("研究生院")}));
+    EXPECT_EQ(storedPhoto(QStringLiteral("1801000001")), photo);
+
+    // The rows go with the record.
+    click(w, "ToolButton3");
+    EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 0);
+    EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表")), 0);
+    EXPECT_EQ(count(QStringLiteral("HR_员工家庭成员子表")), 0);
+}
+
+TEST_P(EmployeeRecordTest, AFailureAtTheThirdDetailRowWritesNothingAndKeepsTheInput)
+{
+    auto* w = openNew(QStringLiteral("1801000002"), QStringLiteral("王五"));
+    for (const char* school : {"一中", "二中", "三中", "四中"})
+        addRow(w, 0, {{"学校名称", QString::fromUtf8(school)}});
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("INSERT"), QStringLiteral("HR_员工受教育子表"),
+                                    QStringLiteral("学校名称"), QStringLiteral("三中"));
+        click(w, "ToolButton4");
+        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 0);
+        EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表")), 0);
+        EXPECT_TRUE(logTexts().isEmpty());
+        EXPECT_EQ(w->state(), State::New);
+        EXPECT_EQ(edit(w, "Edit2")->text(), QStringLiteral("王五"));
+        EXPECT_EQ(w->detailLines(0)->rowCount(), 4);
+    }
+    click(w, "ToolButton4");
+    EXPECT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(schools(QStringLiteral("1801000002")).size(), 4);
+}
+
+TEST_P(EmployeeRecordTest, AnEmptiedDateStoresNull)
+{
+    auto* w = openNew(QStringLiteral("1801000003"), QStringLiteral("赵六"));
+    auto* born = w->findChild<QDateEdit*>(QStringLiteral("DateEdit1"));
+    auto* left = w->findChild<QDateEdit*>(QStringLiteral("DateEdit2"));
+    EXPECT_TRUE(left->text().trimmed().isEmpty()) << "a new record's date starts empty";
+    born->setDate(QDate(1990, 5, 6));
+    click(w, "ToolButton4");
+    EXPECT_EQ(value(QStringLiteral("Select 出生日期 From HR_员工信息表")).left(10),
+              QStringLiteral("1990-05-06"));
+    EXPECT_EQ(count(QStringLiteral("HR_员工信息表 Where 离职日期 Is Null")), 1);
+
+    // Emptied by the user: selected and deleted, as typed.
+    click(w, "ToolButton2");
+    ASSERT_EQ(born->date(), QDate(1990, 5, 6));
+    born->setFocus();
+    born->selectAll();
+    QTest::keyClick(born, Qt::Key_Delete);
+    leave(born);
+    EXPECT_FALSE(core::enteredDate(born).isValid());
+    click(w, "ToolButton4");
+    ASSERT_EQ(w->state(), State::Browsing);
+    EXPECT_EQ(count(QStringLiteral("HR_员工信息表 Where 出生日期 Is Null And 离职日期 Is Null")), 1);
+
+    // A digit typed into the empty box starts from today's date.
+    click(w, "ToolButton2");
+    born->setFocus();
+    QTest::keyClick(born, Qt::Key_2);
+    EXPECT_TRUE(core::enteredDate(born).isValid());
+}
+
+// Records what is shown while a transaction is open, and lets another workstation act while
+// the delete question is open.
+class WatchingRecorder : public test::MessageRecorder
+{
+public:
+    explicit WatchingRecorder(db::Connection& connection) : m_connection(connection) {}
+    void show(Kind kind, const QString& title, const QString& text) override
+    {
+        if (m_connection.transactionDepth() > 0)
+            ++shownInTransaction;
+        MessageRecorder::show(kind, title, text);
+    }
+    bool ask(const QString& title, const QString& text, Icon icon) override
+    {
+        if (m_connection.transactionDepth() > 0)
+            ++shownInTransaction;
+        if (whileAsking)
+            whileAsking();
+        return MessageRecorder::ask(title, text, icon);
+    }
+    std::function<void()> whileAsking;
+    int shownInTransaction = 0;
+
+private:
+    db::Connection& m_connection;
+};
+
+TEST_P(EmployeeRecordTest, ADeleteGuardRunsAgainInsideTheTransaction)
+{
+    conn().insert(QStringLiteral("HR_员工信息表"),
+                  {{QStringLiteral("员工编号"), QStringLiteral("1801000004")},
+                   {QStringLiteral("员工姓名"), QStringLiteral("孙七")},
+                   {QStringLiteral("机构编号"), QStringLiteral("18")}});
+    auto* w = open<EmployeeTestForm>();
+    WatchingRecorder watch(conn());
+    core::MessageService::install(&watch);
+    // Another workstation makes the employee a department's head while the question is open.
+    watch.whileAsking = [this] {
+        secondConnection()->insert(QStringLiteral("Bas_部门信息表"),
+                                   {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                    {QStringLiteral("部门编号"), QStringLiteral("1801")},
+                                    {QStringLiteral("部门名称"), QStringLiteral("生产部")},
+                                    {QStringLiteral("部门主管"), QStringLiteral("1801000004")}});
+    };
+    click(w, "ToolButton3");
+    core::MessageService::install(&messages());
+    EXPECT_EQ(watch.lastText(), QStringLiteral("该员工是部门主管, 不能删除!"));
+    EXPECT_EQ(watch.shownInTransaction, 0);
+    EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 1);
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
+TEST_P(RecordEditFormTest, TheRightIsCheckedBeforeTheRecordsOwnDeleteRefusal)
+{
+    withdrawRight(QStringLiteral("机构信息设置"), QStringLiteral("删除"));
+    auto* w = open<Bas_InitOrganInfoForm>();
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！")});
+}
+
+TEST(PhotoBox, KeepsASmallJpegAndScalesDownOrConvertsTheRest)
+{
+    const QByteArray small = jpeg(100, 120);
+    EXPECT_EQ(core::PhotoBox::photoOf(small), small);
+    struct Case
+    {
+        QByteArray picture;
+        QSize expected;
+    } cases[] = {
+        {jpeg(1600, 1200), QSize(400, 300)},
+        {jpeg(300, 1920), QSize(75, 480)},
+        {jpeg(80, 60, "PNG"), QSize(80, 60)},
+    };
+    for (const Case& c : cases) {
+        QByteArray stored = core::PhotoBox::photoOf(c.picture);
+        QBuffer buffer(&stored);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+        EXPECT_EQ(reader.size(), c.expected);
+    }
+    EXPECT_TRUE(core::PhotoBox::photoOf(QByteArray("not a picture")).isEmpty());
+}
+
+ERP_ON_EVERY_BACKEND(EmployeeRecordTest);
 
 } // namespace
