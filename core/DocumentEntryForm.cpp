@@ -7,6 +7,7 @@
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
+#include "core/services/Rounding.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -186,6 +187,7 @@ DocumentEntryForm::DocumentEntryForm(const DocumentForm& form, QWidget* parent)
     m_totals->setObjectName(QStringLiteral("TotalsLabel"));
     m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     body()->addWidget(m_totals);
+    m_lines->setRules(form.lineRules);
     connect(m_lines, &LinesModel::totalsChanged, this, &DocumentEntryForm::showTotals);
     showTotals();
     setMode(Mode::View);
@@ -241,8 +243,26 @@ void DocumentEntryForm::clearHeader(bool keeping)
             setBoxText(b.box, QString());
 }
 
+void DocumentEntryForm::boxLeft(QWidget* box)
+{
+    if (m_mode == Mode::Enter || m_mode == Mode::Modify)
+        checkBox(box);
+}
+
 void DocumentEntryForm::showTotals()
 {
+    // Header boxes bound to a line column show its total as the grid sums it.
+    for (const Bound& b : fields()) {
+        const int c = b.field->totalOf ? m_lines->columnOf(QString::fromUtf8(b.field->totalOf)) : -1;
+        if (c < 0)
+            continue;
+        const int decimals = b.field->format != Format::Text                   ? decimalsOf(b.field->format)
+                             : m_form.lines[size_t(c)].kind == LineKind::Money ? 2
+                                                                               : 3;
+        setBoxText(b.box,
+                   QString::number(roundTo(m_lines->total(QString::fromUtf8(b.field->totalOf)), decimals),
+                                   'f', decimals));
+    }
     QStringList parts;
     for (const LineColumn& column : m_form.lines)
         if (column.has(Total))
@@ -466,6 +486,17 @@ void DocumentEntryForm::newDocument()
     }
     clearHeader(true);
     m_lines->clear();
+    // A kept value stays; an empty box takes the field's initial value (a date, days from today).
+    for (const Bound& b : fields()) {
+        if (!b.field->initial || (b.field->has(KeepOnNew) && !boxText(b.box).isEmpty()))
+            continue;
+        bool days = false;
+        const int offset = QString::fromUtf8(b.field->initial).toInt(&days);
+        if (auto* date = qobject_cast<QDateEdit*>(b.box); date && days)
+            date->setDate(Clock::today().addDays(offset));
+        else
+            setBoxText(b.box, QString::fromUtf8(b.field->initial));
+    }
     m_number.clear();
     if (m_numberBox)
         setBoxText(m_numberBox, number);
@@ -745,7 +776,8 @@ void DocumentEntryForm::redo()
 {
     m_delegate->commitOpenEditor();
     setMode(Mode::View);
-    clearHeader();
+    // What 新建 keeps (payment terms, the receiving account), 重做 keeps too.
+    clearHeader(true);
     m_lines->clear();
     m_number.clear();
     headerReset();

@@ -70,6 +70,8 @@ struct DocumentForm
     const char* clerkColumn = nullptr; // 新建 puts the signed-in user's name there
     const char* logOnNew = nullptr;    // empty: no log
     const char* logOnModify = nullptr;
+    // The colours lines take while their rules hold (red over stock, say).
+    std::span<const LineRule> lineRules = {};
     // Modification rewrites the stored document only while it still holds this state
     // (审批标志=0, say), and writes the change's columns with it; none: always.
     const StateChange* modification = nullptr;
@@ -212,6 +214,11 @@ protected:
     virtual bool receiveLinePick(const LineColumn& column, int line, const db::RowSet& rows, int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
     QTableView* lineGrid() const { return m_lineGrid; }
+    // A box the window watches with checkOnLeaving, checked when the user leaves it while the
+    // document is entered or modified; the window calls it again at save. False: refused (the
+    // window has said why and put the cursor back).
+    virtual bool checkBox(QWidget* /*box*/) { return true; }
+    void boxLeft(QWidget* box) override;
 
     CommandState commandState() const override;
     void deleteInGrid() override { deleteLine(); }

@@ -2,6 +2,7 @@
 
 #include "core/HintStatusBar.h"
 
+#include "core/ChooserBox.h"
 #include "core/DateBox.h"
 #include "core/Field.h"
 #include "core/GridFindDialog.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,8 +25,10 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -237,6 +241,9 @@ QString EditFormBase::boxText(const QWidget* box)
     // A lookup box stands for its key; the text it shows is the key's name.
     if (const auto* l = qobject_cast<const LookupBox*>(box))
         return l->key().toString();
+    // A chooser stands for its key too.
+    if (const auto* c = qobject_cast<const ChooserBox*>(box))
+        return c->key();
     if (const auto* e = qobject_cast<const QLineEdit*>(box))
         return e->text();
     if (const auto* l = qobject_cast<const QLabel*>(box))
@@ -258,6 +265,8 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
 {
     if (auto* l = qobject_cast<LookupBox*>(box)) {
         l->setKey(text);
+    } else if (auto* chooser = qobject_cast<ChooserBox*>(box)) {
+        chooser->setKey(text);
     } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
         e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(box)) {
@@ -284,6 +293,31 @@ void EditFormBase::setBoxText(QWidget* box, const QString& text)
         // Stored figures come back in the C locale; an empty one is 0.
         n->setValue(QLocale::c().toDouble(text.trimmed()));
     }
+}
+
+void EditFormBase::checkOnLeaving(QWidget* box)
+{
+    if (!box || m_leaveChecked.contains(box))
+        return;
+    m_leaveChecked.append(box);
+    box->installEventFilter(this);
+}
+
+bool EditFormBase::userLeaves(Qt::FocusReason reason)
+{
+    // A message box, a popup, another window or the program itself moving the focus (a check
+    // putting the cursor back) is no leaving: only Tab, Enter, a click or a caption's shortcut.
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+void EditFormBase::runLeaveCheck(QWidget* box)
+{
+    // Another check is still on screen, or the focus came back before the check could run.
+    if (m_checkingLeave || box->hasFocus() || !box->isEnabled())
+        return;
+    const QScopedValueRollback checking(m_checkingLeave, true);
+    boxLeft(box);
 }
 
 void EditFormBase::closeWindow()
@@ -359,6 +393,14 @@ bool EditFormBase::eventFilter(QObject* watched, QEvent* event)
             focusNextChild();
             return true;
         }
+        break;
+    }
+    case QEvent::FocusOut: {
+        auto* left = qobject_cast<QWidget*>(watched);
+        // The check runs once the focus has arrived where the user sent it.
+        if (left && !m_checkingLeave && m_leaveChecked.contains(left) &&
+            userLeaves(static_cast<QFocusEvent*>(event)->reason()))
+            QTimer::singleShot(0, left, [this, left] { runLeaveCheck(left); });
         break;
     }
     case QEvent::Enter: {

@@ -140,6 +140,15 @@ protected:
     void setEnterWrapsToNextRow(bool on) { m_enterWrapsToNextRow = on; }
     virtual void deleteInGrid() = 0;
 
+    // Runs boxLeft(box) when the user leaves the box for another control of the window (Tab,
+    // Enter, a click). A message box or a popup taking the focus is no leaving, nor is the
+    // focus a check puts back: one refused value gives one message, never a second one about a
+    // box the user did not leave. One check runs at a time.
+    void checkOnLeaving(QWidget* box);
+    virtual void boxLeft(QWidget* /*box*/) {}
+    // Whether a focus change of that reason is the user leaving a box.
+    static bool userLeaves(Qt::FocusReason reason);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -150,6 +159,7 @@ private:
         Needs needs;
     };
     void moveInGrid();
+    void runLeaveCheck(QWidget* box);
 
     QToolBar* m_toolBar;
     QVBoxLayout* m_body;
@@ -161,6 +171,8 @@ private:
     QList<QWidget*> m_enterMoves;
     QList<Command> m_commands;
     QList<Bound> m_fields;
+    QList<QWidget*> m_leaveChecked;
+    bool m_checkingLeave = false;
     bool m_enterWrapsToNextRow = false;
 };
 

@@ -1,5 +1,6 @@
 #include "core/Field.h"
 
+#include "core/ChooserBox.h"
 #include "core/DateBox.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
@@ -49,6 +50,14 @@ QWidget* makeEditor(const Field& field, const QString& table)
                             [list, parameter] { return parameterConditions(*list, parameter); });
         lookup->setObjectName(QString::fromUtf8(field.objectName));
         return lookup;
+    }
+    if (field.chooser && (field.editor == Editor::DropDown || field.editor == Editor::Choice)) {
+        auto* chooser = new ChooserBox(*field.chooser);
+        chooser->setEditable(field.editor == Editor::DropDown);
+        if (chooser->isEditable() && width > 0)
+            chooser->lineEdit()->setMaxLength(width);
+        chooser->setObjectName(QString::fromUtf8(field.objectName));
+        return chooser;
     }
     switch (field.editor) {
     case Editor::Text:

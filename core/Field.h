@@ -9,7 +9,8 @@ class QWidget;
 
 namespace core {
 
-struct PickList; // a pick list's description, defined with the pick lists
+struct PickList;      // a pick list's description, defined with the pick lists
+struct ChooserSource; // a drop-down's choices, defined with the chooser box
 
 // The control a field is edited with.
 enum class Editor
@@ -23,9 +24,10 @@ enum class Editor
     Organisation, // the signed-in organisation, shown by name, its number the value
     Lookup,       // a key chosen from a pick list
     Number,       // a number shown with the field's format (##0, ##0.00 ...); 0 when emptied
-    DropDown,     // an editable drop-down whose items the window fills (a dictionary list);
-                  // a new record starts on its first item
-    Choice,       // one of the field's fixed choices in a drop-down; the first is the default
+    DropDown,     // an editable drop-down whose items the window fills, or the field's chooser
+                  // gives (a dictionary list); a new record starts on its first item
+    Choice,       // one of the field's fixed choices, or of its chooser's, in a drop-down; the
+                  // first is the default
     Money,        // an amount typed as a number, shown with two decimals
 };
 
@@ -46,6 +48,9 @@ enum FieldFlag : unsigned
     Approval = 0x10,    // a document header field filled when the document is approved
     HiddenField = 0x20, // not shown, loaded and written like the others (a value the window keeps)
     NewOnly = 0x40,     // chosen for a new record only; shown but locked in a modification
+    // Checked on leaving in a modification too, when it differs from the value loaded; a
+    // refused value gets the loaded one back instead of being cleared.
+    CheckedInModify = 0x80,
 };
 
 // Whether a typed value may stand in its column only once.
@@ -77,7 +82,8 @@ struct Field
     const char* pickTag = nullptr;          // the caller tag; else the window's caption
     const char* pickParameter = nullptr;    // the value of the list's parameter (a category)
     Format format = Format::Text;           // with Editor::Number: Integer, Money, Quantity, Price
-    const char* initial = nullptr;          // the value 新建 puts in the box; else empty
+    // The value 新建 puts in the box (a date box: days from today, "2"); else empty.
+    const char* initial = nullptr;
     // A typed value must match this; leaving the box in the new state and the save refuse it
     // with patternMessage and leave the text for correcting.
     const char* pattern = nullptr;
@@ -87,6 +93,10 @@ struct Field
     // comma-separated; none: the field's own column. A box that is no lookup box opens its
     // list by double-click.
     const char* pickFills = nullptr;
+    // With Editor::DropDown or Editor::Choice: the choices, stored by key, shown by text.
+    const ChooserSource* chooser = nullptr;
+    // In a document header: the box shows the total of this line column, kept up to date.
+    const char* totalOf = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

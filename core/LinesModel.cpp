@@ -7,6 +7,8 @@
 #include "db/Error.h"
 #include "db/RowSet.h"
 
+#include <QColor>
+
 namespace core {
 
 QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
@@ -108,9 +110,28 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
             column.kind == LineKind::Money)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
+    case Qt::ForegroundRole:
+        if (const std::optional<Qt::GlobalColor> colour = ruleColour(index.row(), index.column()))
+            return QColor(*colour);
+        return {};
     default:
         return {};
     }
+}
+
+std::optional<Qt::GlobalColor> LinesModel::ruleColour(int row, int column) const
+{
+    for (const LineRule& rule : m_rules) {
+        if (rule.cell && columnOf(QString::fromUtf8(rule.cell)) != column)
+            continue;
+        const bool holds = rule.holds ? rule.holds(*this, row)
+                                      : rule.column && rule.exceeds &&
+                                            value(row, QString::fromUtf8(rule.column)).toDouble() >
+                                                value(row, QString::fromUtf8(rule.exceeds)).toDouble();
+        if (holds)
+            return rule.colour;
+    }
+    return std::nullopt;
 }
 
 bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -138,7 +159,11 @@ bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
     line.values[c] = v;
     if (line.state == LineState::Stored)
         line.state = LineState::Modified;
-    emit dataChanged(index(row, c), index(row, c));
+    // A colour rule may compare this column with another: the whole line is drawn again.
+    if (m_rules.empty())
+        emit dataChanged(index(row, c), index(row, c));
+    else
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     if (m_columns[c].fill.table && !v.toString().isEmpty()) {
         // Typed in a grid cell: a failure to read the row leaves the value as typed, unfilled,
         // and is said, rather than going on into the event loop.

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QSet>
 #include <QVariant>
+#include <optional>
 #include <span>
 
 namespace db {
@@ -104,6 +105,20 @@ struct LineSource
     QHash<QString, QVariant> (*lookup)(const db::RowSet& rows, int row) = nullptr;
 };
 
+class LinesModel;
+
+// A colour a line takes while a rule declared with the document holds: a quantity above the
+// stock on hand it was picked with shows red, for example. The rule compares two columns of
+// the line (column above exceeds), or is the window's own function.
+struct LineRule
+{
+    const char* column = nullptr;
+    const char* exceeds = nullptr;
+    bool (*holds)(const LinesModel& lines, int row) = nullptr;
+    Qt::GlobalColor colour = Qt::red;
+    const char* cell = nullptr; // only this cell takes the colour; none: the whole line
+};
+
 // The lines of a document in memory: typed values per declared column, and what became of
 // each line since it was read (new, modified; deleted lines leave their keys behind), so
 // that a save writes exactly the changes.
@@ -148,6 +163,10 @@ public:
     void setEditable(bool on) { m_editable = on; }
     // Where pick columns look their rows up; none: no filling.
     void setConnection(db::Connection* connection) { m_connection = connection; }
+    // The colour rules of the document's lines.
+    void setRules(std::span<const LineRule> rules) { m_rules = rules; }
+    // The colour a rule gives the cell; none when no rule holds.
+    std::optional<Qt::GlobalColor> ruleColour(int row, int column) const;
 
     int appendLine();
     // A stored line leaves its key to be deleted at save; a new one just goes.
@@ -187,6 +206,7 @@ private:
     QVariantList m_deleted;
     db::Connection* m_connection = nullptr;
     bool m_editable = false;
+    std::span<const LineRule> m_rules;
 };
 
 } // namespace core

@@ -176,7 +176,34 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
     m_listGrid->horizontalHeader()->setStretchLastSection(true);
     m_listGrid->horizontalHeader()->setMinimumSectionSize(96);
     m_listGrid->setAccessibleName(QStringLiteral("数据记录表"));
-    body()->addWidget(m_listGrid, 1);
+    if (const ReferenceList* reference = form.reference) {
+        // The reference list stands beside the records, a quarter of the width.
+        m_referenceGrid = new QTableView(this);
+        auto* rows = new RowSetModel(m_referenceGrid);
+        rows->setColumns(QList<GridColumn>(reference->columns.begin(), reference->columns.end()));
+        m_referenceGrid->setObjectName(QString::fromUtf8(reference->objectName));
+        m_referenceGrid->setModel(rows);
+        m_referenceGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_referenceGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_referenceGrid->horizontalHeader()->setStretchLastSection(true);
+        m_referenceGrid->verticalHeader()->setDefaultSectionSize(22);
+        if (reference->accessibleName)
+            m_referenceGrid->setAccessibleName(QString::fromUtf8(reference->accessibleName));
+        if (reference->hint)
+            setHint(m_referenceGrid, QString::fromUtf8(reference->hint));
+        auto* grids = new QHBoxLayout;
+        grids->addWidget(m_listGrid, 3);
+        grids->addWidget(m_referenceGrid, 1);
+        body()->addLayout(grids, 1);
+        try {
+            rows->setQuery(connection(), QString::fromUtf8(reference->statement), {organisation()},
+                           QString::fromUtf8(reference->key));
+        } catch (const db::Error& e) {
+            showError(QString(), e.text());
+        }
+    } else {
+        body()->addWidget(m_listGrid, 1);
+    }
     setGrid(m_listGrid, form.gridHint
                             ? QString::fromUtf8(form.gridHint)
                             : QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
@@ -296,7 +323,7 @@ void RecordEditForm::watchBox(QWidget* box)
     if (m_watched.contains(box))
         return;
     m_watched.append(box);
-    box->installEventFilter(this);
+    checkOnLeaving(box);
 }
 
 // ---- what a window may override ----
@@ -320,7 +347,21 @@ bool RecordEditForm::checkBox(QWidget* box, Moment moment)
         }
     }
     if (const Bound* taken = findDuplicate(moment, box)) {
-        refuseBox(taken->box, QString::fromUtf8(taken->field->duplicateMessage));
+        const bool modifying = m_state == State::Modify && taken->field->has(CheckedInModify);
+        refuseBox(taken->box, QString::fromUtf8(taken->field->duplicateMessage), !modifying);
+        // A modification that takes another record's value gets its own stored value back.
+        if (modifying) {
+            const QString column = taken->field->name();
+            QString sql = QStringLiteral("Select %1 From %2 Where (%3=?)").arg(column, m_table, m_keyColumn);
+            QVariantList params{m_currentKey};
+            if (m_form.scope == Scope::Organisation) {
+                sql += QStringLiteral(" AND (机构编号=?)");
+                params << organisation();
+            }
+            const db::RowSet stored = connection().query(sql, params);
+            if (!stored.isEmpty())
+                setBoxText(taken->box, stored.field(0, column).asString());
+        }
         return false;
     }
     return true;
@@ -436,7 +477,7 @@ db::Values RecordEditForm::keyValues(const QString& key) const
     return keys;
 }
 
-const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidget* only)
+const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment /*moment*/, QWidget* only)
 {
     for (const Bound& b : fields()) {
         if (b.field->unique == Unique::No || (only && b.box != only))
@@ -458,8 +499,8 @@ const RecordEditForm::Bound* RecordEditForm::findDuplicate(Moment moment, QWidge
             sql += QStringLiteral(" AND (%1=?)").arg(QString::fromUtf8(m_form.subsetColumn));
             params << m_subset;
         }
-        // At save, the record being modified may keep its own value.
-        if (moment == Moment::Saving && m_state == State::Modify) {
+        // The record being modified may keep its own value.
+        if (m_state == State::Modify) {
             sql += QStringLiteral(" AND (%1<>?)").arg(m_keyColumn);
             params << m_currentKey;
         }
@@ -480,7 +521,12 @@ QString RecordEditForm::logText(const char* text) const
 
 void RecordEditForm::leaveBox(QWidget* box)
 {
-    if (m_state != State::New || m_checking)
+    // In a modification, only the boxes that ask for it are checked on leaving.
+    bool checked = m_state == State::New;
+    for (const Bound& b : fields())
+        if (b.box == box && m_state == State::Modify && b.field->has(CheckedInModify))
+            checked = true;
+    if (!checked || m_checking)
         return;
     m_checking = true;
     try {
@@ -495,14 +541,6 @@ bool RecordEditForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (detailEvent(watched, event))
         return true;
-    if (event->type() == QEvent::FocusOut && m_state == State::New) {
-        auto* box = qobject_cast<QWidget*>(watched);
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Switching to another window or opening a message is not leaving the box.
-        if (box && m_watched.contains(box) && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason && !m_checking)
-            QTimer::singleShot(0, box, [this, box] { leaveBox(box); });
-    }
     return EditFormBase::eventFilter(watched, event);
 }
 
@@ -932,10 +970,15 @@ bool RecordEditForm::mayRemoveDetailRow(int, int)
 
 QString RecordEditForm::guardRefusal(const QString& key)
 {
-    for (const DeleteGuard& guard : m_form.deleteGuards)
-        if (guard.refuses(connection(), organisation(), key))
+    for (const DeleteGuard& guard : m_form.deleteGuards) {
+        if (guard.refusalOf) {
+            if (const QString refusal = guard.refusalOf(connection(), organisation(), key); !refusal.isEmpty())
+                return refusal;
+        } else if (guard.refuses(connection(), organisation(), key)) {
             return QString::fromUtf8(guard.refusal);
     return QString();
+        }
+    }
 }
 
 void RecordEditForm::buildDetails()

@@ -111,6 +111,8 @@ struct DeleteGuard
     const char* refusal;
 };
 
+    // Or a guard that words its own refusal (why a material may not go): empty when none.
+    QString (*refusalOf)(db::Connection& connection, const QString& organisation, const QString& key) = nullptr;
 // A grid of detail rows that belong to a record (an employee's schooling, a user's rights):
 // the rows of table whose recordColumn holds the record's key, identified and ordered by
 // rowKey. They load with the record, are edited as document lines are (Down on the last row
@@ -163,6 +165,19 @@ struct RecordExport
 
 // A record window, described: its table and key, how keys come about, which organisation's
 // rows it shows, its fields, log texts and the texts and buttons it words its own way. The
+// A list shown beside the records for reference while choosing (the material categories):
+// the rows its statement gives for the signed-in organisation (the statement's one
+// parameter), in the columns named, read-only.
+struct ReferenceList
+{
+    const char* objectName;
+    const char* statement;
+    const char* key; // the rows' order
+    std::span<const GridColumn> columns;
+    const char* hint = nullptr;
+    const char* accessibleName = nullptr;
+};
+
 // description is static data; the window keeps pointers into it.
 struct RecordForm
 {
@@ -196,6 +211,8 @@ struct RecordForm
     std::span<const DeleteGuard> deleteGuards = {};
     // Grids of the record's detail rows, one tab each below the edit area.
     std::span<const DetailGrid> details = {};
+    // A list beside the records, for reference.
+    const ReferenceList* reference = nullptr;
     PhotoField photo{};
     // The export of the list; with it the window's 导出 button (a ToolItem with Tool::Export)
     // writes the list described so.
@@ -254,6 +271,7 @@ public:
     RowSetModel* listModel() const { return m_listModel; }
     QFrame* editArea() const { return m_editArea; }
     // The key of the selected row; empty when none.
+    QTableView* referenceGrid() const { return m_referenceGrid; }
     QString selectedKey() const;
     const Messages& messages() const { return m_messages; }
     const RecordForm& form() const { return m_form; }
@@ -300,6 +318,7 @@ protected:
     void deleteInGrid() override { deleteRecord(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void boxLeft(QWidget* box) override { leaveBox(box); }
 private:
     void buildToolbar();
     void buildEditArea();
@@ -348,6 +367,7 @@ private:
     RowSetModel* m_listModel;
     struct Detail
     {
+    QTableView* m_referenceGrid = nullptr;
         const DetailGrid* grid;
         LinesModel* lines;
         QTableView* view;

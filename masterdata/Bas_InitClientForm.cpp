@@ -1,7 +1,6 @@
 #include "masterdata/Bas_InitClientForm.h"
 
 #include "core/services/Lookups.h"
-#include "db/Quote.h"
 
 namespace masterdata {
 
@@ -20,7 +19,9 @@ const Field kFields[] = {
      .caption = "客户名称:",
      .objectName = "Edit2",
      .at = {0, 1, 2},
-     .flags = Required | InGrid,
+     // A modification that takes another client's name, on leaving the box or at the save,
+     // gets the client's own name back.
+     .flags = Required | InGrid | CheckedInModify,
      .unique = Unique::InOrganisation,
      .duplicateMessage = "该客户名称的资料已经存在，不能重复输入！"},
     {.column = "店名", .caption = "店名:", .objectName = "Edit10", .at = {1, 0}, .flags = InGrid},
@@ -73,29 +74,5 @@ const RecordForm& Bas_InitClientForm::description()
 }
 
 Bas_InitClientForm::Bas_InitClientForm(QWidget* parent) : RecordEditForm(kForm, parent) {}
-
-bool Bas_InitClientForm::checkBox(QWidget* box, Moment moment)
-{
-    // A modification that takes another client's name: the message, and the client's own
-    // name back in the box (it is not cleared as for a new client).
-    if (state() == State::Modify && box == this->box("客户名称")) {
-        const QString number = boxText(this->box("客户编号"));
-        const QString typed = boxText(box);
-        const std::optional<Client> stored = findClient(connection(), organisation(), number);
-        if (!stored || stored->name == typed)
-            return true;
-        // compared as every duplicate check compares: letter case and trailing blanks do not count
-        const QString dup = QStringLiteral("Select 客户编号 From Bas_客户信息表 Where (%1) AND "
-                                           "(机构编号=?) AND (客户编号<>?)")
-                                .arg(db::sameText(QStringLiteral("客户名称"), typed));
-        if (!connection().query(dup, {organisation(), number}).isEmpty()) {
-            refuseBox(box, QStringLiteral("该客户名称的资料已经存在，不能重复输入！"), false);
-            setBoxText(box, stored->name);
-            return false;
-        }
-        return true;
-    }
-    return RecordEditForm::checkBox(box, moment);
-}
 
 } // namespace masterdata

@@ -1,28 +1,25 @@
 #include "masterdata/Bas_InitMaterInfoForm.h"
 
+#include "core/ChooserBox.h"
 #include "core/LookupBox.h"
-#include "core/MessageService.h"
-#include "core/RowSetModel.h"
-#include "core/services/Lookups.h"
 #include "core/services/Materials.h"
-#include "core/services/Session.h"
-#include "db/Error.h"
 #include "masterdata/PickLists.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace masterdata {
 
 namespace {
 
 using namespace core;
+
+// The organisation's units, as the dictionary holds them; a unit not yet there may be typed.
+const ChooserSource kUnits = {.category = "计量单位设置"};
+
+const char* const kMaterialTypes[] = {"材料纸", "PS版", "菲林", "成品"};
 
 const Field kFields[] = {
     {.column = "类别编号",
@@ -53,7 +50,8 @@ const Field kFields[] = {
      .editor = Editor::DropDown,
      .at = {2, 1},
      .flags = Required,
-     .requiredMessage = "该项是必填项，请填入库存单位再进行保存！"},
+     .requiredMessage = "该项是必填项，请填入库存单位再进行保存！",
+     .chooser = &kUnits},
     {.column = "仓库编号",
      .caption = "存贮仓库:",
      .objectName = "RzButtonEdit2",
@@ -101,7 +99,8 @@ const Field kFields[] = {
      .caption = "采购单位:",
      .objectName = "ComboBox2",
      .editor = Editor::DropDown,
-     .at = {6, 0}},
+     .at = {6, 0},
+     .chooser = &kUnits},
     {.column = "采购换算",
      .caption = "采购换算:",
      .objectName = "RzNumericEdit5",
@@ -114,7 +113,11 @@ const Field kFields[] = {
     // Kept with the material though not shown: 单位 always equals the stock unit; the sales
     // unit and conversion and the material type are read by other windows.
     {.column = "单位", .objectName = "UnitBox", .flags = HiddenField},
-    {.column = "销售单位", .objectName = "ComboBox3", .editor = Editor::DropDown, .flags = HiddenField},
+    {.column = "销售单位",
+     .objectName = "ComboBox3",
+     .editor = Editor::DropDown,
+     .flags = HiddenField,
+     .chooser = &kUnits},
     {.column = "销售换算",
      .objectName = "RzNumericEdit6",
      .editor = Editor::Number,
@@ -123,10 +126,27 @@ const Field kFields[] = {
      .initial = "1"},
     {.column = "物料类型",
      .objectName = "ComboBox4",
-     .editor = Editor::DropDown,
+     .editor = Editor::Choice,
      .flags = HiddenField,
-     .initial = "材料纸"},
+     .initial = "材料纸",
+     .choices = kMaterialTypes},
 };
+
+const GridColumn kCategoryColumns[] = {{"类别名称"}};
+
+const ReferenceList kCategories = {
+    .objectName = "DBGrid2",
+    .statement = "Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号=?)",
+    .key = "类别编号",
+    .columns = kCategoryColumns,
+    .hint = "这是物料类别表，仅供选择物料类别时参考！",
+    .accessibleName = "物料类别",
+};
+
+// A material that holds stock or has been moved stays: deleting it would make stock value
+// vanish and leave movement rows of no material.
+const DeleteGuard kDeleteGuards[] = {
+    {.refuses = nullptr, .refusal = nullptr, .refusalOf = materialDeleteRefusal}};
 
 const MessageText kMessages[] = {{&RecordMessages::modifySaved, "修改信息保存成功!"}};
 
@@ -141,6 +161,8 @@ const RecordForm kForm = {
             .onModify = "修改物料信息，物料编号：{物料编号}",
             .deleteName = "物料描述"},
     .messages = kMessages,
+    .deleteGuards = kDeleteGuards,
+    .reference = &kCategories,
 };
 
 // Leaving one of these with exactly 0 makes it 1: a conversion of 0 would turn every purchase
@@ -154,8 +176,7 @@ const RecordForm& Bas_InitMaterInfoForm::description()
     return kForm;
 }
 
-Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
-    : RecordEditForm(kForm, parent), m_categoryGrid(new QTableView(this)), m_categories(new RowSetModel(this))
+Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent) : RecordEditForm(kForm, parent)
 {
     auto* number = qobject_cast<QLabel*>(box("物料编号"));
     number->setStyleSheet(
@@ -164,9 +185,6 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
     // The purchase unit follows the stock unit and its conversion stays 1.
     box("采购单位")->setEnabled(false);
     box("采购换算")->setEnabled(false);
-    qobject_cast<QComboBox*>(box("物料类型"))
-        ->addItems({QStringLiteral("材料纸"), QStringLiteral("PS版"), QStringLiteral("菲林"),
-                    QStringLiteral("成品")});
     auto* stockUnit = qobject_cast<QComboBox*>(box("库存单位"));
     const auto followUnit = [this](const QString& unit) { setBoxText(box("采购单位"), unit); };
     connect(stockUnit, &QComboBox::currentTextChanged, this, followUnit);
@@ -182,44 +200,6 @@ Bas_InitMaterInfoForm::Bas_InitMaterInfoForm(QWidget* parent)
     // the number with it.
     connect(qobject_cast<LookupBox*>(box("类别编号")), &LookupBox::picked, this,
             &Bas_InitMaterInfoForm::categoryChanged);
-
-    // The categories beside the materials.
-    m_categories->setColumns({{"类别名称"}});
-    m_categoryGrid->setObjectName(QStringLiteral("DBGrid2"));
-    m_categoryGrid->setModel(m_categories);
-    m_categoryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_categoryGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_categoryGrid->horizontalHeader()->setStretchLastSection(true);
-    m_categoryGrid->verticalHeader()->setDefaultSectionSize(22);
-    m_categoryGrid->setAccessibleName(QStringLiteral("物料类别"));
-    const int at = body()->indexOf(grid());
-    body()->removeWidget(grid());
-    auto* grids = new QHBoxLayout;
-    grids->addWidget(grid(), 3);
-    grids->addWidget(m_categoryGrid, 1);
-    body()->insertLayout(at, grids, 1);
-    setHint(m_categoryGrid, QStringLiteral("这是物料类别表，仅供选择物料类别时参考！"));
-
-    loadLists();
-}
-
-void Bas_InitMaterInfoForm::loadLists()
-{
-    try {
-        const QStringList units =
-            dictionaryItems(connection(), organisation(), QStringLiteral("计量单位设置"));
-        for (const char* column : {"库存单位", "采购单位", "销售单位"}) {
-            auto* list = qobject_cast<QComboBox*>(box(column));
-            list->clear();
-            list->addItems(units);
-            list->setCurrentIndex(-1);
-        }
-        m_categories->setQuery(
-            connection(), QStringLiteral("Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号=?)"),
-            {organisation()}, QStringLiteral("类别编号"));
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-    }
 }
 
 void Bas_InitMaterInfoForm::categoryChanged()
@@ -258,31 +238,9 @@ bool Bas_InitMaterInfoForm::writeModified(db::Connection& connection, const QStr
     return true;
 }
 
-bool Bas_InitMaterInfoForm::mayDelete(const QString& key)
-{
-    if (key.isEmpty())
-        return true;
-    try {
-        const QString refusal = materialDeleteRefusal(connection(), organisation(), key);
-        if (!refusal.isEmpty()) {
-            showMessage(refusal);
-            return false;
-        }
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return false;
-    }
-    return true;
-}
-
 int Bas_InitMaterInfoForm::removeRecord(db::Connection& connection, const QString& key)
 {
-    // Once more inside the delete: a document may have booked the material since the question.
-    const QString refusal = materialDeleteRefusal(connection, organisation(), key);
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return 0;
-    }
+    // The stock row goes with its material, in the delete's transaction.
     removeStockRow(connection, organisation(), key);
     return RecordEditForm::removeRecord(connection, key);
 }

@@ -4,10 +4,6 @@
 
 class QTableView;
 
-namespace core {
-class RowSetModel;
-}
-
 namespace masterdata {
 
 // 物料信息设置: the materials of the signed-in organisation. A new material's number is
@@ -23,23 +19,18 @@ public:
     static const core::RecordForm& description();
 
     // The categories of the organisation, shown beside the materials for reference.
-    QTableView* categoryGrid() const { return m_categoryGrid; }
+    QTableView* categoryGrid() const { return referenceGrid(); }
 
 protected:
     QString drawKey(db::Connection& connection) const override;
     void writeNew(db::Connection& connection) override;
     bool writeModified(db::Connection& connection, const QString& key) override;
-    bool mayDelete(const QString& key) override;
     int removeRecord(db::Connection& connection, const QString& key) override;
 
 private:
-    void loadLists();
     void categoryChanged();
     // 单位 is the stock unit under another name, whatever a material held before.
     void unitFollowsStockUnit();
-
-    QTableView* m_categoryGrid;
-    core::RowSetModel* m_categories;
 };
 
 } // namespace masterdata

@@ -1,20 +1,15 @@
 #include "orders/Pro_EnterOrderForm.h"
 
+#include "core/ChooserBox.h"
 #include "core/MessageService.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
 #include "core/services/Rounding.h"
-#include "core/services/Session.h"
-#include "db/Connection.h"
-#include "db/Error.h"
 #include "masterdata/PickLists.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -31,6 +26,15 @@ const char* const kReceived = "已收金额";
 const char* const kAccount = "收款帐号";
 const char* const kClient = "客户编号";
 
+// The organisation's accounts; the number is stored.
+const ChooserSource kAccounts = {
+    .statement =
+        "SELECT 账户编号, 账户名称, 账户类型  FROM Bas_帐户信息表 Where (机构编号=?) Order By 账户名称",
+    .keyColumn = "账户编号",
+    .text = "{账户名称}  {账户编号}  {账户类型}",
+    .blankFirst = true,
+};
+
 const Field kHeader[] = {
     {.column = "订单编号", .caption = "订单编号:", .objectName = "Edit1", .editor = Editor::ReadOnlyText},
     {.column = "填单日期",
@@ -38,11 +42,13 @@ const Field kHeader[] = {
      .objectName = "DateEdit1",
      .editor = Editor::Date,
      .at = {0, 1}},
+    // A new order is due two days after it is taken.
     {.column = "交活日期",
      .caption = "交货日期:",
      .objectName = "DateEdit2",
      .editor = Editor::Date,
-     .at = {0, 2}},
+     .at = {0, 2},
+     .initial = "2"},
     {.column = "客户编号",
      .caption = "客户名称:",
      .objectName = "Edit2",
@@ -71,18 +77,33 @@ const Field kHeader[] = {
      .caption = "总货款额:",
      .objectName = "Edit5",
      .editor = Editor::ReadOnlyText,
-     .at = {2, 0}},
-    {.column = "收款比率", .caption = "预付款比率(%):", .objectName = "Edit6", .at = {2, 1}},
-    {.column = "预收款额", .caption = "预收款额:", .objectName = "Edit7", .at = {2, 2}},
+     .at = {2, 0},
+     .totalOf = "金额"},
+    {.column = "收款比率",
+     .caption = "预付款比率(%):",
+     .objectName = "Edit6",
+     .at = {2, 1},
+     .initial = "0.00"},
+    {.column = "预收款额", .caption = "预收款额:", .objectName = "Edit7", .at = {2, 2}, .initial = "0.00"},
     {.column = "制单人", .caption = "制单人:", .objectName = "Edit8", .at = {3, 0}},
-    // The account chosen in the drop-down beside it; the number is what is stored.
-    {.column = "收款帐号", .caption = "收款帐号:", .objectName = "Edit10", .flags = HiddenField | KeepOnNew},
+    // The account number is what is stored; the drop-down shows the account's name and type.
+    {.column = "收款帐号",
+     .caption = "收款帐号:",
+     .objectName = "ComboBox1",
+     .editor = Editor::Choice,
+     .at = {3, 1, 2},
+     .flags = KeepOnNew,
+     .chooser = &kAccounts},
     {.column = "备注", .caption = "备  注:", .objectName = "Edit9", .at = {4, 0, 3}},
     // The client's name and shop as they were when the order was taken.
     {.column = "客户名称", .caption = "客户名称:", .objectName = "Edit11", .flags = HiddenField},
     {.column = "已收金额", .caption = "已收金额:", .objectName = "Edit12", .flags = HiddenField},
     // Orders are settled in cash; the other kinds of the old drop-down were never offered.
-    {.column = "结算方式", .caption = "结算类型:", .objectName = "ComboBox2", .flags = HiddenField},
+    {.column = "结算方式",
+     .caption = "结算类型:",
+     .objectName = "ComboBox2",
+     .flags = HiddenField,
+     .initial = "现金"},
 };
 
 const LineColumn kLines[] = {
@@ -162,33 +183,20 @@ const DocumentForm& Pro_EnterOrderForm::description()
     return kOrder;
 }
 
-Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent)
-    : DocumentEntryForm(kOrder, parent), m_account(new QComboBox(headerArea()))
+Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent) : DocumentEntryForm(kOrder, parent)
 {
     m_messages.noLines = QStringLiteral("请选择对应的采购物料信息再进行保存!");
     m_messages.saved = QStringLiteral("客户订货单保存成功, 请通过审批确保正确再生成生产单!");
 
-    m_account->setObjectName(QStringLiteral("ComboBox1"));
-    auto* label = new QLabel(QStringLiteral("收款帐号:"), headerArea());
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(m_account);
-    m_account->setAccessibleName(QStringLiteral("收款帐号"));
-    auto* layout = qobject_cast<QGridLayout*>(headerArea()->layout());
-    layout->addWidget(label, 3, 2);
-    layout->addWidget(m_account, 3, 3, 1, 3);
-    connect(m_account, &QComboBox::currentIndexChanged, this,
-            [this] { edit(kAccount)->setText(m_account->currentData().toString()); });
-    loadAccounts();
-
     for (const char* column : {kGoodsTotal, kRate, kPrepayment})
         edit(column)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // leaving the rate or the prepayment checks it
-    edit(kRate)->installEventFilter(this);
-    edit(kPrepayment)->installEventFilter(this);
+    checkOnLeaving(edit(kRate));
+    checkOnLeaving(edit(kPrepayment));
     connect(edit(kRate), &QLineEdit::textEdited, this, &Pro_EnterOrderForm::recomputePrepayment);
+    // The money received at entry is the prepayment.
     connect(edit(kPrepayment), &QLineEdit::textChanged, this,
             [this](const QString& text) { edit(kReceived)->setText(text); });
-    connect(lines(), &LinesModel::totalsChanged, this, &Pro_EnterOrderForm::showGoodsTotal);
+    connect(lines(), &LinesModel::totalsChanged, this, &Pro_EnterOrderForm::recomputePrepayment);
     connect(lines(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
                 for (int row = first; row <= last; ++row)
@@ -207,6 +215,11 @@ Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent)
     headerReset();
 }
 
+QComboBox* Pro_EnterOrderForm::accountBox() const
+{
+    return qobject_cast<QComboBox*>(box(kAccount));
+}
+
 QLineEdit* Pro_EnterOrderForm::edit(const char* column) const
 {
     return qobject_cast<QLineEdit*>(box(column));
@@ -222,38 +235,13 @@ void Pro_EnterOrderForm::setAmount(const char* column, double value)
     edit(column)->setText(money(roundTo(value, 2)));
 }
 
-void Pro_EnterOrderForm::loadAccounts()
-{
-    m_account->clear();
-    m_account->addItem(QString(), QString());
-    try {
-        const db::RowSet rows =
-            mainConnection().query(QStringLiteral("SELECT 账户编号, 账户名称, 账户类型  FROM Bas_帐户信息表 "
-                                                  "Where (机构编号=?) Order By 账户名称"),
-                                   {Session::current().organisation});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            m_account->addItem(rows.field(r, QStringLiteral("账户名称")).asString() + QStringLiteral("  ") +
-                                   rows.field(r, QStringLiteral("账户编号")).asString(),
-                               rows.field(r, QStringLiteral("账户编号")).asString());
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-    }
-}
-
 void Pro_EnterOrderForm::headerReset()
 {
-    const bool entering = this->entering();
-    // A new order is due two days after it is taken; the empty window shows three.
-    findChild<QDateEdit*>(QStringLiteral("DateEdit1"))->setDate(Clock::today());
-    findChild<QDateEdit*>(QStringLiteral("DateEdit2"))->setDate(Clock::today().addDays(entering ? 2 : 3));
-    setBoxText(box("结算方式"), QStringLiteral("现金"));
-    if (entering) {
-        for (const char* column : {kGoodsTotal, kRate, kPrepayment})
-            setAmount(column, 0);
+    // The window without an order shows today and a delivery three days on.
+    if (!entering()) {
+        findChild<QDateEdit*>(QStringLiteral("DateEdit1"))->setDate(Clock::today());
+        findChild<QDateEdit*>(QStringLiteral("DateEdit2"))->setDate(Clock::today().addDays(3));
     }
-    const int account = m_account->findData(edit(kAccount)->text());
-    m_account->setCurrentIndex(account < 0 ? 0 : account);
-    m_account->setEnabled(entering);
 }
 
 void Pro_EnterOrderForm::numberNewLine(int row)
@@ -275,12 +263,6 @@ void Pro_EnterOrderForm::numberLines(const QString& number)
     }
 }
 
-void Pro_EnterOrderForm::showGoodsTotal()
-{
-    setAmount(kGoodsTotal, lines()->total(QStringLiteral("金额")));
-    recomputePrepayment();
-}
-
 void Pro_EnterOrderForm::recomputePrepayment()
 {
     if (!entering())
@@ -288,9 +270,9 @@ void Pro_EnterOrderForm::recomputePrepayment()
     setAmount(kPrepayment, amount(kGoodsTotal) * amount(kRate) / 100);
 }
 
-bool Pro_EnterOrderForm::checkPrepayment(QLineEdit* box)
+bool Pro_EnterOrderForm::checkBox(QWidget* box)
 {
-    if (!entering())
+    if (!entering() || (box != edit(kRate) && box != edit(kPrepayment)))
         return true;
     // A negative prepayment would raise no receivable at approval and book money paid out as
     // money received: neither it nor a negative rate is taken.
@@ -319,13 +301,6 @@ bool Pro_EnterOrderForm::checkPrepayment(QLineEdit* box)
     return true;
 }
 
-bool Pro_EnterOrderForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == edit(kRate) || watched == edit(kPrepayment)))
-        checkPrepayment(static_cast<QLineEdit*>(watched));
-    return DocumentEntryForm::eventFilter(watched, event);
-}
-
 bool Pro_EnterOrderForm::mayEnterLines()
 {
     if (entering() && boxText(box(kClient)).isEmpty()) {
@@ -342,11 +317,11 @@ bool Pro_EnterOrderForm::validateHeader()
         return false;
     // The prepayment as approval will book it: never negative, never above the goods total.
     for (QLineEdit* b : {edit(kRate), edit(kPrepayment)})
-        if (!checkPrepayment(b))
+        if (!checkBox(b))
             return false;
-    if (edit(kAccount)->text().isEmpty() && amount(kPrepayment) > 0) {
+    if (boxText(box(kAccount)).isEmpty() && amount(kPrepayment) > 0) {
         showMessage(QStringLiteral("您填写的单据有预收款, 请选择收款的帐号, 已便记录收款记录!"));
-        m_account->setFocus();
+        box(kAccount)->setFocus();
         return false;
     }
     return true;

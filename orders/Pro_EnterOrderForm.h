@@ -18,27 +18,23 @@ public:
 
     static const core::DocumentForm& description();
 
-    QComboBox* accountBox() const { return m_account; }
+    // 收款帐号: the organisation's accounts.
+    QComboBox* accountBox() const;
 
 protected:
     bool validateHeader() override;
     void numberLines(const QString& number) override;
     void headerReset() override;
     bool mayEnterLines() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Leaving the rate or the prepayment: false when the value is refused (and reset).
+    bool checkBox(QWidget* box) override;
 
 private:
     QLineEdit* edit(const char* column) const;
     double amount(const char* column) const;
     void setAmount(const char* column, double value);
-    void loadAccounts();
     void numberNewLine(int row);
-    void showGoodsTotal();
     void recomputePrepayment();
-    // Leaving the rate or the prepayment: false when the value is refused (and reset).
-    bool checkPrepayment(QLineEdit* box);
-
-    QComboBox* m_account;
 };
 
 } // namespace orders

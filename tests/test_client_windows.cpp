@@ -186,6 +186,22 @@ TEST_P(ClientWindowTest, AClientNameStandsOnceInTheOrganisation)
     click(w, "ToolButton4");
     EXPECT_EQ(lastNotice(), QStringLiteral("修改的信息保存成功!"));
     click(w, "ToolButton2");
+    // Leaving the box with another client's name: the message, and the loaded name back.
+    name->selectAll();
+    type(name, QStringLiteral("大华广告"));
+    messages().clear();
+    leave(name);
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("该客户名称的资料已经存在，不能重复输入！")});
+    EXPECT_EQ(name->text(), QStringLiteral("新星印刷"));
+    EXPECT_TRUE(name->hasFocus());
+    // Its own name, or one nobody has, passes on leaving.
+    for (const QString& free : {QStringLiteral("新星印刷"), QStringLiteral("新星广告")}) {
+        name->selectAll();
+        type(name, free);
+        messages().clear();
+        leave(name);
+        EXPECT_TRUE(messages().entries().isEmpty()) << free.toStdString();
+    }
     // another client's name however its letter case is written
     for (const QString& taken : {QStringLiteral("大华广告"), QStringLiteral("ACME标牌")}) {
         name->setText(taken);

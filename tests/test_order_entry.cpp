@@ -18,6 +18,31 @@
 
 namespace {
 
+// Shows every message as a modal box does: the box takes the focus from the window while it
+// is open and gives it back when it closes.
+class FocusTakingMessages : public test::MessageRecorder
+{
+public:
+    void show(Kind kind, const QString& title, const QString& text) override
+    {
+        QWidget* window = QApplication::activeWindow();
+        {
+            QWidget box;
+            box.setFocusPolicy(Qt::StrongFocus);
+            box.show();
+            box.activateWindow();
+            (void)QTest::qWaitForWindowActive(&box);
+            box.setFocus();
+            QCoreApplication::processEvents();
+        }
+        if (window) {
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window);
+        }
+        MessageRecorder::show(kind, title, text);
+    }
+};
+
 using namespace core;
 using orders::Pro_EnterOrderForm;
 
@@ -369,6 +394,71 @@ TEST_P(OrderEntryTest, Screenshot)
     settle();
     QTest::qWait(200);
     EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("Pro_EnterOrderForm_saved.png"))));
+}
+
+TEST_P(OrderEntryTest, ARefusedRateGivesOneMessageNotASecondAboutTheBoxTabbedTo)
+{
+    newOrderWithClient();
+    addLine(QStringLiteral("M1"), 4, 25);
+    FocusTakingMessages boxes;
+    core::MessageService::install(&boxes);
+    box("收款比率")->selectAll();
+    type(box("收款比率"), QStringLiteral("-10"));
+    EXPECT_EQ(text("预收款额"), QStringLiteral("-10.00")) << "the rate drives the prepayment as typed";
+    leave(box("收款比率"));
+    settle();
+    core::MessageService::install(&messages());
+    // The box took the focus from 预收款额 and gave it back, and the check put the cursor back
+    // in the rate: neither is the user leaving 预收款额.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("预付款比率不能小于0，请重新填写！")});
+    EXPECT_TRUE(box("收款比率")->hasFocus());
+    EXPECT_EQ(text("收款比率"), QStringLiteral("0.00"));
+    EXPECT_EQ(text("预收款额"), QStringLiteral("0.00"));
+}
+
+TEST_P(OrderEntryTest, RedoAndNewKeepThePaymentTermsAndTheAccount)
+{
+    newOrderWithClient();
+    box("付款方式")->setText(QStringLiteral("月结"));
+    w->accountBox()->setCurrentIndex(w->accountBox()->findData(QStringLiteral("6222")));
+    EXPECT_EQ(w->accountBox()->currentText(), QStringLiteral("工行  6222  银行账户"));
+    box("备注")->setText(QStringLiteral("加急"));
+    addLine(QStringLiteral("M1"), 2, 10);
+    for (const char* button : {"ToolButton4", "ToolButton1"}) {
+        click(w, button);
+        EXPECT_EQ(text("付款方式"), QStringLiteral("月结")) << button;
+        EXPECT_EQ(w->accountBox()->currentData().toString(), QStringLiteral("6222")) << button;
+        EXPECT_TRUE(text("备注").isEmpty()) << button;
+        EXPECT_TRUE(text("客户名称").isEmpty()) << button;
+        EXPECT_EQ(w->lines()->rowCount(), 0) << button;
+    }
+    EXPECT_EQ(text("收款比率"), QStringLiteral("0.00"));
+    EXPECT_EQ(text("总货款额"), QStringLiteral("0.00"));
+}
+
+TEST(LineRules, ALineTakesItsColourWhileItsRuleHolds)
+{
+    static const LineColumn columns[] = {
+        {.column = "数量", .kind = LineKind::Quantity, .flags = Editable},
+        {.column = "库存数量", .kind = LineKind::Quantity},
+        {.column = "备注", .flags = Editable},
+    };
+    static const LineRule overStock[] = {{.column = "数量", .exceeds = "库存数量", .colour = Qt::red}};
+    LinesModel lines(columns);
+    lines.setRules(overStock);
+    const int row = lines.appendLine();
+    lines.setValue(row, QStringLiteral("库存数量"), 5);
+    auto colour = [&](int column) { return lines.index(row, column).data(Qt::ForegroundRole); };
+    struct Case
+    {
+        double quantity;
+        bool red;
+    } cases[] = {{3, false}, {5, false}, {5.5, true}, {0, false}};
+    for (const Case& c : cases) {
+        lines.setValue(row, QStringLiteral("数量"), c.quantity);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(colour(column), c.red ? QVariant(QColor(Qt::red)) : QVariant()) << c.quantity << column;
+    }
 }
 
 ERP_ON_EVERY_BACKEND(OrderEntryTest);
