@@ -208,17 +208,17 @@ protected:
     void showRefusal(const Refusal& refusal);
     // Whether the user may go into the lines now; false: the window has said why.
     virtual bool mayEnterLines() { return true; }
+    // A box the window watches with checkOnLeaving, checked when the user leaves it while the
+    // document is entered or modified; the window calls it again at save. False: refused (the
+    // window has said why and put the cursor back).
+    virtual bool checkBox(QWidget* /*box*/) { return true; }
+    void boxLeft(QWidget* box) override;
     // A pick list's chosen row written into the header or into a line; the base writes the
     // columns the description names. False refuses the pick.
     virtual bool receiveHeaderPick(const Field& field, const db::RowSet& rows, int row);
     virtual bool receiveLinePick(const LineColumn& column, int line, const db::RowSet& rows, int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
     QTableView* lineGrid() const { return m_lineGrid; }
-    // A box the window watches with checkOnLeaving, checked when the user leaves it while the
-    // document is entered or modified; the window calls it again at save. False: refused (the
-    // window has said why and put the cursor back).
-    virtual bool checkBox(QWidget* /*box*/) { return true; }
-    void boxLeft(QWidget* box) override;
 
     CommandState commandState() const override;
     void deleteInGrid() override { deleteLine(); }

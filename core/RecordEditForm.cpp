@@ -976,9 +976,9 @@ QString RecordEditForm::guardRefusal(const QString& key)
                 return refusal;
         } else if (guard.refuses(connection(), organisation(), key)) {
             return QString::fromUtf8(guard.refusal);
-    return QString();
         }
     }
+    return QString();
 }
 
 void RecordEditForm::buildDetails()

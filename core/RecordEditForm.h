@@ -109,10 +109,10 @@ struct DeleteGuard
 {
     bool (*refuses)(db::Connection& connection, const QString& organisation, const QString& key);
     const char* refusal;
-};
-
     // Or a guard that words its own refusal (why a material may not go): empty when none.
     QString (*refusalOf)(db::Connection& connection, const QString& organisation, const QString& key) = nullptr;
+};
+
 // A grid of detail rows that belong to a record (an employee's schooling, a user's rights):
 // the rows of table whose recordColumn holds the record's key, identified and ordered by
 // rowKey. They load with the record, are edited as document lines are (Down on the last row
@@ -163,8 +163,6 @@ struct RecordExport
     const char* log = nullptr;                 // written once a workbook is written
 };
 
-// A record window, described: its table and key, how keys come about, which organisation's
-// rows it shows, its fields, log texts and the texts and buttons it words its own way. The
 // A list shown beside the records for reference while choosing (the material categories):
 // the rows its statement gives for the signed-in organisation (the statement's one
 // parameter), in the columns named, read-only.
@@ -178,6 +176,8 @@ struct ReferenceList
     const char* accessibleName = nullptr;
 };
 
+// A record window, described: its table and key, how keys come about, which organisation's
+// rows it shows, its fields, log texts and the texts and buttons it words its own way. The
 // description is static data; the window keeps pointers into it.
 struct RecordForm
 {
@@ -209,10 +209,10 @@ struct RecordForm
     // Checked in order once the delete is asked for, before the question, and again inside the
     // delete's transaction, so that a row another workstation added meanwhile still refuses.
     std::span<const DeleteGuard> deleteGuards = {};
-    // Grids of the record's detail rows, one tab each below the edit area.
-    std::span<const DetailGrid> details = {};
     // A list beside the records, for reference.
     const ReferenceList* reference = nullptr;
+    // Grids of the record's detail rows, one tab each below the edit area.
+    std::span<const DetailGrid> details = {};
     PhotoField photo{};
     // The export of the list; with it the window's 导出 button (a ToolItem with Tool::Export)
     // writes the list described so.
@@ -269,9 +269,9 @@ public:
     // of the organisation with the box empty.
     void search();
     RowSetModel* listModel() const { return m_listModel; }
+    QTableView* referenceGrid() const { return m_referenceGrid; }
     QFrame* editArea() const { return m_editArea; }
     // The key of the selected row; empty when none.
-    QTableView* referenceGrid() const { return m_referenceGrid; }
     QString selectedKey() const;
     const Messages& messages() const { return m_messages; }
     const RecordForm& form() const { return m_form; }
@@ -316,9 +316,9 @@ protected:
 
     CommandState commandState() const override;
     void deleteInGrid() override { deleteRecord(); }
+    void boxLeft(QWidget* box) override { leaveBox(box); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void boxLeft(QWidget* box) override { leaveBox(box); }
 private:
     void buildToolbar();
     void buildEditArea();
@@ -365,9 +365,9 @@ private:
     QGridLayout* m_editLayout;
     QTableView* m_listGrid;
     RowSetModel* m_listModel;
+    QTableView* m_referenceGrid = nullptr;
     struct Detail
     {
-    QTableView* m_referenceGrid = nullptr;
         const DetailGrid* grid;
         LinesModel* lines;
         QTableView* view;
