@@ -562,6 +562,15 @@ db::Values DocumentEntryForm::headerKeys(const QString& number) const
 void DocumentEntryForm::applyStateChange(db::Connection& c, const DocumentForm& form, const QString& number,
                                          const StateChange& change, const QString& goneMessage)
 {
+    const DocumentSource document{.headerTable = form.headerTable,
+                                  .numberColumn = form.numberColumn,
+                                  .numbersPerOrganisation = form.numbersPerOrganisation};
+    applyStateChange(c, document, number, change, goneMessage);
+}
+
+void DocumentEntryForm::applyStateChange(db::Connection& c, const DocumentSource& form, const QString& number,
+                                         const StateChange& change, const QString& goneMessage)
+{
     const QString flag = QString::fromUtf8(change.flagColumn);
     db::Values values{{flag, change.next}};
     for (const auto& [column, text] :

@@ -145,6 +145,12 @@ public:
     // holds the expected state, or with goneMessage when the document is not there.
     static void applyStateChange(db::Connection& connection, const DocumentForm& form, const QString& number,
                                  const StateChange& change, const QString& goneMessage = QString());
+    // The same on another kind of document: the source a document is generated from, whose
+    // flag (生成标志, 出库标志) the generated document's bookEffects sets, so that one source is
+    // never generated from twice.
+    static void applyStateChange(db::Connection& connection, const DocumentSource& document,
+                                 const QString& number, const StateChange& change,
+                                 const QString& goneMessage = QString());
     // Begins a new document (新建 unless one is being entered) from a stored source document:
     // its header fields and its lines, which the save inserts as new lines; the source is not
     // changed. False when the source is not there (the user is told).

@@ -452,12 +452,23 @@ const DocumentForm kRequest = {
     .approval = &kApprove,
 };
 
+const DocumentSource kRequestSource{.headerTable = "Lib_其他出库申请单主表",
+                                    .numberColumn = "申请编号",
+                                    .headerFills = "申请人",
+                                    .lineTable = "Lib_其他出库申请单子表"};
+const StateChange kIssued{.flagColumn = "出库标志",
+                          .expected = 0,
+                          .next = 1,
+                          .staleMessage = "该申请单已经出库, 不能再次出库!",
+                          .alsoSets = "出库单号=已出库"};
+
 // Books a receivable per approval, standing for the ledgers; a refusal at refuseAt after it.
 class RequestForm : public DocumentEntryForm
 {
 public:
     explicit RequestForm(const DocumentForm& form = kRequest) : DocumentEntryForm(form) {}
     int refuseAt = -1;
+    QString generatedFrom; // a source request whose 出库标志 the save sets
     QList<SavedDocument> saves;
 
 protected:
@@ -467,6 +478,8 @@ protected:
         if (saved.change == &kApprove)
             c.insert(QStringLiteral("Cas_应收款信息表"),
                      {{QStringLiteral("机构编号"), "18"}, {QStringLiteral("对应单号"), saved.number}});
+        if (!generatedFrom.isEmpty())
+            applyStateChange(c, kRequestSource, generatedFrom, kIssued);
         if (refuseAt >= 0)
             throw Refusal(QStringLiteral("第%1行的申请数量超过库存!").arg(refuseAt + 1), refuseAt,
                           QStringLiteral("申请数量"));
@@ -762,22 +775,31 @@ TEST_P(DocumentStateTest, ASourceDocumentsLinesLoadAsNewLinesOfANewDocument)
     const QString source = saveFive();
     const QStringList before = stored(source);
     window->redo();
-    const DocumentSource request{.headerTable = "Lib_其他出库申请单主表",
-                                 .numberColumn = "申请编号",
-                                 .headerFills = "申请人",
-                                 .lineTable = "Lib_其他出库申请单子表"};
-    ASSERT_TRUE(window->newFromSource(request, source));
+    ASSERT_TRUE(window->newFromSource(kRequestSource, source));
     EXPECT_TRUE(window->entering());
     EXPECT_EQ(applicant(window.get())->text(), QStringLiteral("张三"));
     ASSERT_EQ(window->lines()->rowCount(), 5);
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(window->lines()->state(r), LinesModel::LineState::New) << r;
+    window->generatedFrom = source;
     test::WindowTest::click(window.get(), "ToolButton3");
     const QString copy = window->documentNumber();
     ASSERT_NE(copy, source);
     EXPECT_EQ(stored(copy), before);
-    EXPECT_EQ(stored(source), before) << "the source is untouched";
+    EXPECT_EQ(stored(source), before) << "the source's lines are untouched";
+    EXPECT_EQ(
+        value(QStringLiteral("Select 出库单号 From Lib_其他出库申请单主表 Where 申请编号='%1'").arg(source)),
+        QStringLiteral("已出库"));
+
+    // The source's flag is set once: a second document from it is refused and writes nothing.
+    ASSERT_TRUE(window->newFromSource(kRequestSource, source));
+    test::WindowTest::click(window.get(), "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QString::fromUtf8(kIssued.staleMessage));
+    EXPECT_TRUE(window->entering());
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单主表")), 2);
     EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单子表")), 10);
+    EXPECT_FALSE(window->newFromSource(kRequestSource, QStringLiteral("QT19990101001")));
+    EXPECT_EQ(messages().lastText(), window->messages().notFound);
 }
 
 TEST_P(DocumentStateTest, DocumentsNumberedPerOrganisationLoadOnlyInTheirs)
