@@ -762,6 +762,9 @@ void RecordEditForm::deleteRecord()
         // Shown once the transaction is rolled back: no box waits while rows are locked.
         showMessage(r.message);
         return;
+    } catch (const Refusal& e) {
+        showMessage(e.message());
+        return;
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
