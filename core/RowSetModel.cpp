@@ -59,10 +59,12 @@ public:
 private:
     void columns(const QStringList& names) override
     {
+        // The same statement again: its columns by place, so that two of one name (a join)
+        // each keep their own values.
         const db::RowSet named(names);
         m_source.clear();
-        for (const QString& name : std::as_const(m_names))
-            m_source << named.columnIndex(name);
+        for (int i = 0; i < m_names.size(); ++i)
+            m_source << (names.size() == m_names.size() ? i : named.columnIndex(m_names.at(i)));
     }
     bool row(const QVariantList& values) override
     {
