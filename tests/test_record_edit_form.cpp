@@ -7,10 +7,13 @@
 #include "core/DialogMessageService.h"
 #include "core/GridFindDialog.h"
 #include "core/PhotoBox.h"
+#include "core/print/GridExport.h"
+#include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +28,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -646,6 +650,36 @@ TEST_P(EmployeeRecordTest, ADeleteGuardRunsAgainInsideTheTransaction)
     EXPECT_EQ(watch.lastText(), QStringLiteral("该员工是部门主管, 不能删除!"));
     EXPECT_EQ(watch.shownInTransaction, 0);
     EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 1);
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
+TEST_P(RecordEditFormTest, TheDepartmentListExportsAsItsWindowDescribesIt)
+{
+    conn().insert(QStringLiteral("Bas_部门信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("部门编号"), QStringLiteral("1801")},
+                                                     {QStringLiteral("部门名称"), QStringLiteral("生产部")},
+                                                     {QStringLiteral("部门主管"), QStringLiteral("张三")}});
+    QTemporaryDir folder;
+    QString written;
+    print::exportEnvironment().directory = folder.path();
+    print::exportEnvironment().openFile = [&written](const QUrl& url) {
+        written = url.toLocalFile();
+        return true;
+    };
+    print::exportEnvironment().makeProgress = [](QWidget*) { return nullptr; };
+    auto* w = open<masterdata::Bas_InitDeptInfoFrom>();
+    click(w, "ToolButton5");
+    print::resetExportEnvironment();
+    ASSERT_FALSE(written.isEmpty()) << messages().texts().join(u'|').toStdString();
+    test::Cells cells = test::readWorkbook(written);
+    // Above the header row the organisation and the window's caption; the department below it.
+    EXPECT_EQ((cells[{1, 3}]), QStringLiteral("18"));
+    EXPECT_EQ((cells[{2, 3}]), QStringLiteral("部门信息设置"));
+    QStringList row5;
+    for (int c = 1; c <= 4; ++c)
+        row5 << cells[{5, c}];
+    EXPECT_TRUE(row5.contains(QStringLiteral("1801")) && row5.contains(QStringLiteral("生产部")))
+        << row5.join(u'|').toStdString();
     EXPECT_TRUE(logTexts().isEmpty());
 }
 
