@@ -410,9 +410,10 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
                 fw->applyExtras(extrasOnCreation);
             // 查看, 选择 and double-clicks of query windows and task lists open the row's window.
             if (auto* query = qobject_cast<core::QueryForm*>(window))
-                connect(
-                    query, &core::QueryForm::openRequested, this,
-                    [this](const QString& component, const QVariant& key) { openForRow(component, key); });
+                connect(query, &core::QueryForm::openRequested, this,
+                        [this, query](const QString& component, const QVariant& key, const QString& caption) {
+                            query->watchTarget(openForRow(component, key, caption));
+                        });
         } else if (captionOnEveryOpening) {
             window->setWindowTitle(caption);
         }
@@ -441,16 +442,11 @@ void MainForm::keepInsideArea(QMdiSubWindow* frame) const
                 qMax(0, qMin(frame->y(), area.height() - frame->height())));
 }
 
-void MainForm::openForRow(const QString& componentName, const QVariant& key)
+QWidget* MainForm::openForRow(const QString& componentName, const QVariant& key, const QString& caption)
 {
-    // The caption the menu gives the window, where it has one; else the window keeps its own.
-    QString caption;
-    for (const MenuEntry& e : mainMenu())
-        if (e.component == componentName) {
-            caption = e.caption;
-            break;
-        }
-    openWindow(componentName, caption, false, {}, {{QStringLiteral("open"), key}}, true);
+    // A window made for the row takes the caption of the window it was opened from; one
+    // already open keeps its own.
+    return openWindow(componentName, caption, false, {}, {{QStringLiteral("open"), key}}, true);
 }
 
 void MainForm::setShellOpen(ShellOpen open)

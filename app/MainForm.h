@@ -77,7 +77,7 @@ public:
     // captioned, given the item's extras, shown. Null when the window could not be created.
     QWidget* openFunction(const MenuEntry& entry);
     // Opens the window a query window's row asks for, handing it the row's key.
-    void openForRow(const QString& componentName, const QVariant& key);
+    QWidget* openForRow(const QString& componentName, const QVariant& key, const QString& caption);
     // Opens a window as openFunction does, for the windows the main window opens by itself
     // (login, reminder, memos).
     QWidget* openWindow(const QString& componentName, const QString& caption, bool captionOnEveryOpening,

@@ -32,6 +32,11 @@ public:
     // CheckRight with this window's caption.
     bool checkRight(const QString& rightColumn) const;
 
+signals:
+    // A save of this window has been committed: the windows that list what it saves (a task
+    // list that opened it) show their rows again.
+    void saved();
+
 protected:
     QString m_taskText;
     QList<Condition> m_menuConditions;

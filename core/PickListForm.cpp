@@ -1,9 +1,9 @@
 #include "core/PickListForm.h"
 
+#include "core/ColumnChooser.h"
 #include "core/RowSetModel.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -74,13 +74,9 @@ PickListForm::PickListForm(PickList list, QWidget* parent)
         int column = 0;
         if (m_list.chooseSearchColumn) {
             // Offered by the grid's titles where the grid shows the column.
-            m_searchColumn = new QComboBox(area);
+            m_searchColumn = new ColumnChooser(area);
             m_searchColumn->setObjectName(QStringLiteral("ComboBox1"));
-            for (const QString& c : m_list.searchColumns) {
-                const QString name = rowColumn(c.toUtf8().constData());
-                const int shown = model()->columnOf(name);
-                m_searchColumn->addItem(shown >= 0 ? m_list.columns[shown].heading() : name, c);
-            }
+            m_searchColumn->offerColumns(m_list.searchColumns, m_list.columns);
             auto* kind = new QLabel(QStringLiteral("条件类别"), area);
             kind->setBuddy(m_searchColumn);
             conditionArea()->addWidget(kind, 0, column++);
@@ -125,8 +121,8 @@ QList<Condition> PickListForm::ownConditions()
     QList<Condition> out = m_list.fixed;
     out << m_extra;
     const QString word = m_search ? m_search->text() : QString();
-    if (!word.isEmpty() && m_searchColumn) {
-        out << Condition::contains(m_searchColumn->currentData().toString(), word);
+    if (m_searchColumn) {
+        out << m_searchColumn->conditions(word);
     } else if (!word.isEmpty()) {
         QList<Condition> any;
         for (const QString& c : m_list.searchColumns)

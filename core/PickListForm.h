@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <functional>
 
-class QComboBox;
-
 namespace db {
 class RowSet;
 }
 
 namespace core {
+
+class ColumnChooser;
 
 // A pick list window: shows the rows of a PickList and hands the chosen one to the window
 // that opened it. The caller passes its tag, the receiver that writes the row into its own
@@ -31,7 +31,7 @@ public:
     const QString& callerTag() const { return m_tag; }
     QLineEdit* searchBox() const { return m_search; }
     // The drop-down "条件类别" of a list that searches one chosen column; null elsewhere.
-    QComboBox* searchColumnBox() const { return m_searchColumn; }
+    ColumnChooser* searchColumnBox() const { return m_searchColumn; }
 
     // The caller's side of an opening: tag, receiver, closing, then the load operation with
     // the caller's extra conditions.
@@ -60,7 +60,7 @@ private:
 
     PickList m_list;
     QLineEdit* m_search = nullptr;
-    QComboBox* m_searchColumn = nullptr;
+    ColumnChooser* m_searchColumn = nullptr;
     QString m_tag;
     QPointer<QWidget> m_caller;
     Receiver m_receiver;

@@ -1,5 +1,7 @@
 #include "core/QueryForm.h"
 
+#include "core/ChooserBox.h"
+#include "core/ColumnChooser.h"
 #include "core/DateBox.h"
 #include "core/HintStatusBar.h"
 #include "core/MessageService.h"
@@ -10,6 +12,7 @@
 #include "core/services/Session.h"
 #include "core/services/TextTemplate.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -104,7 +108,16 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
             m_grid->setColumnWidth(i, m_description.columns[i].width);
 
     m_footer->setObjectName(QStringLiteral("FooterLabel"));
-    m_footer->setVisible(m_model->hasTotals());
+    QStringList sums;
+    bool counts = false;
+    for (const FooterItem& item : m_description.footer) {
+        if (item.kind == FooterItem::Kind::Sum)
+            sums << text(item.column);
+        counts = counts || item.kind == FooterItem::Kind::Count;
+    }
+    m_model->setFooterSums(sums);
+    m_model->setCountsRows(counts);
+    m_footer->setVisible(m_model->hasTotals() || !m_description.footer.isEmpty());
 
     QStatusBar* status = hintStatusBar(this, m_hint);
 
@@ -129,6 +142,7 @@ QueryForm::QueryForm(QueryDescription description, QList<RowAction> actions, QWi
                         [](const QueryTool& t) { return t.command == QueryTool::Command::Choose; });
         run(choose ? QueryTool::Command::Choose : QueryTool::Command::View);
     });
+    // The commands on a row follow the selection.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &QueryForm::updateActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &QueryForm::updateActions);
@@ -181,6 +195,33 @@ void QueryForm::buildConditions()
             auto* box = new QLineEdit(area);
             box->setObjectName(text(f.objectName));
             connect(box, &QLineEdit::returnPressed, this, [this] { runQuery(); });
+            place(text(f.caption), box, f.width);
+            break;
+        }
+        case Filter::Kind::ColumnSearch: {
+            auto* chooser = new ColumnChooser(area);
+            chooser->setObjectName(text(f.chooserObjectName ? f.chooserObjectName : "ComboBox1"));
+            if (!f.searchColumns.isEmpty()) {
+                chooser->offerColumns(f.searchColumns, m_description.columns);
+            } else {
+                try {
+                    chooser->offerStatementColumns(mainConnection(), text(m_description.select),
+                                                   m_description.tables);
+                } catch (const db::Error& e) {
+                    // No connection (or a statement it cannot run): the main table's columns.
+                    chooser->offerTableColumns(m_description.tables.value(0));
+                }
+            }
+            auto* box = new QLineEdit(area);
+            box->setObjectName(text(f.objectName));
+            connect(box, &QLineEdit::returnPressed, this, [this] { runQuery(); });
+            place(QStringLiteral("条件类别"), chooser, 0);
+            place(text(f.caption), box, f.width > 0 ? f.width : 160);
+            break;
+        }
+        case Filter::Kind::Choose: {
+            auto* box = new ChooserBox(*f.chooser, area);
+            box->setObjectName(text(f.objectName));
             place(text(f.caption), box, f.width);
             break;
         }
@@ -258,6 +299,7 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
         a->setIcon(style()->standardIcon(icon(t.command)));
         const QueryTool::Command command = t.command;
         connect(a, &QAction::triggered, this, [this, command] { run(command); });
+        m_commands.append({command, a});
         addTool(a, text(t.hint));
     }
     if (!placedActions)
@@ -322,12 +364,16 @@ QList<Condition> QueryForm::conditions()
             to->settle();
             // The range holds the whole of its last day and nothing of the next: a row stamped
             // at midnight after the last day belongs to the next day's query.
+            // A window's check box may switch the range to another date column.
+            const QString compared = f.switchBox && f.switchedColumn && isTicked(text(f.switchBox))
+                                         ? text(f.switchedColumn)
+                                         : column;
             if (from->date().isValid())
-                out << Condition{column, Condition::Op::AtLeast, from->date(), {}};
+                out << Condition{compared, Condition::Op::AtLeast, from->date(), {}};
             if (to->date().isValid()) {
                 const QDate after = to->date().addDays(1);
-                const Condition before{column, Condition::Op::Before, after, {}};
-                out << (f.holdsMidnightAfter ? Condition::either({before, Condition::equals(column, after)})
+                const Condition before{compared, Condition::Op::Before, after, {}};
+                out << (f.holdsMidnightAfter ? Condition::either({before, Condition::equals(compared, after)})
                                              : before);
             }
             break;
@@ -342,13 +388,26 @@ QList<Condition> QueryForm::conditions()
                                                    : Condition::contains(column, value));
             break;
         }
+        case Filter::Kind::ColumnSearch: {
+            auto* e = qobject_cast<QLineEdit*>(box(text(f.objectName)));
+            auto* chooser = qobject_cast<ColumnChooser*>(
+                box(text(f.chooserObjectName ? f.chooserObjectName : "ComboBox1")));
+            out << chooser->conditions(f.trimmed ? e->text().trimmed() : e->text());
+            break;
+        }
+        case Filter::Kind::Choose:
+            if (auto* c = qobject_cast<ChooserBox*>(box(text(f.objectName))); c && !c->key().isEmpty())
+                out << Condition::equals(column, c->key());
+            break;
         case Filter::Kind::Flag:
-            if (auto* c = qobject_cast<QCheckBox*>(box(text(f.objectName))); c && c->isChecked())
+            if (!column.isEmpty() && isTicked(text(f.objectName)))
                 out << Condition::equals(column, f.flagValue);
             break;
         }
     }
     out << m_menuConditions << ownConditions();
+    if (m_description.conditions)
+        out << m_description.conditions(*this);
     return out;
 }
 
@@ -368,7 +427,7 @@ bool QueryForm::runQuery()
     QVariantList params;
     const QString sql = statement(params);
     try {
-        m_model->setQuery(mainConnection(), sql, params, text(m_description.orderBy));
+        m_model->setQuery(mainConnection(), sql, params, text(m_description.orderBy), rowKey());
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         updateFooter();
@@ -382,15 +441,59 @@ bool QueryForm::runQuery()
     return true;
 }
 
+QStringList QueryForm::rowKey() const
+{
+    if (m_description.rowKey) {
+        QStringList key;
+        for (const QString& c : text(m_description.rowKey).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            key << c.trimmed();
+        return key;
+    }
+    // A grouped statement has no row of the table to name.
+    static const QRegularExpression grouped(QStringLiteral("\\bGROUP\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString main = m_description.tables.value(0);
+    const db::SchemaTable* table = db::Schema::standard().table(main);
+    if (!table || grouped.match(text(m_description.select)).hasMatch())
+        return {};
+    QStringList key;
+    for (const db::SchemaColumn& c : table->columns)
+        if (c.primaryKey)
+            key << (m_description.tables.size() > 1 ? main + QLatin1Char('.') + c.name : c.name);
+    return key;
+}
+
 void QueryForm::updateFooter()
 {
-    if (!m_model->hasTotals())
-        return;
     QStringList parts;
-    for (int i = 0; i < m_description.columns.size(); ++i)
-        if (m_description.columns[i].total)
-            parts << m_description.columns[i].heading() + QStringLiteral("合计: ") + m_model->footerText(i);
+    if (m_description.footer.isEmpty()) {
+        if (!m_model->hasTotals())
+            return;
+        for (int i = 0; i < m_description.columns.size(); ++i)
+            if (m_description.columns[i].total)
+                parts << m_description.columns[i].heading() + QStringLiteral("合计: ") +
+                             m_model->footerText(i);
+    }
+    for (const FooterItem& item : m_description.footer) {
+        switch (item.kind) {
+        case FooterItem::Kind::Label:
+            parts << text(item.text);
+            break;
+        case FooterItem::Kind::Count:
+            parts << text(item.text) + QString::number(qMax(0, m_model->countedRows()));
+            break;
+        case FooterItem::Kind::Sum:
+            parts << text(item.text) + formatValue(m_model->sum(text(item.column)), item.format);
+            break;
+        }
+    }
     m_footer->setText(parts.join(QStringLiteral("    ")));
+}
+
+bool QueryForm::isTicked(const QString& objectName) const
+{
+    auto* c = qobject_cast<QCheckBox*>(box(objectName));
+    return c && c->isChecked();
 }
 
 int QueryForm::currentRow() const
@@ -402,6 +505,11 @@ int QueryForm::currentRow() const
 void QueryForm::updateActions()
 {
     const int row = currentRow();
+    // 查看, 选择 and 导出 act on rows: without one they are off.
+    for (const auto& [command, a] : std::as_const(m_commands))
+        if (command == QueryTool::Command::View || command == QueryTool::Command::Choose ||
+            command == QueryTool::Command::Export)
+            a->setEnabled(row >= 0);
     for (int i = 0; i < m_rowActionObjects.size(); ++i) {
         const RowAction& r = m_rowActions[i];
         m_rowActionObjects[i]->setEnabled(row >= 0 && (!r.applies || r.applies(*m_model, row)));
@@ -446,7 +554,32 @@ void QueryForm::openRow(int row)
 {
     if (!m_description.openComponent)
         return;
-    emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)));
+    emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)),
+                       caption());
+}
+
+QString QueryForm::chooseTarget() const
+{
+    for (const TaskTarget& t : m_description.targets)
+        if (taskText() == text(t.taskText))
+            return text(t.component);
+    return text(m_description.openComponent);
+}
+
+void QueryForm::chooseRow(int row)
+{
+    const QString target = chooseTarget();
+    if (target.isEmpty())
+        return;
+    emit openRequested(target, m_model->value(row, text(m_description.keyColumn)), caption());
+}
+
+void QueryForm::watchTarget(QWidget* target)
+{
+    // What the target saved changes the rows this list offers (an approved order leaves the
+    // approval list): the list shows the rows as they now stand.
+    if (auto* window = qobject_cast<FunctionWindow*>(target))
+        connect(window, &FunctionWindow::saved, this, &QueryForm::runQuery, Qt::UniqueConnection);
 }
 
 QString QueryForm::exportTitleText(const char* text) const

@@ -21,6 +21,8 @@ class QToolButton;
 namespace core {
 
 class DateBox;
+class QueryForm;
+struct ChooserSource;
 class RowSetModel;
 
 // One condition box of a query window.
@@ -31,7 +33,13 @@ struct Filter
         Equals,    // a text box; equal to the text
         Contains,  // a text box; the column holds the text (escaped LIKE)
         DateRange, // two date boxes: column >= from and column < the day after to
-        Flag       // a check box; column = flagValue while ticked
+        Flag,      // a check box; column = flagValue while ticked (no column: a switch others read)
+        // 条件类别 and a text box: the text is looked for in the column chosen (the columns
+        // listed, or else every text column of the statement's rows)
+        ColumnSearch,
+        // a drop-down of the filter's chooser (a warehouse, a movement type): equal to the key
+        // chosen; nothing chosen, no condition
+        Choose,
     };
     Kind kind = Kind::Contains;
     const char* caption = "";    // the label (the check box's text for a flag)
@@ -40,15 +48,49 @@ struct Filter
     // A date range's second box.
     const char* toCaption = nullptr;
     const char* toObjectName = nullptr;
-    int span = 0;                  // date from defaults to today minus span days
-    bool restoreWhenEmpty = false; // an emptied date box takes its default back when left
+    int span = 0; // date from defaults to today minus span days
+    // An emptied date box takes its default back when left; false: it stays empty, and the
+    // range is open on that side.
+    bool restoreWhenEmpty = true;
     // The range also holds a row stamped exactly at midnight after its last day (the log
     // query's bound is that midnight, compared with <=).
     bool holdsMidnightAfter = false;
+    // While the check box of this object name is ticked, the range compares this column.
+    const char* switchBox = nullptr;
+    const char* switchedColumn = nullptr;
     int flagValue = 1;
     int group = 0;        // ticking a flag unticks the others of its group (0: none)
     bool trimmed = false; // the text is trimmed before use
     int width = 0;        // of the box, in pixels (0: the layout decides)
+    // A column search's drop-down and the columns it offers, qualified where the statement
+    // joins (none: every text column of the statement).
+    const char* chooserObjectName = nullptr;
+    QStringList searchColumns{};
+    const ChooserSource* chooser = nullptr; // with Choose
+};
+
+// One entry of the footer under the grid, in the order given: a fixed label, the count of
+// the statement's rows or the sum of a column over them (every row, also those the grid has
+// not read). The text stands before the figure.
+struct FooterItem
+{
+    enum class Kind
+    {
+        Label,
+        Count,
+        Sum
+    };
+    Kind kind = Kind::Label;
+    const char* text = "";
+    const char* column = nullptr; // a sum's column
+    Format format = Format::Money;
+};
+
+// A task list's target for one task text: 选择 opens this window for the selected row.
+struct TaskTarget
+{
+    const char* taskText;
+    const char* component;
 };
 
 // The toolbar commands a query window can carry.
@@ -118,6 +160,16 @@ struct QueryDescription
     const char* orderBy = "";            // after ORDER BY
     const char* openComponent = nullptr; // 查看 / 选择 / double-click open this window
     const char* keyColumn = nullptr;     // with the row's value of this column
+    // 选择 of a task list opens the target of its task text (openComponent when none fits).
+    QList<TaskTarget> targets;
+    // The columns that tell the rows apart, after ORDER BY's own (the rows are read page by
+    // page and an order with ties would repeat or skip rows). Null: the main table's key,
+    // qualified where the statement joins; empty: none (a grouped statement names its own).
+    const char* rowKey = nullptr;
+    // The footer's entries; none: the sums of the total columns, each titled "<title>合计: ".
+    QList<FooterItem> footer;
+    // Conditions the window computes from its boxes beyond what they give one by one.
+    std::function<QList<Condition>(const QueryForm& window)> conditions;
     QList<QueryTool> tools;
     bool runOnOpen = true;
     QueryExport exportTo;
@@ -144,6 +196,12 @@ public:
     QAction* action(const QString& objectName) const;
     QString hintText() const;
     QLabel* footer() const { return m_footer; }
+    // Whether the check box of that object name is ticked.
+    bool isTicked(const QString& objectName) const;
+    // The window 选择 opens for the task text the menu gave, 查看's otherwise.
+    QString chooseTarget() const;
+    // A window this one opened for a row: once that window saves, this one queries again.
+    void watchTarget(QWidget* target);
 
     // The statement for the current conditions and its bound values (without the order).
     QString statement(QVariantList& params);
@@ -159,15 +217,16 @@ public:
     void applyExtras(const QVariantMap& extras) override;
 
 signals:
-    // 查看 / 选择 / double-click: the window to open and the row's key.
-    void openRequested(const QString& component, const QVariant& key);
+    // 查看 / 选择 / double-click: the window to open, the row's key, and the caption the window
+    // takes when it has to be made (this window's).
+    void openRequested(const QString& component, const QVariant& key, const QString& caption = QString());
 
 protected:
     // A window's own conditions beyond its boxes.
     virtual QList<Condition> ownConditions() { return {}; }
     // 查看 and 选择; the base emits openRequested for the description's target.
     virtual void openRow(int row);
-    virtual void chooseRow(int row) { openRow(row); }
+    virtual void chooseRow(int row);
     // 导出, after the rights check: every row of the result (also those the grid has not read
     // yet) with the grid's titles, formats and totals, below the description's title cells.
     virtual void exportRows();
@@ -188,10 +247,13 @@ private:
     void addTool(QAction* action, const QString& hint);
     void run(QueryTool::Command command);
     void updateFooter();
+    QStringList rowKey() const;
+    bool hasCommand(QueryTool::Command command) const;
 
     QueryDescription m_description;
     QList<RowAction> m_rowActions;
     QList<QAction*> m_rowActionObjects;
+    QList<std::pair<QueryTool::Command, QAction*>> m_commands;
     QToolBar* m_toolBar;
     QGridLayout* m_conditions;
     QTableView* m_grid;

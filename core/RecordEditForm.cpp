@@ -1,5 +1,6 @@
 #include "core/RecordEditForm.h"
 
+#include "core/ColumnChooser.h"
 #include "core/Condition.h"
 #include "core/DateBox.h"
 #include "core/MessageService.h"
@@ -227,14 +228,11 @@ void RecordEditForm::buildSearchBar()
     bar->setObjectName(QStringLiteral("SearchBar"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_searchColumn = new QComboBox(bar);
+    m_searchColumn = new ColumnChooser(bar);
     m_searchColumn->setObjectName(QStringLiteral("SearchColumnBox"));
     // Every text column of the table, in the table's order; the second (the name after the
     // number) is the one searched first.
-    if (const db::SchemaTable* table = db::Schema::standard().table(m_table))
-        for (const db::SchemaColumn& column : table->columns)
-            if (column.kind == db::ColumnKind::Text)
-                m_searchColumn->addItem(column.name);
+    m_searchColumn->offerTableColumns(m_table);
     m_searchColumn->setCurrentIndex(m_searchColumn->count() > 1 ? 1 : 0);
     m_searchText = new QLineEdit(bar);
     m_searchText->setObjectName(QStringLiteral("SearchTextBox"));
@@ -953,9 +951,9 @@ void RecordEditForm::search()
         return;
     QVariantList params;
     QString sql = listStatement(params);
-    const QString text = m_searchText->text();
-    if (!text.isEmpty())
-        sql += QStringLiteral(" AND (%1)").arg(db::contains(m_searchColumn->currentText(), text));
+    const QString more = joinConditions(m_searchColumn->conditions(m_searchText->text()), params);
+    if (!more.isEmpty())
+        sql += QStringLiteral(" AND ") + more;
     showList(sql, params, QString());
 }
 

@@ -25,6 +25,8 @@ class Error;
 
 namespace core {
 
+class ColumnChooser;
+
 class PhotoBox;
 
 // The standard texts of a record window; a window words some of them its own way.
@@ -357,7 +359,7 @@ private:
     State m_state = State::Browsing;
     QString m_currentKey;
     QString m_subset;
-    QComboBox* m_searchColumn = nullptr;
+    ColumnChooser* m_searchColumn = nullptr;
     QLineEdit* m_searchText = nullptr;
     bool m_checking = false;
 

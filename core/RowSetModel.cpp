@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace core {
@@ -114,6 +115,8 @@ void RowSetModel::clear()
     m_connection = nullptr;
     m_atEnd = true;
     m_totals = QList<double>(m_columns.size(), 0.0);
+    m_sums.clear();
+    m_counted = -1;
     for (int& s : m_source)
         s = -1;
     endResetModel();
@@ -150,14 +153,42 @@ db::RowSet RowSetModel::readFirstPage()
     return m_connection->query(pageStatement(0, m_pageSize), m_params);
 }
 
+namespace {
+
+// A column of an order list without its direction and without its table.
+QString orderedColumn(QString term)
+{
+    term = term.trimmed();
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    term.remove(direction);
+    return term.mid(term.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
+}
+
+} // namespace
+
+QString RowSetModel::totalOrder(const QString& orderBy, const QStringList& rowKey)
+{
+    QStringList terms;
+    QStringList named;
+    for (const QString& term : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        terms << term.trimmed();
+        named << orderedColumn(term);
+    }
+    for (const QString& key : rowKey)
+        if (!named.contains(orderedColumn(key), Qt::CaseInsensitive))
+            terms << key;
+    return terms.join(QStringLiteral(", "));
+}
+
 void RowSetModel::setQuery(db::Connection& connection, const QString& statement, const QVariantList& params,
-                           const QString& orderBy)
+                           const QString& orderBy, const QStringList& rowKey)
 {
     clear();
     m_connection = &connection;
     m_statement = statement;
     m_params = params;
-    m_orderBy = orderBy;
+    m_orderBy = totalOrder(orderBy, rowKey);
     db::RowSet first;
     try {
         first = readFirstPage();
@@ -176,10 +207,15 @@ void RowSetModel::setQuery(db::Connection& connection, const QString& statement,
 
 void RowSetModel::readTotals()
 {
+    // One pass over the statement for every figure of the footer.
     QStringList sums;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].total)
             sums << QStringLiteral("Sum(%1) As t%2").arg(m_columns[i].name()).arg(i);
+    for (int i = 0; i < m_footerSums.size(); ++i)
+        sums << QStringLiteral("Sum(%1) As s%2").arg(m_footerSums[i]).arg(i);
+    if (m_countsRows)
+        sums << QStringLiteral("Count(*) As n");
     if (sums.isEmpty())
         return;
     const db::RowSet r =
@@ -189,6 +225,11 @@ void RowSetModel::readTotals()
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].total)
             m_totals[i] = r.isEmpty() ? 0.0 : r.field(0, QStringLiteral("t%1").arg(i)).asFloat();
+    for (int i = 0; i < m_footerSums.size(); ++i)
+        m_sums.insert(m_footerSums[i],
+                      r.isEmpty() ? 0.0 : r.field(0, QStringLiteral("s%1").arg(i)).asFloat());
+    if (m_countsRows)
+        m_counted = r.isEmpty() ? 0 : r.field(0, QStringLiteral("n")).asInteger();
 }
 
 int RowSetModel::rowCount(const QModelIndex& parent) const

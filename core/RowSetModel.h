@@ -5,6 +5,7 @@
 #include "db/RowSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 
@@ -20,11 +21,13 @@ namespace core {
 // statement over a long table opens at once and never reads rows nobody looks at. Values are
 // shown through the columns' formats; there is no item per cell.
 //
-// Pages after the first are read with LIMIT/OFFSET (OFFSET/FETCH on SQL Server) over the statement and its
-// order, each page a statement of its own: no cursor stays open between pages, so the model
-// holds no lock and never competes with the window's other statements on the shared
-// connection. Rows another workstation adds meanwhile may shift a later page by a row; a
-// new 查询 shows them in place.
+// Pages after the first are read with LIMIT/OFFSET (OFFSET/FETCH on SQL Server) over the
+// statement and its order, each page a statement of its own: no cursor stays open between
+// pages, so the model holds no lock and never competes with the window's other statements on
+// the shared connection. Rows another workstation adds meanwhile may shift a later page by a
+// row; a new 查询 shows them in place. An order with ties (many rows of one date) lets the
+// server return the tied rows in another order for every page, which repeats some rows and
+// skips others: the rows' key closes the order, so that the order is total.
 class RowSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,10 +40,13 @@ public:
     int columnOf(const QString& name) const;
 
     // The statement in the system's form, without ORDER BY (orderBy is the list after it, for
-    // example "序号 DESC"). Reads the first page and the footer sums; throws db::Error, and
-    // the model is empty then.
+    // example "序号 DESC"). rowKey names the columns that tell the statement's rows apart; they
+    // close the order where it does not name them yet. Reads the first page and the footer
+    // figures; throws db::Error, and the model is empty then.
     void setQuery(db::Connection& connection, const QString& statement, const QVariantList& params,
-                  const QString& orderBy);
+                  const QString& orderBy, const QStringList& rowKey = {});
+    // The order the pages are read in: orderBy closed by the row key.
+    static QString totalOrder(const QString& orderBy, const QStringList& rowKey);
     void clear();
 
     void setPageSize(int rows) { m_pageSize = rows; }
@@ -67,10 +73,16 @@ public:
     const db::RowSet& rows() const { return m_rows; }
 
     // The footer: the sum over every row of the statement (read or not) of a total column;
-    // empty text for the other columns.
+    // empty text for the other columns. The sums of further columns, and the count of rows,
+    // are read beside them when asked for.
     bool hasTotals() const;
     double total(int column) const;
     QString footerText(int column) const;
+    void setFooterSums(const QStringList& columns) { m_footerSums = columns; }
+    void setCountsRows(bool counts) { m_countsRows = counts; }
+    double sum(const QString& column) const { return m_sums.value(column); }
+    // The statement's rows when the query ran (read or not); -1 unless counted.
+    int countedRows() const { return m_counted; }
 
 signals:
     // A page after the first failed to read (the error has been shown); the grid keeps the
@@ -92,6 +104,10 @@ private:
     QString m_orderBy;
     db::RowSet m_rows;
     QList<double> m_totals;
+    QStringList m_footerSums;
+    QHash<QString, double> m_sums;
+    bool m_countsRows = false;
+    int m_counted = -1;
     int m_pageSize = 100;
     bool m_atEnd = true;
 };

@@ -48,8 +48,18 @@ QStringList describedProblems(const core::QueryForm& w)
     if (d.tables.isEmpty())
         out << QStringLiteral("no table");
     out << columnProblems(d.tables, QString::fromUtf8(d.organisationColumn));
-    for (const core::Filter& f : d.filters)
-        out << columnProblems(d.tables, QString::fromUtf8(f.column));
+    for (const core::Filter& f : d.filters) {
+        // A column search without columns offers the statement's own; a flag without one is
+        // a switch the window reads.
+        const bool needsColumn =
+            f.kind != core::Filter::Kind::ColumnSearch && f.kind != core::Filter::Kind::Flag;
+        if (needsColumn || *f.column)
+            out << columnProblems(d.tables, QString::fromUtf8(f.column));
+        if (f.switchedColumn)
+            out << columnProblems(d.tables, QString::fromUtf8(f.switchedColumn));
+        for (const QString& c : f.searchColumns)
+            out << columnProblems(d.tables, c);
+    }
     for (const core::GridColumn& c : d.columns)
         out << columnProblems(d.tables, c.name());
     if (d.keyColumn)

@@ -4,6 +4,7 @@
 // out-library pick of a material without a stock row.
 #include "app/AppModule.h"
 #include "app/MainForm.h"
+#include "core/ColumnChooser.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RecordEditForm.h"

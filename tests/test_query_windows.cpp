@@ -1,9 +1,13 @@
 #include "admin/Sys_FindWorkflowForm.h"
+#include "app/AppModule.h"
+#include "app/MainForm.h"
 #include "app/MenuTable.h"
+#include "core/ColumnChooser.h"
 #include "core/DateBox.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
+#include "core/WindowRegistry.h"
 #include "core/print/GridExport.h"
 #include "tests/WindowTest.h"
 
@@ -13,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -243,9 +249,9 @@ core::QueryDescription orderList()
 class OrderList : public core::QueryForm
 {
 public:
-    OrderList()
+    explicit OrderList(core::QueryDescription d = orderList())
         : core::QueryForm(
-              orderList(),
+              std::move(d),
               {core::RowAction{"审批", "审批", "修改", nullptr,
                                [](const core::RowSetModel& m, int row) {
                                    return !db::Field(m.value(row, QStringLiteral("审批标志"))).asBoolean();
@@ -274,15 +280,30 @@ protected:
     }
 };
 
-TEST_P(TaskListTest, EmptyResultMessagesAndExportHook)
+// 查看, 选择, 导出 and the row actions act on a row: off without one, on again when a row is
+// selected. The export writes what the query found, after its rights check.
+TEST_P(TaskListTest, RowCommandsFollowTheSelectionAndExport)
 {
     auto* w = open<OrderList>();
-    QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
-    EXPECT_EQ(messages().lastText(), u"没有可供选择的数据，请先查询或设置好数据再进行选择！");
-    QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton3")), Qt::LeftButton);
-    EXPECT_EQ(messages().lastText(), u"没有可以查看详细信息的记录, 请先输入条件进行查询后再进行查看!");
-    EXPECT_FALSE(w->action(QStringLiteral("审批"))->isEnabled());
-    // 导出 of the empty result: the titles and the header only, opened for the user.
+    const QStringList rowCommands{QStringLiteral("ToolButton2"), QStringLiteral("ToolButton3"),
+                                  QStringLiteral("ToolButton4"), QStringLiteral("审批")};
+    auto enabled = [&] {
+        QStringList out;
+        for (const QString& name : rowCommands)
+            if (w->action(name)->isEnabled())
+                out << name;
+        return out;
+    };
+    EXPECT_TRUE(enabled().isEmpty()) << "an empty result";
+    EXPECT_TRUE(w->action(QStringLiteral("ToolButton1"))->isEnabled());
+    order(QStringLiteral("DD20261210001"), QStringLiteral("甲公司"), 100.25, 0, 0, 0);
+    query(w);
+    EXPECT_EQ(enabled(), rowCommands) << "the first row is selected";
+    w->grid()->setCurrentIndex(QModelIndex());
+    EXPECT_TRUE(enabled().isEmpty()) << "no row selected";
+    w->grid()->selectRow(0);
+    EXPECT_EQ(enabled(), rowCommands);
+
     QTemporaryDir folder;
     QStringList opened;
     print::exportEnvironment().directory = folder.path();
@@ -290,7 +311,6 @@ TEST_P(TaskListTest, EmptyResultMessagesAndExportHook)
         opened << url.toLocalFile();
         return true;
     };
-    messages().clear();
     QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton4")), Qt::LeftButton);
     print::resetExportEnvironment();
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
@@ -359,6 +379,202 @@ TEST_P(TaskListTest, MenuConditionsFlagsRowActionsAndTotals)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].toString(), u"Test_CheckOrderForm");
     EXPECT_EQ(opened[0][1].toString(), u"DD20261210001");
+    EXPECT_EQ(opened[0][2].toString(), u"订货单审核") << "under the list's caption";
+}
+
+// An emptied date box takes its default back when left, unless the window keeps it empty:
+// then the range is open on that side.
+TEST_P(TaskListTest, EmptiedDateBoxTakesItsDefaultUnlessTheWindowSaysOtherwise)
+{
+    order(QStringLiteral("DD20261101001"), QStringLiteral("甲公司"), 500, 0, 0, 0,
+          QStringLiteral("2026-11-01"));
+    order(QStringLiteral("DD20261210001"), QStringLiteral("乙公司"), 100, 0, 0, 0);
+    auto* w = open<OrderList>();
+    auto* from = dateBox(w, "DateTimePicker1");
+    from->clear();
+    leave(from);
+    EXPECT_EQ(from->text(), u"2026-12-02");
+    from->clear();
+    query(w); // still in the box: the same
+    EXPECT_EQ(from->text(), u"2026-12-02");
+    EXPECT_EQ(shown(w, "订单编号"), QStringList{QStringLiteral("DD20261210001")});
+
+    core::QueryDescription openEnded = orderList();
+    openEnded.filters[0].restoreWhenEmpty = false;
+    OrderList kept(openEnded);
+    kept.show();
+    auto* keptFrom = dateBox(&kept, "DateTimePicker1");
+    keptFrom->clear();
+    leave(keptFrom);
+    EXPECT_TRUE(keptFrom->text().isEmpty());
+    ASSERT_TRUE(kept.runQuery());
+    EXPECT_EQ(shown(&kept, "订单编号"),
+              (QStringList{QStringLiteral("DD20261101001"), QStringLiteral("DD20261210001")}));
+}
+
+// 条件类别 offers the text columns of the statement's rows in their order; a column of the
+// joined table, and one both tables hold, is searched qualified with its table.
+TEST_P(TaskListTest, ConditionKindOffersTheStatementsTextColumns)
+{
+    order(QStringLiteral("DD20261210001"), QStringLiteral("甲公司"), 100, 0, 0, 0);
+    order(QStringLiteral("DD20261210002"), QStringLiteral("乙公司"), 200, 0, 0, 0);
+    conn().exec(QStringLiteral("Update Pro_订货单主表 Set 客户编号='C1' Where 订单编号='DD20261210002'"));
+    conn().insert(QStringLiteral("Bas_客户信息表"), {{QStringLiteral("客户编号"), QStringLiteral("C1")},
+                                                     {QStringLiteral("客户名称"), QStringLiteral("甲的旧名")},
+                                                     {QStringLiteral("联系人"), QStringLiteral("王五")},
+                                                     {QStringLiteral("机构编号"), QStringLiteral("18")}});
+    core::QueryDescription d = orderList();
+    d.select = "SELECT Pro_订货单主表.订单编号, Pro_订货单主表.填单日期, Pro_订货单主表.客户名称, "
+               "Pro_订货单主表.总货款额, Pro_订货单主表.审批标志, Bas_客户信息表.联系人 FROM Pro_订货单主表 "
+               "LEFT JOIN Bas_客户信息表 ON Pro_订货单主表.客户编号=Bas_客户信息表.客户编号";
+    d.tables = {QStringLiteral("Pro_订货单主表"), QStringLiteral("Bas_客户信息表")};
+    d.organisationColumn = "Pro_订货单主表.机构编号";
+    d.filters = {d.filters[0], core::Filter{.kind = core::Filter::Kind::ColumnSearch,
+                                            .caption = "条件内容",
+                                            .objectName = "Edit1",
+                                            .trimmed = true}};
+    OrderList w(d);
+    w.show();
+    auto* chooser = w.findChild<core::ColumnChooser*>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(chooser, nullptr);
+    QStringList offered, columns;
+    for (int i = 0; i < chooser->count(); ++i) {
+        offered << chooser->itemText(i);
+        columns << chooser->itemData(i).toString();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("订单编号"), QStringLiteral("客户名称"),
+                                    QStringLiteral("联系人")}));
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Pro_订货单主表.订单编号"),
+                                    QStringLiteral("Pro_订货单主表.客户名称"),
+                                    QStringLiteral("Bas_客户信息表.联系人")}));
+    EXPECT_EQ(chooser->currentIndex(), 0) << "the first is chosen";
+
+    const struct
+    {
+        const char* column;
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"客户名称", " 甲 ", {QStringLiteral("DD20261210001")}},
+        {"联系人", "王", {QStringLiteral("DD20261210002")}},
+        {"订单编号", "0002", {QStringLiteral("DD20261210002")}},
+        {"客户名称", "", {QStringLiteral("DD20261210001"), QStringLiteral("DD20261210002")}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(chooser->choose(QString::fromUtf8(c.column)));
+        edit(&w, "Edit1")->setText(QString::fromUtf8(c.text));
+        ASSERT_TRUE(w.runQuery()) << c.column;
+        EXPECT_EQ(shown(&w, "订单编号"), c.found) << c.column;
+    }
+    EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
+}
+
+// The footer carries labels and the count of rows beside sums, over rows not read yet; a
+// check box switches the date range to the delivery date, and the window adds a condition it
+// computes from its boxes.
+TEST_P(TaskListTest, FooterLabelsCountsAndTheWindowsOwnConditions)
+{
+    order(QStringLiteral("DD20261210001"), QStringLiteral("甲公司"), 100.25, 0, 0, 0);
+    order(QStringLiteral("DD20261210002"), QStringLiteral("乙公司"), 200.5, 1, 0, 0);
+    order(QStringLiteral("DD20261210003"), QStringLiteral("丙公司"), 300, 0, 0, 0);
+    order(QStringLiteral("DD20261101001"), QStringLiteral("丁公司"), 400, 0, 0, 0,
+          QStringLiteral("2026-11-01"));
+    conn().exec(QStringLiteral("Update Pro_订货单主表 Set 交活日期='2026-11-20'"));
+    conn().exec(
+        QStringLiteral("Update Pro_订货单主表 Set 交活日期='2026-12-11' Where 订单编号='DD20261101001'"));
+    core::QueryDescription d = orderList();
+    d.filters[0].switchBox = "CheckBox3";
+    d.filters[0].switchedColumn = "交活日期";
+    d.filters
+        << core::Filter{.kind = core::Filter::Kind::Flag, .caption = "交货日期", .objectName = "CheckBox3"}
+        << core::Filter{.kind = core::Filter::Kind::Flag, .caption = "只看未审", .objectName = "CheckBox4"};
+    d.conditions = [](const core::QueryForm& w) {
+        return w.isTicked(QStringLiteral("CheckBox4"))
+                   ? QList<core::Condition>{core::Condition::equals(QStringLiteral("审批标志"), 0)}
+                   : QList<core::Condition>{};
+    };
+    d.footer = {{core::FooterItem::Kind::Label, "合计"},
+                {core::FooterItem::Kind::Count, "单数: "},
+                {core::FooterItem::Kind::Sum, "货款: ", "总货款额"}};
+    OrderList w(d);
+    w.show();
+    w.model()->setPageSize(2);
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w.footer()->text(), u"合计    单数: 3    货款: 600.75");
+
+    auto* delivery = w.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
+    delivery->setChecked(true);
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(shown(&w, "订单编号"), QStringList{QStringLiteral("DD20261101001")});
+    EXPECT_EQ(w.footer()->text(), u"合计    单数: 1    货款: 400.00");
+    delivery->setChecked(false);
+    w.findChild<QCheckBox*>(QStringLiteral("CheckBox4"))->setChecked(true);
+    w.model()->setPageSize(100);
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(shown(&w, "订单编号"),
+              (QStringList{QStringLiteral("DD20261210001"), QStringLiteral("DD20261210003")}));
+}
+
+// Inside the main window: 选择 opens the window of the list's task, 查看 the order's own, each
+// made under the list's caption; once the task window saves, the list shows its rows as they
+// now stand.
+class TaskWindow : public core::FunctionWindow
+{
+public:
+    void applyExtras(const QVariantMap& extras) override
+    {
+        core::FunctionWindow::applyExtras(extras);
+        if (extras.contains(QStringLiteral("open")))
+            opened << extras.value(QStringLiteral("open")).toString();
+    }
+    QStringList opened;
+};
+
+TEST_P(TaskListTest, ChooseOpensTheTasksWindowAndQueriesAgainAfterItSaves)
+{
+    static const bool registered = [] {
+        app::registerModules();
+        core::registerWindow(QStringLiteral("Test_ListOrderForm"), [] {
+            core::QueryDescription d = orderList();
+            d.component = "Test_ListOrderForm";
+            d.openComponent = "Test_ShowOrderFrom";
+            d.targets = {{"订货单修改", "Test_EditOrderForm"}, {"订货单审批", "Test_CheckOrderForm"}};
+            return new OrderList(d);
+        });
+        for (const char* name : {"Test_ShowOrderFrom", "Test_EditOrderForm", "Test_CheckOrderForm"})
+            core::registerWindow(QString::fromUtf8(name), [] { return new TaskWindow; });
+        return true;
+    }();
+    (void)registered;
+    order(QStringLiteral("DD20261210001"), QStringLiteral("甲公司"), 100, 0, 0, 0);
+    order(QStringLiteral("DD20261210002"), QStringLiteral("乙公司"), 200, 0, 0, 0);
+    QTemporaryDir directory;
+    app::MainForm main(directory.path());
+    main.resize(1000, 640);
+    main.show();
+    const app::MenuEntry* check = app::menuEntries(QStringLiteral("订货单审核")).value(0);
+    auto* list = dynamic_cast<OrderList*>(
+        main.openWindow(QStringLiteral("Test_ListOrderForm"), check->caption, false, {}, check->extras));
+    ASSERT_TRUE(list);
+    settle();
+    ASSERT_EQ(shown(list, "订单编号").size(), 2);
+    EXPECT_EQ(list->chooseTarget(), u"Test_CheckOrderForm");
+
+    QTest::mouseClick(list->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    auto* task = dynamic_cast<TaskWindow*>(main.findWindow(QStringLiteral("Test_CheckOrderForm")));
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->windowTitle(), u"订货单审核") << "the list's caption";
+    EXPECT_EQ(task->opened, QStringList{QStringLiteral("DD20261210001")});
+    QTest::mouseClick(list->toolButton(QStringLiteral("ToolButton3")), Qt::LeftButton);
+    auto* shown_ = dynamic_cast<TaskWindow*>(main.findWindow(QStringLiteral("Test_ShowOrderFrom")));
+    ASSERT_TRUE(shown_);
+    EXPECT_EQ(shown_->windowTitle(), u"订货单审核");
+
+    conn().exec(QStringLiteral("Update Pro_订货单主表 Set 审批标志=1 Where 订单编号='DD20261210001'"));
+    emit task->saved();
+    EXPECT_EQ(shown(list, "订单编号"), QStringList{QStringLiteral("DD20261210002")});
+    EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
 }
 
 // The menu's approval items show and hide toolbar commands of the window by name.
@@ -372,6 +588,65 @@ TEST_P(TaskListTest, MenuHidesToolbarCommands)
     w->applyExtras({{QStringLiteral("show"), QStringList{QStringLiteral("审批")}}});
     settle();
     EXPECT_TRUE(w->toolButton(QStringLiteral("审批"))->isVisible());
+}
+
+// Paging reads each page as a statement of its own: over rows that tie on the order, the
+// server may hand the tied rows back in another order for every page. The rows' key closes
+// the order, so scrolling shows each row exactly once.
+class TiedLog : public core::QueryForm
+{
+public:
+    TiedLog() : core::QueryForm(description()) {}
+    static core::QueryDescription description()
+    {
+        core::QueryDescription d = Sys_FindWorkflowForm::description();
+        d.component = "Test_FindTiedLogForm";
+        d.filters.clear();
+        d.orderBy = "发生时间 DESC";
+        return d;
+    }
+};
+
+TEST_P(QueryWindowTest, ScrollingOverTiedRowsShowsEachRowOnce)
+{
+    conn().begin();
+    for (int i = 0; i < 1000; ++i)
+        log(QStringLiteral("2026-12-11 10:00:00"), QStringLiteral("行%1").arg(i, 4, 10, QLatin1Char('0')));
+    conn().commit();
+    auto* w = open<TiedLog>();
+    query(w);
+    ASSERT_EQ(w->model()->rowCount(), 100);
+    for (int i = 0; i < 40 && w->model()->canFetchMore(); ++i) {
+        w->grid()->scrollToBottom();
+        settle();
+    }
+    const QStringList all = shown(w);
+    ASSERT_EQ(all.size(), 1000) << "the grid read every page as it scrolled";
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 1000) << "no row twice, none left out";
+    EXPECT_TRUE(messages().entries().isEmpty());
+}
+
+TEST(RowSetModelOrder, TheKeyClosesTheOrderUnlessItIsNamed)
+{
+    const struct
+    {
+        const char* orderBy;
+        QStringList key;
+        const char* total;
+    } cases[] = {
+        {"发生时间 DESC", {QStringLiteral("序号")}, "发生时间 DESC, 序号"},
+        {"序号 DESC", {QStringLiteral("序号")}, "序号 DESC"},
+        {"", {QStringLiteral("序号")}, "序号"},
+        {"客户名称, Pro_订货单主表.订单编号 desc",
+         {QStringLiteral("Pro_订货单主表.订单编号")},
+         "客户名称, Pro_订货单主表.订单编号 desc"},
+        {"填单日期", {QStringLiteral("Pro_订货单主表.订单编号")}, "填单日期, Pro_订货单主表.订单编号"},
+        {"填单日期", {}, "填单日期"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::RowSetModel::totalOrder(QString::fromUtf8(c.orderBy), c.key),
+                  QString::fromUtf8(c.total))
+            << c.orderBy;
 }
 
 // A picture of the operation-log query for a look by eye: set ERP_SCREENSHOT_DIR.
@@ -489,8 +764,8 @@ TEST_P(PickListTest, CallerClosedOrEmptyListWritesNothing)
 
     form->searchBox()->setText(QStringLiteral("没有"));
     QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
-    QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
-    EXPECT_EQ(messages().lastText(), u"没有可以选择的记录, 请先查询出记录再进行选择!");
+    EXPECT_TRUE(form->model()->isEmpty());
+    EXPECT_FALSE(form->action(QStringLiteral("ToolButton2"))->isEnabled()) << "nothing to choose";
 }
 
 ERP_ON_EVERY_BACKEND(QueryWindowTest);
