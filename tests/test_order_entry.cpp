@@ -1,8 +1,11 @@
 // Customer order entry through its widgets: line and production-note numbers, amounts and
 // the prepayment rules, the client-first rule, a saved order's rows, and a save that fails
 // midway.
+#include "core/ChooserBox.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
+#include "core/QueryForm.h"
+#include "core/RowSetModel.h"
 #include "orders/Pro_EnterOrderForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
@@ -434,6 +437,53 @@ TEST_P(OrderEntryTest, RedoAndNewKeepThePaymentTermsAndTheAccount)
     }
     EXPECT_EQ(text("收款比率"), QStringLiteral("0.00"));
     EXPECT_EQ(text("总货款额"), QStringLiteral("0.00"));
+}
+
+TEST_P(OrderEntryTest, AQueryFilterOffersTheAccountsAndChoosesByKey)
+{
+    conn().insert(QStringLiteral("Bas_帐户信息表"),
+                  {{QStringLiteral("机构编号"), "18"},
+                   {QStringLiteral("账户编号"), "0001"},
+                   {QStringLiteral("账户名称"), QStringLiteral("现金")},
+                   {QStringLiteral("账户类型"), QStringLiteral("现金账户")}});
+    for (const auto& [number, account] : {std::pair{"PA1", "6222"}, {"PA2", "0001"}, {"PA3", "6222"}})
+        conn().insert(QStringLiteral("Pro_订货单主表"), {{QStringLiteral("订单编号"), number},
+                                                         {QStringLiteral("机构编号"), "18"},
+                                                         {QStringLiteral("收款帐号"), account}});
+    static const ChooserSource accounts = {
+        .statement = "SELECT 账户编号, 账户名称 FROM Bas_帐户信息表 Where (机构编号=?) Order By 账户编号",
+        .keyColumn = "账户编号",
+        .text = "{账户名称}",
+        .blankFirst = true,
+    };
+    QueryDescription d;
+    d.component = "OrdersByAccount";
+    d.select = "Select 订单编号, 收款帐号 From Pro_订货单主表";
+    d.tables = {QStringLiteral("Pro_订货单主表")};
+    d.filters = {Filter{.kind = Filter::Kind::Choose,
+                        .caption = "收款帐号:",
+                        .column = "收款帐号",
+                        .objectName = "ComboBox1",
+                        .chooser = &accounts}};
+    d.columns = {{"订单编号"}, {"收款帐号"}};
+    d.orderBy = "订单编号";
+    QueryForm list(d);
+    auto* account = list.findChild<ChooserBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_NE(account, nullptr);
+    QStringList shown;
+    for (int i = 0; i < account->count(); ++i)
+        shown << account->itemText(i);
+    EXPECT_EQ(shown, QStringList({QString(), QStringLiteral("现金"), QStringLiteral("工行")}));
+    struct Case
+    {
+        const char* key;
+        int rows;
+    } cases[] = {{"", 3}, {"6222", 2}, {"0001", 1}};
+    for (const Case& c : cases) {
+        account->setKey(QString::fromUtf8(c.key));
+        ASSERT_TRUE(list.runQuery());
+        EXPECT_EQ(list.model()->rowCount(), c.rows) << c.key;
+    }
 }
 
 TEST(LineRules, ALineTakesItsColourWhileItsRuleHolds)
