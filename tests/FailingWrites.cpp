@@ -31,7 +31,15 @@ FailingWrites::FailingWrites(db::Connection& connection, const QString& operatio
             QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                 .arg(m_name, operation, table));
     } else {
-        const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition;
+        // A trigger's NEW and OLD carry no column affinity: a number written to a float column
+        // is compared with the value as a number too.
+        const QString sqliteCondition =
+            condition.isEmpty()
+                ? QString()
+                : QStringLiteral(
+                      "(%1 OR (typeof(%2.%3) IN ('integer', 'real') AND %2.%3 = CAST(%4 AS NUMERIC)))")
+                      .arg(condition, row, column, db::quote(value));
+        const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + sqliteCondition;
         connection.execNative(
             QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%4 BEGIN SELECT RAISE(ABORT, '通讯中断'); END")
                 .arg(m_name, operation, table, when));

@@ -60,8 +60,11 @@ QStringList describedProblems(const core::QueryForm& w)
         for (const QString& c : f.searchColumns)
             out << columnProblems(d.tables, c);
     }
+    // A column the statement computes ("... AS 应收差额") is in none of its tables.
+    const QString select = QString::fromUtf8(d.select);
     for (const core::GridColumn& c : d.columns)
-        out << columnProblems(d.tables, c.name());
+        if (!select.contains(QStringLiteral(" AS ") + c.name(), Qt::CaseInsensitive))
+            out << columnProblems(d.tables, c.name());
     if (d.keyColumn)
         out << columnProblems(d.tables, QString::fromUtf8(d.keyColumn));
     if (const auto* pick = qobject_cast<const core::PickListForm*>(&w))
