@@ -895,8 +895,11 @@ void RecordEditForm::showList(const QString& sql, const QVariantList& params, co
 {
     const int previousRow = m_listGrid->currentIndex().row();
     try {
+        // The key closes the order: the list is read page by page, and rows that tie on the
+        // window's order would otherwise come back in another order for every page.
         m_listModel->setQuery(connection(), sql, params,
-                              m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn);
+                              m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn,
+                              {m_keyColumn});
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
