@@ -274,6 +274,20 @@ void DocumentEntryForm::showTotals()
     m_totals->setVisible(!parts.isEmpty());
 }
 
+bool DocumentEntryForm::mayEnterLines()
+{
+    if (m_mode != Mode::Enter)
+        return true;
+    for (const Bound& b : fields()) {
+        if (b.field->beforeLines && boxText(b.box).trimmed().isEmpty()) {
+            showMessage(QString::fromUtf8(b.field->beforeLines));
+            b.box->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DocumentEntryForm::validateHeader()
 {
     return requiredFieldsFilled(m_messages.required);

@@ -212,8 +212,9 @@ protected:
     virtual const StateChange* approvalChange() const { return m_form.approval; }
     // Shows a refusal and puts the cursor on its line and column.
     void showRefusal(const Refusal& refusal);
-    // Whether the user may go into the lines now; false: the window has said why.
-    virtual bool mayEnterLines() { return true; }
+    // Whether the user may go into the lines now; false: the window has said why. The base
+    // keeps them closed while a new document leaves a header field marked beforeLines empty.
+    virtual bool mayEnterLines();
     // A box the window watches with checkOnLeaving, checked when the user leaves it while the
     // document is entered or modified; the window calls it again at save. False: refused (the
     // window has said why and put the cursor back).

@@ -97,6 +97,9 @@ struct Field
     const ChooserSource* chooser = nullptr;
     // In a document header: the box shows the total of this line column, kept up to date.
     const char* totalOf = nullptr;
+    // In a document header: a new document's lines stay closed while the box is empty; the
+    // message says what to fill first.
+    const char* beforeLines = nullptr;
 
     QString name() const { return QString::fromUtf8(column); }
     bool has(FieldFlag flag) const { return flags & flag; }

@@ -24,7 +24,6 @@ const char* const kRate = "收款比率";
 const char* const kPrepayment = "预收款额";
 const char* const kReceived = "已收金额";
 const char* const kAccount = "收款帐号";
-const char* const kClient = "客户编号";
 
 // The organisation's accounts; the number is stored.
 const ChooserSource kAccounts = {
@@ -58,7 +57,8 @@ const Field kHeader[] = {
      .requiredMessage = "请选择供应商名称, 然后再进行保存!",
      .pick = &masterdata::clientList(),
      .pickTag = "订货单录入",
-     .pickFills = "客户名称,店名"},
+     .pickFills = "客户名称,店名",
+     .beforeLines = "请先选择客户, 然后再输入加工信息!"},
     {.column = "店名",
      .caption = "店  名:",
      .objectName = "Edit3",
@@ -298,16 +298,6 @@ bool Pro_EnterOrderForm::checkBox(QWidget* box)
     // the figure as the box shows figures
     const char* column = box == edit(kRate) ? kRate : kPrepayment;
     setAmount(column, amount(column));
-    return true;
-}
-
-bool Pro_EnterOrderForm::mayEnterLines()
-{
-    if (entering() && boxText(box(kClient)).isEmpty()) {
-        showMessage(QStringLiteral("请先选择客户, 然后再输入加工信息!"));
-        box(kClient)->setFocus();
-        return false;
-    }
     return true;
 }
 
