@@ -5,6 +5,7 @@
 // the photo, emptied dates and the delete guards inside the delete's transaction.
 #include "core/DateBox.h"
 #include "core/DialogMessageService.h"
+#include "core/DocumentEntryForm.h"
 #include "core/GridFindDialog.h"
 #include "core/PhotoBox.h"
 #include "core/print/GridExport.h"
@@ -448,6 +449,33 @@ QByteArray jpeg(int width, int height, const char* format = "JPG")
     return bytes;
 }
 
+// Records what is shown while a transaction is open, and lets another workstation act while
+// the delete question is open.
+class WatchingRecorder : public test::MessageRecorder
+{
+public:
+    explicit WatchingRecorder(db::Connection& connection) : m_connection(connection) {}
+    void show(Kind kind, const QString& title, const QString& text) override
+    {
+        if (m_connection.transactionDepth() > 0)
+            ++shownInTransaction;
+        MessageRecorder::show(kind, title, text);
+    }
+    bool ask(const QString& title, const QString& text, Icon icon) override
+    {
+        if (m_connection.transactionDepth() > 0)
+            ++shownInTransaction;
+        if (whileAsking)
+            whileAsking();
+        return MessageRecorder::ask(title, text, icon);
+    }
+    std::function<void()> whileAsking;
+    int shownInTransaction = 0;
+
+private:
+    db::Connection& m_connection;
+};
+
 class EmployeeRecordTest : public test::WindowTest
 {
 protected:
@@ -556,8 +584,12 @@ TEST_P(EmployeeRecordTest, AFailureAtTheThirdDetailRowWritesNothingAndKeepsTheIn
     {
         test::FailingWrites failing(conn(), QStringLiteral("INSERT"), QStringLiteral("HR_员工受教育子表"),
                                     QStringLiteral("学校名称"), QStringLiteral("三中"));
+        WatchingRecorder watch(conn());
+        core::MessageService::install(&watch);
         click(w, "ToolButton4");
-        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        core::MessageService::install(&messages());
+        EXPECT_EQ(watch.lastText(), w->messages().saveFailed);
+        EXPECT_EQ(watch.shownInTransaction, 0) << "the failure is told after the rollback";
         EXPECT_EQ(count(QStringLiteral("HR_员工信息表")), 0);
         EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表")), 0);
         EXPECT_TRUE(logTexts().isEmpty());
@@ -601,32 +633,61 @@ TEST_P(EmployeeRecordTest, AnEmptiedDateStoresNull)
     EXPECT_TRUE(core::enteredDate(born).isValid());
 }
 
-// Records what is shown while a transaction is open, and lets another workstation act while
-// the delete question is open.
-class WatchingRecorder : public test::MessageRecorder
+// A document header's date box, emptied, stores NULL as a record's does.
+const core::Field kRequestHeader[] = {
+    {.column = "申请编号", .caption = "申请编号:", .objectName = "Edit1", .editor = Editor::ReadOnlyText},
+    {.column = "申请日期",
+     .caption = "申请日期:",
+     .objectName = "DateEdit1",
+     .editor = Editor::Date,
+     .at = {0, 1}},
+    {.column = "需求日期",
+     .caption = "需求日期:",
+     .objectName = "DateEdit2",
+     .editor = Editor::Date,
+     .at = {1, 0}},
+};
+const core::LineColumn kRequestLines[] = {
+    {.column = "物料编号", .flags = core::Editable | core::LineRequired},
+    {.column = "申请数量", .kind = LineKind::Quantity, .flags = core::Editable},
+};
+const core::DocumentForm kRequestNote = {
+    .component = "Lib_TestRequestForm",
+    .caption = "其他出库申请",
+    .prefix = "QS",
+    .headerTable = "Lib_其他出库申请单主表",
+    .numberColumn = "申请编号",
+    .header = kRequestHeader,
+    .lineTable = "Lib_其他出库申请单子表",
+    .lineKey = "序号",
+    .lines = kRequestLines,
+    .dateColumn = "申请日期",
+};
+
+class RequestNote : public core::DocumentEntryForm
 {
 public:
-    explicit WatchingRecorder(db::Connection& connection) : m_connection(connection) {}
-    void show(Kind kind, const QString& title, const QString& text) override
-    {
-        if (m_connection.transactionDepth() > 0)
-            ++shownInTransaction;
-        MessageRecorder::show(kind, title, text);
-    }
-    bool ask(const QString& title, const QString& text, Icon icon) override
-    {
-        if (m_connection.transactionDepth() > 0)
-            ++shownInTransaction;
-        if (whileAsking)
-            whileAsking();
-        return MessageRecorder::ask(title, text, icon);
-    }
-    std::function<void()> whileAsking;
-    int shownInTransaction = 0;
-
-private:
-    db::Connection& m_connection;
+    RequestNote() : DocumentEntryForm(kRequestNote) {}
 };
+
+TEST_P(EmployeeRecordTest, AnEmptiedDocumentDateStoresNull)
+{
+    auto* w = open<RequestNote>();
+    click(w, "ToolButton1");
+    auto* needed = w->findChild<QDateEdit*>(QStringLiteral("DateEdit2"));
+    needed->setDate(QDate(2026, 12, 20));
+    needed->setFocus();
+    needed->selectAll();
+    QTest::keyClick(needed, Qt::Key_Delete);
+    const int line = w->appendLine();
+    w->lines()->setValue(line, QStringLiteral("物料编号"), QStringLiteral("M0001"));
+    w->lines()->setValue(line, QStringLiteral("申请数量"), 2);
+    click(w, "ToolButton3");
+    ASSERT_EQ(count(QStringLiteral("Lib_其他出库申请单主表")), 1)
+        << messages().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("Lib_其他出库申请单主表 Where 需求日期 Is Null And 申请日期 Is Not Null")),
+              1);
+}
 
 TEST_P(EmployeeRecordTest, ADeleteGuardRunsAgainInsideTheTransaction)
 {
