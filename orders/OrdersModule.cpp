@@ -1,13 +1,23 @@
 #include "orders/OrdersModule.h"
 
 #include "core/WindowRegistry.h"
+#include "orders/Pro_CheckOrderForm.h"
+#include "orders/Pro_EditOrderForm.h"
 #include "orders/Pro_EnterOrderForm.h"
+#include "orders/Pro_FindOrderForm.h"
+#include "orders/Pro_ListOrderForm.h"
+#include "orders/Pro_ShowOrderFrom.h"
 
 namespace orders {
 
 void registerWindows()
 {
     core::registerWindow(QStringLiteral("Pro_EnterOrderForm"), [] { return new Pro_EnterOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_ListOrderForm"), [] { return new Pro_ListOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_EditOrderForm"), [] { return new Pro_EditOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_CheckOrderForm"), [] { return new Pro_CheckOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_FindOrderForm"), [] { return new Pro_FindOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_ShowOrderFrom"), [] { return new Pro_ShowOrderFrom; });
 }
 
 } // namespace orders

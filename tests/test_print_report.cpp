@@ -299,7 +299,7 @@ TEST_P(PrintTest, CustomerOrderPrintsFromItsFixedStatements)
         conn(), QStringLiteral("订货单A4"),
         QStringLiteral("Select * From Pro_订货单主表  Where (订单编号 = %1)").arg(number),
         QStringLiteral("Select * From Pro_订货单子表  Where (订单编号 = %1)").arg(number),
-        {{{QStringLiteral("Memo11"), QStringLiteral("叁仟陆佰元整")}}, {}});
+        {{{QStringLiteral("Memo180"), QStringLiteral("人民币大写:叁仟陆佰元整")}}, {}});
     ASSERT_TRUE(report);
     const QString text = printed(*report).join(QLatin1Char('\n'));
     for (const char16_t* expected : {u"DD20240308001", u"海天酒店", u"门头招牌", u"3600.00", u"叁仟陆佰元整"})
