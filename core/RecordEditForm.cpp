@@ -993,6 +993,8 @@ void RecordEditForm::buildDetails()
     m_detailTabs->setObjectName(QStringLiteral("DetailTabs"));
     for (const DetailGrid& grid : m_form.details) {
         auto* lines = new LinesModel(grid.columns, this);
+        // A column that fills others from the row it names looks the row up as the user types.
+        lines->setConnection(db::Connection::main());
         auto* view = new QTableView(m_detailTabs);
         view->setObjectName(QString::fromUtf8(grid.objectName));
         view->setModel(lines);
