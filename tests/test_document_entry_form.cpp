@@ -5,6 +5,7 @@
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 #include "masterdata/PickLists.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
@@ -909,5 +910,24 @@ TEST_P(DocumentStateTest, PickBranchesFillALineOrRefuseThePick)
 }
 
 ERP_ON_EVERY_BACKEND(DocumentStateTest);
+
+// Every column a branch takes from its list's row is one of the list's tables' columns, and
+// every branch's tag is its own.
+TEST(LineSources, TakeColumnsTheirListsRead)
+{
+    QStringList tags;
+    for (const LineSource* source : masterdata::lineSources()) {
+        const QString tag = QString::fromUtf8(source->tag);
+        EXPECT_FALSE(tags.contains(tag)) << tag.toStdString();
+        tags << tag;
+        ASSERT_NE(source->list, nullptr) << tag.toStdString();
+        for (const auto& [target, from] : fillPairs(source->fills, "")) {
+            bool found = false;
+            for (const QString& table : source->list->tables)
+                found = found || db::Schema::standard().column(table, from);
+            EXPECT_TRUE(found) << tag.toStdString() << ": " << from.toStdString();
+        }
+    }
+}
 
 } // namespace
