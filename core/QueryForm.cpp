@@ -207,7 +207,7 @@ void QueryForm::buildConditions()
                 try {
                     chooser->offerStatementColumns(mainConnection(), text(m_description.select),
                                                    m_description.tables);
-                } catch (const db::Error& e) {
+                } catch (const db::Error&) {
                     // No connection (or a statement it cannot run): the main table's columns.
                     chooser->offerTableColumns(m_description.tables.value(0));
                 }
@@ -276,11 +276,15 @@ void QueryForm::buildTools(const QList<RowAction>& actions)
             const RowAction* def = &r;
             connect(a, &QAction::triggered, this, [this, def] {
                 const int row = currentRow();
-                if (row < 0 || !def->run)
+                if (row < 0 || (!def->run && !def->opens))
                     return;
                 if (def->right && !checkRight(text(def->right)))
                     return;
-                def->run(row);
+                if (def->opens)
+                    emit openRequested(text(def->opens), m_model->value(row, text(m_description.keyColumn)),
+                                       caption());
+                if (def->run)
+                    def->run(row);
             });
             addTool(a, text(r.hint));
             m_rowActionObjects << a;

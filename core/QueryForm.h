@@ -113,15 +113,18 @@ struct QueryTool
 };
 
 // A task list's action on the selected row (审批, 反审, 生成): enabled while a row is selected
-// that it applies to; the right column is checked on use.
+// that it applies to; the right column is checked on use. It runs its function, or opens its
+// window for the row as 选择 does (with the row's key, under this window's caption; the list
+// queries again once that window has saved).
 struct RowAction
 {
     const char* objectName;
     const char* caption;
     const char* right = nullptr;
     const char* hint = nullptr;
-    std::function<bool(const RowSetModel& rows, int row)> applies; // null: every row
-    std::function<void(int row)> run;
+    std::function<bool(const RowSetModel& rows, int row)> applies{}; // null: every row
+    std::function<void(int row)> run{};
+    const char* opens = nullptr;
 };
 
 // A fixed cell above the exported grid (1-based row and column). Its text is a template:
@@ -164,7 +167,8 @@ struct QueryDescription
     QList<TaskTarget> targets;
     // The columns that tell the rows apart, after ORDER BY's own (the rows are read page by
     // page and an order with ties would repeat or skip rows). Null: the main table's key,
-    // qualified where the statement joins; empty: none (a grouped statement names its own).
+    // qualified where the statement joins; empty: none. A grouped statement, or a DISTINCT one
+    // that does not show the main table's key, names its own.
     const char* rowKey = nullptr;
     // The footer's entries; none: the sums of the total columns, each titled "<title>合计: ".
     QList<FooterItem> footer;

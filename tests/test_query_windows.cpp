@@ -516,9 +516,9 @@ TEST_P(TaskListTest, FooterLabelsCountsAndTheWindowsOwnConditions)
               (QStringList{QStringLiteral("DD20261210001"), QStringLiteral("DD20261210003")}));
 }
 
-// Inside the main window: 选择 opens the window of the list's task, 查看 the order's own, each
-// made under the list's caption; once the task window saves, the list shows its rows as they
-// now stand.
+// Inside the main window: 选择 opens the window of the list's task, 查看 the order's own and a
+// row action its own window, each made under the list's caption; once the task window saves,
+// the list shows its rows as they now stand.
 class TaskWindow : public core::FunctionWindow
 {
 public:
@@ -540,9 +540,12 @@ TEST_P(TaskListTest, ChooseOpensTheTasksWindowAndQueriesAgainAfterItSaves)
             d.component = "Test_ListOrderForm";
             d.openComponent = "Test_ShowOrderFrom";
             d.targets = {{"订货单修改", "Test_EditOrderForm"}, {"订货单审批", "Test_CheckOrderForm"}};
-            return new OrderList(d);
+            return new core::QueryForm(
+                d,
+                {core::RowAction{.objectName = "反审", .caption = "反审", .opens = "Test_ReverseOrderForm"}});
         });
-        for (const char* name : {"Test_ShowOrderFrom", "Test_EditOrderForm", "Test_CheckOrderForm"})
+        for (const char* name :
+             {"Test_ShowOrderFrom", "Test_EditOrderForm", "Test_CheckOrderForm", "Test_ReverseOrderForm"})
             core::registerWindow(QString::fromUtf8(name), [] { return new TaskWindow; });
         return true;
     }();
@@ -554,7 +557,7 @@ TEST_P(TaskListTest, ChooseOpensTheTasksWindowAndQueriesAgainAfterItSaves)
     main.resize(1000, 640);
     main.show();
     const app::MenuEntry* check = app::menuEntries(QStringLiteral("订货单审核")).value(0);
-    auto* list = dynamic_cast<OrderList*>(
+    auto* list = qobject_cast<core::QueryForm*>(
         main.openWindow(QStringLiteral("Test_ListOrderForm"), check->caption, false, {}, check->extras));
     ASSERT_TRUE(list);
     settle();
@@ -574,6 +577,12 @@ TEST_P(TaskListTest, ChooseOpensTheTasksWindowAndQueriesAgainAfterItSaves)
     conn().exec(QStringLiteral("Update Pro_订货单主表 Set 审批标志=1 Where 订单编号='DD20261210001'"));
     emit task->saved();
     EXPECT_EQ(shown(list, "订单编号"), QStringList{QStringLiteral("DD20261210002")});
+
+    QTest::mouseClick(list->toolButton(QStringLiteral("反审")), Qt::LeftButton);
+    auto* reverse = dynamic_cast<TaskWindow*>(main.findWindow(QStringLiteral("Test_ReverseOrderForm")));
+    ASSERT_TRUE(reverse);
+    EXPECT_EQ(reverse->windowTitle(), u"订货单审核");
+    EXPECT_EQ(reverse->opened, QStringList{QStringLiteral("DD20261210002")});
     EXPECT_TRUE(messages().entries().isEmpty()) << messages().lastText().toStdString();
 }
 
