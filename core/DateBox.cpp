@@ -2,6 +2,7 @@
 
 #include "core/services/Clock.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 
 namespace core {
@@ -69,6 +70,16 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
         setSelectedSection(QDateTimeEdit::YearSection);
     }
     QDateEdit::keyPressEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event)
+{
+    const bool empty = date() == minimumDate();
+    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty box opens on this month, not on the minimum date's; the box
+    // stays empty until a day is chosen.
+    if (QCalendarWidget* calendar = empty ? calendarWidget() : nullptr; calendar && calendar->isVisible())
+        calendar->setCurrentPage(Clock::today().year(), Clock::today().month());
 }
 
 QDate enteredDate(const QDateEdit* box)

@@ -44,6 +44,7 @@ protected:
     QValidator::State validate(QString& input, int& position) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 // The date a date box holds; invalid (stored as NULL) when it is empty. Any QDateEdit at its

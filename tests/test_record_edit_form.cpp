@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -626,8 +627,16 @@ TEST_P(EmployeeRecordTest, AnEmptiedDateStoresNull)
     ASSERT_EQ(w->state(), State::Browsing);
     EXPECT_EQ(count(QStringLiteral("HR_员工信息表 Where 出生日期 Is Null And 离职日期 Is Null")), 1);
 
-    // A digit typed into the empty box starts from today's date.
+    // Its calendar opens on this month; the box stays empty until a day is chosen.
     click(w, "ToolButton2");
+    QTest::mouseClick(born, Qt::LeftButton, {}, QPoint(born->width() - 6, born->height() / 2));
+    ASSERT_NE(born->calendarWidget(), nullptr);
+    EXPECT_TRUE(born->calendarWidget()->isVisible());
+    EXPECT_EQ(born->calendarWidget()->yearShown(), core::Clock::today().year());
+    EXPECT_FALSE(core::enteredDate(born).isValid());
+    born->calendarWidget()->window()->close();
+
+    // A digit typed into the empty box starts from today's date.
     born->setFocus();
     QTest::keyClick(born, Qt::Key_2);
     EXPECT_TRUE(core::enteredDate(born).isValid());
