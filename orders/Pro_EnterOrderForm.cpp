@@ -3,8 +3,6 @@
 #include "core/services/Clock.h"
 
 #include <QDateEdit>
-#include <QHeaderView>
-#include <QTableView>
 
 namespace orders {
 
@@ -34,16 +32,6 @@ const DocumentForm& Pro_EnterOrderForm::description()
 Pro_EnterOrderForm::Pro_EnterOrderForm(QWidget* parent) : OrderForm(description(), parent)
 {
     m_messages.saved = QStringLiteral("客户订货单保存成功, 请通过审批确保正确再生成生产单!");
-    // The twelve columns fit the window: the numbers and short texts narrow, the notes wide.
-    lineGrid()->horizontalHeader()->setDefaultSectionSize(64);
-    lineGrid()->horizontalHeader()->setStretchLastSection(true);
-    for (const auto& [column, width] : {std::pair{"生产单号", 128},
-                                        {"制作内容", 150},
-                                        {"材料", 76},
-                                        {"单位", 44},
-                                        {"金额", 76},
-                                        {"备注", 120}})
-        lineGrid()->setColumnWidth(lines()->columnOf(QString::fromUtf8(column)), width);
     headerReset();
 }
 
