@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <utility>
@@ -41,7 +43,6 @@ const char* const kRate = "收款比率";
 const char* const kPrepayment = "预收款额";
 const char* const kReceived = "已收金额";
 const char* const kAccount = "收款帐号";
-const char* const kClient = "客户编号";
 
 // The organisation's accounts; the number is stored.
 const ChooserSource kAccounts = {
@@ -90,7 +91,8 @@ std::vector<Field> orderHeader(const OrderTags& tags, bool withFlags)
          .requiredMessage = "请选择供应商名称, 然后再进行保存!",
          .pick = &masterdata::clientList(),
          .pickTag = tags.client,
-         .pickFills = "客户名称,店名"},
+         .pickFills = "客户名称,店名",
+         .beforeLines = "请先选择客户, 然后再输入加工信息!"},
         {.column = "店名",
          .caption = "店  名:",
          .objectName = "Edit3",
@@ -237,6 +239,16 @@ OrderForm::OrderForm(const DocumentForm& form, QWidget* parent) : DocumentEntryF
                 for (int row = first; row <= last; ++row)
                     numberNewLine(row);
             });
+    // The twelve columns fit the window: the numbers and short texts narrow, the notes wide.
+    lineGrid()->horizontalHeader()->setDefaultSectionSize(64);
+    lineGrid()->horizontalHeader()->setStretchLastSection(true);
+    for (const auto& [column, width] : {std::pair{"生产单号", 128},
+                                        {"制作内容", 150},
+                                        {"材料", 76},
+                                        {"单位", 44},
+                                        {"金额", 76},
+                                        {"备注", 120}})
+        lineGrid()->setColumnWidth(lines()->columnOf(QString::fromUtf8(column)), width);
 }
 
 void OrderForm::dropCommand(const char* objectName)
@@ -327,16 +339,6 @@ bool OrderForm::checkBox(QWidget* box)
     // the figure as the box shows figures
     const char* column = box == edit(kRate) ? kRate : kPrepayment;
     setAmount(column, amount(column));
-    return true;
-}
-
-bool OrderForm::mayEnterLines()
-{
-    if (changing() && boxText(box(kClient)).isEmpty()) {
-        showMessage(QStringLiteral("请先选择客户, 然后再输入加工信息!"));
-        box(kClient)->setFocus();
-        return false;
-    }
     return true;
 }
 

@@ -54,7 +54,6 @@ protected:
 
     bool validateHeader() override;
     void numberLines(const QString& number) override;
-    bool mayEnterLines() override;
     // Leaving the rate or the prepayment: false when the value is refused (and reset).
     bool checkBox(QWidget* box) override;
 

@@ -6,6 +6,7 @@
 #include "core/services/Session.h"
 #include "db/Connection.h"
 
+#include <QFrame>
 #include <QStyle>
 
 namespace orders {
@@ -57,6 +58,13 @@ Pro_CheckOrderForm::Pro_CheckOrderForm(QWidget* parent) : OrderForm(description(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"),
         QStringLiteral("按下本钮将会打印审批过的订货单！"), QStyle::SP_FileDialogListView,
         [this] { printOrder(); }, Needs::Nothing, {}, QStringLiteral("ToolButton7"));
+}
+
+void Pro_CheckOrderForm::applyExtras(const QVariantMap& extras)
+{
+    OrderForm::applyExtras(extras);
+    // Nothing of the header is filled at approval: it is shown as it was entered.
+    headerArea()->setEnabled(false);
 }
 
 bool Pro_CheckOrderForm::validateHeader()

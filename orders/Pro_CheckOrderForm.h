@@ -22,6 +22,9 @@ public:
     // (a negative prepayment, a receiving account that is not the organisation's).
     static void bookApproval(db::Connection& connection, const QString& order);
 
+    // Opens the order handed over ("open") for approval, its header only shown.
+    void applyExtras(const QVariantMap& extras) override;
+
 protected:
     // The question before the approval; no means nothing happens.
     bool validateHeader() override;

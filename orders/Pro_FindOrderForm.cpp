@@ -23,6 +23,11 @@ core::QueryDescription Pro_FindOrderForm::description()
                "审批标志, 生成标志, 完成标志 FROM Pro_订货单主表";
     d.tables = {QStringLiteral("Pro_订货单主表")};
     d.filters = {
+        // The search first: the check boxes go to the row below, under it.
+        Filter{.kind = Filter::Kind::ColumnSearch,
+               .caption = "查询内容",
+               .objectName = "Edit1",
+               .chooserObjectName = "ComboBox1"},
         // The dates of the orders, or of their delivery while " 交货日期" is ticked.
         Filter{.kind = Filter::Kind::DateRange,
                .caption = "日期(起)",
@@ -34,10 +39,6 @@ core::QueryDescription Pro_FindOrderForm::description()
                .switchBox = "CheckBox3",
                .switchedColumn = "交活日期"},
         Filter{.kind = Filter::Kind::Flag, .caption = " 交货日期", .objectName = "CheckBox3"},
-        Filter{.kind = Filter::Kind::ColumnSearch,
-               .caption = "查询内容",
-               .objectName = "Edit1",
-               .chooserObjectName = "ComboBox1"},
         Filter{.kind = Filter::Kind::Flag,
                .caption = "未完成订单",
                .column = "完成标志",
@@ -52,12 +53,18 @@ core::QueryDescription Pro_FindOrderForm::description()
                .group = 1},
     };
     d.columns = {
-        {"订单编号", nullptr, Format::Text, 110},       {"填单日期", nullptr, Format::Date, 86},
-        {"交活日期", "交货日期", Format::Date, 86},     {"客户名称", nullptr, Format::Text, 150},
-        {"店名", nullptr, Format::Text, 100},           {"总货款额", nullptr, Format::Money, 80, true},
-        {"预收款额", nullptr, Format::Money, 80, true}, {"已收金额", nullptr, Format::Money, 80, true},
-        {"审批标志", nullptr, Format::Flag, 60},        {"生成标志", nullptr, Format::Flag, 60},
-        {"完成标志", nullptr, Format::Flag, 60},        {"制单人", nullptr, Format::Text, 70},
+        {"订单编号", nullptr, Format::Text, 110},
+        {"填单日期", nullptr, Format::Date, 86},
+        {"交活日期", "交货日期", Format::Date, 86},
+        {"客户名称", nullptr, Format::Text, 130},
+        {"店名", nullptr, Format::Text, 80},
+        {"总货款额", nullptr, Format::Money, 80, true},
+        {"预收款额", nullptr, Format::Money, 80, true},
+        {"已收金额", nullptr, Format::Money, 80, true},
+        {"审批标志", nullptr, Format::Flag, 60},
+        {"生成标志", nullptr, Format::Flag, 60},
+        {"完成标志", nullptr, Format::Flag, 60},
+        {"制单人", nullptr, Format::Text, 70},
     };
     d.footer = {
         {FooterItem::Kind::Count, "订单数合计: "},         {FooterItem::Kind::Label, "金额合计"},
