@@ -204,10 +204,11 @@ Cas_EnterGetMemoryForm::Cas_EnterGetMemoryForm(const DocumentForm& form, QWidget
     m_messages.saved = QStringLiteral("收款单保存成功，并已记入对应的日记帐！");
     m_messages.noticeTitle = QStringLiteral("提示信息");
 
-    if (QAction* undo = command(QStringLiteral("ToolButton4")))
-        undo->setText(QStringLiteral("撤消"));
-    if (QAction* close = command(QStringLiteral("ToolButton7")))
-        close->setText(QStringLiteral("关闭"));
+    for (const auto& [name, caption] : {std::pair{"ToolButton4", "撤消"}, {"ToolButton7", "关闭"}})
+        if (QAction* a = command(QString::fromUtf8(name))) {
+            a->setText(QString::fromUtf8(caption));
+            a->setIconText(QString::fromUtf8(caption));
+        }
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印本单据！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
@@ -307,6 +308,19 @@ void Cas_EnterGetMemoryForm::followLines()
                 if (from.column() <= c && c <= to.column())
                     warnWhenOverpaid();
             });
+}
+
+void Cas_EnterGetMemoryForm::applyExtras(const QVariantMap& extras)
+{
+    DocumentEntryForm::applyExtras(extras);
+    // the amount as the box shows amounts
+    if (!entering())
+        edit(kAmount)->setText(QString::number(amount(), 'f', 2));
+}
+
+void Cas_EnterGetMemoryForm::afterSave(const QString&)
+{
+    edit(kAmount)->setText(QString::number(amount(), 'f', 2));
 }
 
 void Cas_EnterGetMemoryForm::showPayer()

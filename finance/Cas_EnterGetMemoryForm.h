@@ -41,6 +41,9 @@ public:
     QRadioButton* transferButton() const { return m_transfer; }
     core::LookupBox* payerBox() const;
 
+    // A receipt handed over ("open", from the receipt query) is shown as stored.
+    void applyExtras(const QVariantMap& extras) override;
+
 protected:
     // The view window shares the header, lines and print.
     Cas_EnterGetMemoryForm(const core::DocumentForm& form, QWidget* parent);
@@ -49,6 +52,7 @@ protected:
     bool validateLines() override;
     void bookEffects(db::Connection& connection, const SavedDocument& saved) override;
     void headerReset() override;
+    void afterSave(const QString& number) override;
     bool mayEnterLines() override;
     bool checkBox(QWidget* box) override;
     bool receiveHeaderPick(const core::Field& field, const db::RowSet& rows, int row) override;

@@ -38,13 +38,13 @@ core::QueryDescription Cas_FindGetMemoryForm::description()
     };
     d.columns = {
         {"日期", nullptr, Format::Date, 90},
-        {"收款单号", nullptr, Format::Text, 110},
-        {"付款人", nullptr, Format::Text, 150},
+        {"收款单号", nullptr, Format::Text, 125},
+        {"付款人", nullptr, Format::Text, 130},
         {"收款类型", nullptr, Format::Text, 60},
         {"收款金额", nullptr, Format::Money, 90, true},
         {"款项类别", nullptr, Format::Text, 80},
         {"账号", "收款账号", Format::Text, 120},
-        {"款项摘要", nullptr, Format::Text, 160},
+        {"款项摘要", nullptr, Format::Text, 140},
         {"制单人", nullptr, Format::Text, 70},
     };
     d.orderBy = "Cas_收款单主表.收款单号";

@@ -96,6 +96,7 @@ Cas_FindMustGetMemoryForm::Cas_FindMustGetMemoryForm(QWidget* parent)
         b->setParent(states);
         statesLayout->addWidget(b);
     }
+    statesLayout->addStretch(1);
     area->addWidget(states, row, 4, 1, 3);
 }
 

@@ -643,7 +643,8 @@ TEST_P(ReceiptQueryTest, ReceiptQuerySearchesTheLinesNumbersShowsAReceiptAndExpo
     EXPECT_EQ(view.payerBox()->text(), QStringLiteral("华联超市"));
     EXPECT_EQ(view.lines()->rowCount(), 1);
     EXPECT_EQ(view.lines()->value(0, QStringLiteral("收款金额")).toDouble(), 180.0);
-    EXPECT_FALSE(view.command(QStringLiteral("ToolButton1"))->isVisible());
+    EXPECT_FALSE(view.toolButton(QStringLiteral("ToolButton1"))->isVisibleTo(&view));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(view.box("收款金额"))->text(), QStringLiteral("180.00"));
 
     ExportSandbox sandbox;
     press(q, "ToolButton4");
@@ -672,7 +673,8 @@ TEST_P(ReceiptQueryTest, ReceivablesQueryChoosesStateAndClientExportsUnderItsTit
     q->show();
     settle();
     ExportSandbox sandbox;
-    EXPECT_FALSE(q->action(QStringLiteral("ToolButton2"))->isEnabled()) << "nothing queried, nothing to export";
+    EXPECT_FALSE(q->action(QStringLiteral("ToolButton2"))->isEnabled())
+        << "nothing queried, nothing to export";
     press(q, "ToolButton1");
     EXPECT_EQ(shown(q, "对应单号"), (QStringList{"PA20261201001", "PA20261201002", "OL20261210001"}));
     EXPECT_EQ(q->footer()->text(),
