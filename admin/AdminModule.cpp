@@ -1,5 +1,6 @@
 #include "admin/AdminModule.h"
 
+#include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_FindWorkflowForm.h"
 #include "core/WindowRegistry.h"
 
@@ -7,6 +8,7 @@ namespace admin {
 
 void registerWindows()
 {
+    core::registerWindow(QStringLiteral("Sys_EnterUserInfoForm"), [] { return new Sys_EnterUserInfoForm; });
     core::registerWindow(QStringLiteral("Sys_FindWorkflowForm"), [] { return new Sys_FindWorkflowForm; });
 }
 

@@ -1080,6 +1080,8 @@ void RecordEditForm::clearDetails()
 void RecordEditForm::writeDetails(db::Connection& c, const QString& key)
 {
     for (const Detail& d : std::as_const(m_details)) {
+        if (d.grid->writtenByWindow)
+            continue;
         const QString table = QString::fromUtf8(d.grid->table);
         const QString recordColumn = QString::fromUtf8(d.grid->recordColumn);
         const QString rowKey = QString::fromUtf8(d.grid->rowKey);

@@ -132,6 +132,9 @@ struct DetailGrid
     // Deleting the record deletes its rows in the same transaction: a number given again later
     // must not inherit them.
     bool goesWithRecord = true;
+    // The window writes the rows itself in writeNew and writeModified (a user's rights are
+    // written again whole under the lock of the user's row); the base then writes none.
+    bool writtenByWindow = false;
 };
 
 // The record's photo (PhotoBox): the column holding its JPEG stream and its place in the edit
@@ -255,10 +258,10 @@ public:
     bool modifyFlag() const { return m_state == State::Modify; }
 
     // The toolbar actions; the keys run the same.
-    void newRecord();          // 新建, Ctrl+N
-    void modifyRecord();       // 修改
-    void deleteRecord();       // 删除, Delete in the grid
-    void saveRecord();         // 保存, Ctrl+S
+    virtual void newRecord();    // 新建, Ctrl+N
+    virtual void modifyRecord(); // 修改
+    void deleteRecord();         // 删除, Delete in the grid
+    virtual void saveRecord();   // 保存, Ctrl+S
     void cancelEdit();         // 取消 (退出 is closeWindow)
     virtual void exportList(); // 导出, where the window has it
 
