@@ -505,6 +505,11 @@ TEST_P(OrderWindowsTest, TaskListOffersTheOrdersOfItsTaskAndOpensTheTaskWindow)
     EXPECT_EQ(opened[0][0].toString(), QStringLiteral("Pro_CheckOrderForm"));
     EXPECT_EQ(opened[0][1].toString(), kOrder);
 
+    Pro_CheckOrderForm* check = window<Pro_CheckOrderForm>(kOrder);
+    w->watchTarget(check);
+    click(check, "ToolButton3");
+    EXPECT_EQ(shown(w), QStringList{QStringLiteral("PA20261212003")}) << "the approved order leaves the list";
+
     client->clear();
     conn().exec(QStringLiteral("Delete From Pro_订货单主表 Where 审批标志=0"));
     w->runQuery();
