@@ -538,6 +538,11 @@ bool Cas_EnterGetMemoryForm::validateHeader()
             c.focus->setFocus();
             return false;
         }
+    // A date emptied and never left is today's, as leaving it would have made it: the journal
+    // rows are dated with it.
+    auto* date = findChild<QDateEdit*>(QStringLiteral("DateEdit1"));
+    if (!enteredDate(date).isValid())
+        date->setDate(Clock::today());
     return true;
 }
 

@@ -335,6 +335,9 @@ TEST_P(ReceiptTest, ReceiptsSettleReceivablesMoveOrdersAndPostTheirJournalRows)
         EXPECT_EQ(receivables(), c.receivables);
         EXPECT_EQ(orders(), c.orders);
         if (c.journal.isEmpty()) {
+            EXPECT_TRUE(
+                messages().contains(QStringLiteral("请注意, 您所选择单据的金额大于付款单的支付金额！")))
+                << "1180.00 picked for 500.00";
             EXPECT_TRUE(w->entering()) << "the input stays";
             EXPECT_EQ(w->lines()->rowCount(), 2);
             EXPECT_EQ(count(QStringLiteral("Cas_收款单主表")), 0);
