@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -443,6 +444,38 @@ TEST_P(MaterialWindowTest, AMaterialThatCannotBeDeletedKeepsItsStockRow)
     EXPECT_EQ(count(QStringLiteral("Bas_物料信息表")), 1);
     EXPECT_EQ(count(QStringLiteral("Lib_库存信息表")), 1)
         << "the stock row goes with its material or not at all";
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
+// Answers the delete question after another workstation received stock of the material.
+class StockArrivesDuringTheQuestion : public test::MessageRecorder
+{
+public:
+    explicit StockArrivesDuringTheQuestion(std::function<void()> arrive) : m_arrive(std::move(arrive)) {}
+    bool ask(const QString& title, const QString& text, Icon icon) override
+    {
+        m_arrive();
+        return MessageRecorder::ask(title, text, icon);
+    }
+
+private:
+    std::function<void()> m_arrive;
+};
+
+TEST_P(MaterialWindowTest, StockReceivedWhileTheDeleteIsAskedKeepsTheMaterial)
+{
+    addMaterial(QStringLiteral("00100001"), QStringLiteral("铜版纸"));
+    addStockRow(QStringLiteral("00100001"), 0, 0);
+    auto* w = open<Bas_InitMaterInfoForm>();
+    StockArrivesDuringTheQuestion answering(
+        [this] { conn().exec(QStringLiteral("Update Lib_库存信息表 Set 实有库存=10, 库存成本=40")); });
+    core::MessageService::install(&answering);
+    click(w, "ToolButton3");
+    core::MessageService::install(&messages());
+    EXPECT_EQ(answering.lastText(),
+              QStringLiteral("该物料还有库存数量或库存金额, 不能删除! 请先将库存出库或盘点为零。"));
+    EXPECT_EQ(count(QStringLiteral("Bas_物料信息表")), 1);
+    EXPECT_EQ(count(QStringLiteral("Lib_库存信息表")), 1);
     EXPECT_TRUE(logTexts().isEmpty());
 }
 
