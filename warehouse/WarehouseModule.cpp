@@ -1,7 +1,24 @@
 #include "warehouse/WarehouseModule.h"
 
+#include "core/WindowRegistry.h"
+#include "warehouse/Lib_EnterInLibNoteForm.h"
+#include "warehouse/Lib_EnterOutLibNoteForm.h"
+#include "warehouse/Lib_FindInLibNoteForm.h"
+#include "warehouse/Lib_FindOutLibNoteForm.h"
+#include "warehouse/Lib_ShowInLibNoteForm.h"
+#include "warehouse/Lib_ShowOutLibNoteForm.h"
+
 namespace warehouse {
 
-void registerWindows() {}
+void registerWindows()
+{
+    core::registerWindow(QStringLiteral("Lib_EnterInLibNoteForm"), [] { return new Lib_EnterInLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_ShowInLibNoteForm"), [] { return new Lib_ShowInLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_EnterOutLibNoteForm"),
+                         [] { return new Lib_EnterOutLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_ShowOutLibNoteForm"), [] { return new Lib_ShowOutLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_FindInLibNoteForm"), [] { return new Lib_FindInLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_FindOutLibNoteForm"), [] { return new Lib_FindOutLibNoteForm; });
+}
 
 } // namespace warehouse
