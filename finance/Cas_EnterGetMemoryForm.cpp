@@ -202,7 +202,6 @@ Cas_EnterGetMemoryForm::Cas_EnterGetMemoryForm(const DocumentForm& form, QWidget
     m_messages.newWhileEntering = QStringLiteral("您已经新建了一条记录, 请先完成该记录后再进行新建!");
     m_messages.noLines = QStringLiteral("收款单没有选择对应的送货单!");
     m_messages.saved = QStringLiteral("收款单保存成功，并已记入对应的日记帐！");
-    m_messages.noticeTitle = QStringLiteral("提示信息");
 
     for (const auto& [name, caption] : {std::pair{"ToolButton4", "撤消"}, {"ToolButton7", "关闭"}})
         if (QAction* a = command(QString::fromUtf8(name))) {

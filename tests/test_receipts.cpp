@@ -1,11 +1,13 @@
 // Receipts through their windows: what a saved receipt does to the receivables, the orders,
 // the journal and the account balances, the saves that must change nothing, two
 // workstations on one receivable, and the receipt and receivables queries with their exports.
+#include "app/AppModule.h"
 #include "core/ChooserBox.h"
 #include "core/ColumnChooser.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
+#include "core/WindowRegistry.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
 #include "core/services/MoneyLedger.h"
@@ -721,6 +723,17 @@ TEST_P(ReceiptQueryTest, ReceivablesQueryChoosesStateAndClientExportsUnderItsTit
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("Pro_ShowOrderFrom"));
     EXPECT_EQ(opened.at(0).at(1).toString(), QStringLiteral("SN001"));
+
+    // The main window opens it by that name from the registry, and it shows the order asked for.
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    const WindowFactory make = windowFactory(QStringLiteral("Pro_ShowOrderFrom"));
+    ASSERT_TRUE(make);
+    std::unique_ptr<QWidget> order(make());
+    qobject_cast<FunctionWindow*>(order.get())
+        ->applyExtras({{QStringLiteral("open"), QStringLiteral("PA20261201001")}});
+    EXPECT_EQ(qobject_cast<DocumentEntryForm*>(order.get())->documentNumber(),
+              QStringLiteral("PA20261201001"));
 }
 
 ERP_ON_EVERY_BACKEND(ReceiptTest);
