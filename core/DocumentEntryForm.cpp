@@ -708,6 +708,8 @@ bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesI
     m_number = number;
     setMode(Mode::View);
     afterSave(number);
+    // A task list that opened this window reads its rows again.
+    emit saved();
     return true;
 }
 

@@ -844,6 +844,7 @@ void RecordEditForm::saveRecord()
         showError(QString(), e.text());
     }
     reloadList(key);
+    emit saved();
 }
 
 void RecordEditForm::cancelEdit()
