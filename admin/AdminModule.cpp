@@ -1,7 +1,11 @@
 #include "admin/AdminModule.h"
 
+#include "admin/Sys_BackupDataBaseForm.h"
+#include "admin/Sys_ChangePasswordForm.h"
 #include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_FindWorkflowForm.h"
+#include "admin/Sys_MemoAdminForm.h"
+#include "admin/Sys_SetFaverFunctionForm.h"
 #include "core/WindowRegistry.h"
 
 namespace admin {
@@ -10,6 +14,11 @@ void registerWindows()
 {
     core::registerWindow(QStringLiteral("Sys_EnterUserInfoForm"), [] { return new Sys_EnterUserInfoForm; });
     core::registerWindow(QStringLiteral("Sys_FindWorkflowForm"), [] { return new Sys_FindWorkflowForm; });
+    core::registerWindow(QStringLiteral("Sys_ChangePasswordForm"), [] { return new Sys_ChangePasswordForm; });
+    core::registerWindow(QStringLiteral("Sys_SetFaverFunctionForm"),
+                         [] { return new Sys_SetFaverFunctionForm; });
+    core::registerWindow(QStringLiteral("Sys_MemoAdminForm"), [] { return new Sys_MemoAdminForm; });
+    core::registerWindow(QStringLiteral("Sys_BackupDataBaseForm"), [] { return new Sys_BackupDataBaseForm; });
 }
 
 } // namespace admin

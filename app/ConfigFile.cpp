@@ -128,6 +128,7 @@ bool ConfigFile::load()
     read("Password", "PWD", &password);
     read("DBName", "DBName", &databaseName);
     read("Help", "WebAddress", &helpAddress);
+    read("Backup", "Backup", &backupFolder);
     backend = db::Backend::SqlServer;
     backendText.clear();
     read("Backend", "Backend", &backendText);

@@ -45,6 +45,8 @@ public:
     db::Backend backend = db::Backend::SqlServer;
     QString backendText;
     QString helpAddress; // [Help] WebAddress: the page that 在线帮助 opens
+    // [Backup] Backup: where 数据库备份 writes; empty: Backup beside the program
+    QString backupFolder;
 
     db::ConnectionSettings connectionSettings() const;
 

@@ -167,6 +167,20 @@ void MainForm::applyConfig(const ConfigFile& config)
     // Data-entry windows give this input method to their Chinese text boxes.
 }
 
+bool MainForm::writeConfigValue(const QString& section, const QString& key, const QString& value)
+{
+    ConfigFile config(QDir(m_directory).filePath(QStringLiteral("Database.bin")));
+    return config.write(section, key, value);
+}
+
+QString MainForm::backupFolder() const
+{
+    ConfigFile config(QDir(m_directory).filePath(QStringLiteral("Database.bin")));
+    config.load();
+    const QString folder = config.backupFolder.trimmed();
+    return QDir(m_directory).absoluteFilePath(folder.isEmpty() ? QStringLiteral("Backup") : folder);
+}
+
 void MainForm::setBackgroundPicture(const QString& path)
 {
     // A missing or unreadable picture leaves the plain background.

@@ -56,6 +56,9 @@ public:
     void loadFavouriteButtons() override { LoadFavouriteButtons(); }
     void refreshMemoList() override { RefreshMemoList(); }
     void clickMenuItemByCaption(const QString& caption) override { ClickMenuItemByCaption(caption); }
+    QString programFolder() const override { return m_directory; }
+    bool writeConfigValue(const QString& section, const QString& key, const QString& value) override;
+    QString backupFolder() const override;
     const QString& programDirectory() const { return m_directory; }
 
     // Status bar panel 0..6.

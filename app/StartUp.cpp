@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "admin/BackupProgressDialog.h"
+#include "admin/DatabaseBackup.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
 #include "db/Connection.h"
@@ -127,7 +129,19 @@ StartUp::Result StartUp::restore(const QString& backupFile, const ConnectAnswer&
 {
     const QString path = QDir::toNativeSeparators(QFileInfo(backupFile).absoluteFilePath());
     try {
-        if (m_config.backend == db::Backend::SQLite) {
+        // A backup of the other kind of database would be placed as a database that no program
+        // can open, or handed to a server that cannot read it.
+        admin::DatabaseBackup::checkRestorable(path, m_config.backend);
+        if (m_config.backend == db::Backend::PostgreSQL) {
+            // Into a new database of the configured name; an existing one is refused, as on
+            // SQLite. The server cannot read a file of the workstation: the client programs
+            // restore it.
+            admin::BackupProgressDialog dialog(QStringLiteral("正在恢复数据库, 请稍候..."));
+            dialog.show();
+            db::ConnectionSettings server = maintenanceSettings(m_config.backend, login);
+            admin::DatabaseBackup::restorePostgres(server, m_config.databaseName.trimmed(), path,
+                                                   dialog.progress());
+        } else if (m_config.backend == db::Backend::SQLite) {
             // Like a server restoring without REPLACE: a database that exists stays as it is.
             db::Connection::restoreSqliteFile(path, m_config.connectionSettings().sqliteFile());
         } else {
@@ -151,6 +165,9 @@ StartUp::Result StartUp::restore(const QString& backupFile, const ConnectAnswer&
         }
     } catch (const db::Error& e) {
         core::showError(QString(), e.text());
+        return Result::RestoreFailed;
+    } catch (const admin::BackupError& e) {
+        core::showError(QString(), e.message());
         return Result::RestoreFailed;
     }
     core::showMessage(QStringLiteral("新数据库连接完成,请重新运行程序!"));
