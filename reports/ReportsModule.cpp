@@ -1,7 +1,17 @@
 #include "reports/ReportsModule.h"
 
+#include "core/WindowRegistry.h"
+#include "reports/Rep_LibCountInOutFrom.h"
+#include "reports/Rep_LibFlowReportFrom.h"
+#include "reports/Rep_LibStatusFrom.h"
+
 namespace reports {
 
-void registerWindows() {}
+void registerWindows()
+{
+    core::registerWindow(QStringLiteral("Rep_LibCountInOutFrom"), [] { return new Rep_LibCountInOutFrom; });
+    core::registerWindow(QStringLiteral("Rep_LibFlowReportFrom"), [] { return new Rep_LibFlowReportFrom; });
+    core::registerWindow(QStringLiteral("Rep_LibStatusFrom"), [] { return new Rep_LibStatusFrom; });
+}
 
 } // namespace reports

@@ -290,6 +290,7 @@ bool Report::loadFromData(const QByteArray& json)
         const QJsonObject link = bo.value(QLatin1String("link")).toObject();
         band.masterField = link.value(QLatin1String("master")).toString();
         band.detailField = link.value(QLatin1String("detail")).toString();
+        band.skipEmptyGroups = link.value(QLatin1String("skipEmpty")).toBool();
         for (const QJsonValue& o : bo.value(QLatin1String("objects")).toArray()) {
             const QJsonObject oo = o.toObject();
             Object object;
@@ -443,24 +444,27 @@ std::vector<Report::Page> Report::layout() const
     const db::RowSet* masterRows = master ? dataset(master->dataset) : nullptr;
     const int masterCount = master ? (masterRows ? masterRows->rowCount() : 0) : 1;
     for (int m = 0; m < masterCount; ++m) {
+        const db::RowSet* detailRows = detail ? dataset(detail->dataset) : nullptr;
+        std::vector<int> rows;
+        bool linked = false;
+        if (detailRows) {
+            const int masterColumn =
+                masterRows && !detail->masterField.isEmpty() ? masterRows->columnIndex(detail->masterField) : -1;
+            const int detailColumn =
+                detail->detailField.isEmpty() ? -1 : detailRows->columnIndex(detail->detailField);
+            linked = master && masterColumn >= 0 && detailColumn >= 0;
+            const QString key = linked ? db::Field(masterRows->value(m, masterColumn)).asString() : QString();
+            for (int r = 0; r < detailRows->rowCount(); ++r)
+                if (!linked || db::Field(detailRows->value(r, detailColumn)).asString() == key)
+                    rows.push_back(r);
+        }
+        if (linked && rows.empty() && detail->skipEmptyGroups)
+            continue;
         if (master) {
             scope.rows[master->dataset] = m;
             makeRoom(master->height, false);
             place(*master);
         }
-        const db::RowSet* detailRows = detail ? dataset(detail->dataset) : nullptr;
-        if (!detailRows)
-            continue;
-        std::vector<int> rows;
-        const int masterColumn =
-            masterRows && !detail->masterField.isEmpty() ? masterRows->columnIndex(detail->masterField) : -1;
-        const int detailColumn =
-            detail->detailField.isEmpty() ? -1 : detailRows->columnIndex(detail->detailField);
-        const bool linked = master && masterColumn >= 0 && detailColumn >= 0;
-        const QString key = linked ? db::Field(masterRows->value(m, masterColumn)).asString() : QString();
-        for (int r = 0; r < detailRows->rowCount(); ++r)
-            if (!linked || db::Field(detailRows->value(r, detailColumn)).asString() == key)
-                rows.push_back(r);
         if (rows.empty())
             continue;
         scope.sumRows[detail->dataset] = rows;

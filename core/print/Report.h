@@ -76,6 +76,9 @@ public:
         // Detail rows that belong to the master row: the detail column equals the master column.
         QString masterField;
         QString detailField;
+        // A master row none of whose detail rows is bound prints nothing (a material that did not
+        // move in a flow report's range): the rows are groups, not a list.
+        bool skipEmptyGroups = false;
         QList<Object> objects;
     };
 

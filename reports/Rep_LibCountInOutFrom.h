@@ -1,0 +1,29 @@
+#pragma once
+
+#include "reports/ReportForm.h"
+#include "reports/ResultTable.h"
+
+namespace reports {
+
+// 出入库量统计表 and 出入库额统计表: per warehouse and material, the opening balance, the
+// receipts and issues of a date range and the closing balance, worked back from the stock
+// held now and the movements booked since.
+class Rep_LibCountInOutFrom : public ReportForm
+{
+    Q_OBJECT
+public:
+    explicit Rep_LibCountInOutFrom(QWidget* parent = nullptr);
+
+    ResultTable* result() const { return m_result; }
+
+protected:
+    bool compute(StatisticsProgress& progress) override;
+    void printReport() override;
+    void exportReport() override;
+    int columnOfField(const QString& field) const override { return m_result->columnOf(field); }
+
+private:
+    ResultTable* m_result;
+};
+
+} // namespace reports

@@ -1,0 +1,87 @@
+#include "reports/Rep_LibStatusFrom.h"
+
+#include "core/ChooserBox.h"
+#include "core/WindowServices.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
+#include "core/services/Clock.h"
+#include "db/Connection.h"
+
+namespace reports {
+
+namespace {
+
+using core::Format;
+
+const QStringList kFields = {QStringLiteral("仓库编号"), QStringLiteral("物料编号"),
+                             QStringLiteral("物料描述"), QStringLiteral("规格"),
+                             QStringLiteral("单位"),     QStringLiteral("实有库存"),
+                             QStringLiteral("平均成本"), QStringLiteral("库存成本")};
+
+QList<core::GridColumn> gridColumns()
+{
+    return {{"仓库编号"},
+            {"物料编号"},
+            {"物料描述"},
+            {"规格"},
+            {"单位"},
+            {"实有库存", nullptr, Format::Quantity},
+            {"平均成本", nullptr, Format::Price},
+            {"库存成本", nullptr, Format::Money, 0, true}};
+}
+
+} // namespace
+
+Rep_LibStatusFrom::Rep_LibStatusFrom(QWidget* parent)
+    : ReportForm("Rep_LibStatusFrom", "库存情况表", OrganisationBox | CategoryRange | WarehouseBox, parent),
+      m_result(new ResultTable(kFields, gridColumns(), this))
+{
+    setResultModel(m_result);
+}
+
+bool Rep_LibStatusFrom::compute(StatisticsProgress& progress)
+{
+    QVariantList params{organisationNumber()};
+    QString sql = QStringLiteral(
+        "SELECT Bas_物料信息表.物料描述, Lib_库存信息表.*, Bas_物料信息表.单位, Bas_物料信息表.规格, "
+        "Bas_物料信息表.库存单位, Bas_物料信息表.条形码, Bas_物料信息表.物料类型, Bas_物料信息表.类别编号 "
+        "FROM Lib_库存信息表 LEFT OUTER JOIN Bas_物料信息表 ON Lib_库存信息表.物料编号 = "
+        "Bas_物料信息表.物料编号 "
+        "Where (Lib_库存信息表.机构编号=?)");
+    if (!warehouse().isEmpty()) {
+        sql += QStringLiteral(" AND (Lib_库存信息表.仓库编号=?)");
+        params << warehouse();
+    }
+    sql += categoryCondition(QStringLiteral("Bas_物料信息表.类别编号"), categoryFromBox()->key(),
+                             categoryToBox()->key(), params);
+    sql += QStringLiteral(" Order By Lib_库存信息表.仓库编号, Lib_库存信息表.物料编号");
+    if (!progress.advance(QStringLiteral("正在读取库存...")))
+        return false;
+    const db::RowSet rows = core::mainConnection().query(sql, params);
+    if (!progress.advance())
+        return false;
+    m_result->setRowSet(rows);
+    showTotals(*m_result, QStringLiteral("合计"));
+    return true;
+}
+
+void Rep_LibStatusFrom::printReport()
+{
+    auto report = std::make_unique<print::Report>();
+    report->loadFromFile(print::templatePath(QStringLiteral("库存情况表")));
+    report->setDataset(QStringLiteral("MainDB"), m_result->toRowSet());
+    report->setText(QStringLiteral("Memo2"), QStringLiteral("仓库名称：") + boxText(warehouseBox()) +
+                                                 QStringLiteral("类别：") + boxText(categoryFromBox()) +
+                                                 QStringLiteral(" 至 ") + boxText(categoryToBox()));
+    preview(std::move(report));
+}
+
+void Rep_LibStatusFrom::exportReport()
+{
+    const auto source = m_result->exportSource(kFields, kFields);
+    exportSource(*source, {{1, 3, boxText(warehouseBox())},
+                           {2, 3, QStringLiteral("(库存情况表)")},
+                           {3, 3, shortDate(core::Clock::today())}});
+}
+
+} // namespace reports

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/FunctionWindow.h"
+#include "core/print/GridExport.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QProgressDialog;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+namespace print {
+class Report;
+}
+
+namespace core {
+class ChooserBox;
+class DateBox;
+} // namespace core
+
+namespace reports {
+
+// The condition boxes a report window carries besides its own.
+enum ReportCondition : unsigned
+{
+    OrganisationBox = 0x1, // 机构名称: the signed-in organisation, shown by name, not changed
+    DateRange = 0x2, // 日期(起) and 日期(止): 30 days back to today; an emptied box takes its default
+    CategoryRange = 0x4, // 物料类别 至 物料类别: the first alone, or both as an inclusive range
+    WarehouseBox = 0x8,  // 仓库名称
+};
+
+// The progress of a long 统计: shown once it lasts, with a button that cancels it.
+class StatisticsProgress
+{
+public:
+    explicit StatisticsProgress(QWidget* parent);
+    ~StatisticsProgress();
+    // False once the user has cancelled; keeps the window answering meanwhile.
+    bool advance(const QString& label = QString());
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    int m_steps = 0;
+};
+
+// A report window: the conditions page ("统计条件设置") and the result page ("统计结果窗口"),
+// and the commands 统计, 打印, 导出 and 退出. 统计 builds the result and brings its page
+// forward; a 统计 cancelled, refused or failed keeps the result there was. 打印 and 导出 check
+// the right of the window's caption first; 导出 is refused before a first 统计.
+class ReportForm : public core::FunctionWindow
+{
+    Q_OBJECT
+public:
+    ReportForm(const char* component, const char* caption, unsigned conditions, QWidget* parent = nullptr);
+    ~ReportForm() override;
+
+    void runStatistics(); // 统计
+    void printResult();   // 打印
+    void exportResult();  // 导出
+
+    QTabWidget* pages() const { return m_pages; }
+    QTableView* grid() const { return m_grid; }
+    QLabel* footer() const { return m_footer; }
+    QToolButton* toolButton(const QString& objectName) const;
+    bool hasResult() const { return m_hasResult; }
+
+    QDate dateFrom() const;
+    QDate dateTo() const;
+    core::DateBox* dateFromBox() const { return m_dateFrom; }
+    core::DateBox* dateToBox() const { return m_dateTo; }
+    QString organisationNumber() const;
+    QString organisationText() const;
+    core::ChooserBox* warehouseBox() const { return m_warehouse; }
+    core::ChooserBox* categoryFromBox() const { return m_categoryFrom; }
+    core::ChooserBox* categoryToBox() const { return m_categoryTo; }
+    QString warehouse() const;
+    QString boxText(QComboBox* box) const;
+
+    // "hideColumns": the grid's columns of these fields are hidden (and stay hidden).
+    void applyExtras(const QVariantMap& extras) override;
+
+protected:
+    // Builds the result; false when the user cancelled. Throws db::Error or core::Refusal;
+    // the result shown stays as it was until this returns true.
+    virtual bool compute(StatisticsProgress& progress) = 0;
+    virtual void printReport() = 0;
+    virtual void exportReport() = 0;
+    // The grid column of a field, -1 when none.
+    virtual int columnOfField(const QString& field) const = 0;
+
+    QGridLayout* conditionArea() const { return m_conditions; }
+    // The next free row of the conditions page.
+    int nextRow() const;
+    void setResultModel(QAbstractItemModel* model);
+    void setFooterText(const QString& text);
+    // The footer: the label, then the sum of every total column the grid shows.
+    void showTotals(const class ResultTable& result, const QString& label);
+    // Opens another function's window for a document number, in the main window's area when
+    // this window is in it. False when the program has no such window.
+    bool openDocument(const QString& component, const QString& number);
+    // The workstation's short date, as title cells and condition lines show dates.
+    static QString shortDate(const QDate& date);
+    // Writes the source below the title cells; the log line after a written workbook.
+    void exportSource(print::ExportSource& source, QList<print::TitleCell> titles,
+                      const QString& logText = {});
+    // The template of the folder Reports with the report's rows bound, shown in the preview.
+    void preview(std::unique_ptr<print::Report> report);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildConditions(unsigned conditions);
+
+    QTabWidget* m_pages;
+    QGridLayout* m_conditions;
+    QTableView* m_grid;
+    QLabel* m_footer;
+    QLabel* m_hint;
+    QList<QToolButton*> m_tools;
+    QComboBox* m_organisation = nullptr;
+    core::DateBox* m_dateFrom = nullptr;
+    core::DateBox* m_dateTo = nullptr;
+    core::ChooserBox* m_categoryFrom = nullptr;
+    core::ChooserBox* m_categoryTo = nullptr;
+    core::ChooserBox* m_warehouse = nullptr;
+    bool m_hasResult = false;
+};
+
+// The category condition of a column: equal to the first category alone, between both
+// inclusive; the second alone is no condition. Bound values go to params.
+QString categoryCondition(const QString& column, const QString& from, const QString& to,
+                          QVariantList& params);
+
+} // namespace reports

@@ -1,0 +1,335 @@
+// The stock reports: the in/out statistics against a recomputation from the movement rows,
+// their conditions, export and print.
+#include "core/ChooserBox.h"
+#include "core/DateBox.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/GridExport.h"
+#include "core/print/Report.h"
+#include "core/print/ReportPreview.h"
+#include "reports/Rep_LibCountInOutFrom.h"
+#include "reports/Rep_LibFlowReportFrom.h"
+#include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPdfDocument>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using reports::Rep_LibCountInOutFrom;
+
+struct Move
+{
+    const char* warehouse;
+    const char* material;
+    QDate date;
+    double in, inPrice, out, outPrice;
+};
+
+struct Stock
+{
+    const char* warehouse;
+    const char* material;
+    double quantity, value;
+};
+
+// The ledger: today is 2026-12-12, the default range 2026-11-12 to 2026-12-12.
+const Stock kStock[] = {
+    {"1891", "M1", 10, 100},
+    {"1892", "M3", 7, 14.7},
+    {"1892", "M4", 0, 0}, // neither stock nor value: not listed
+};
+const Move kMoves[] = {
+    {"1891", "M1", {2026, 11, 20}, 5, 10, 0, 0},
+    {"1891", "M1", {2026, 11, 25}, 0, 0, 2, 10},
+    {"1891", "M1", {2026, 12, 13}, 3, 10, 0, 0},  // after the range, up to tomorrow
+    {"1891", "M1", {2026, 12, 20}, 100, 1, 0, 0}, // later still: not counted
+    {"1892", "M1", {2026, 11, 21}, 1, 10, 1, 10}, // the same material in another warehouse
+    {"1891", "M2", {2026, 11, 15}, 4, 2.5, 0, 0}, // moved, and now empty
+    {"1891", "M2", {2026, 11, 30}, 0, 0, 4, 2.5},
+    {"1892", "M3", {2026, 10, 1}, 1, 2.1, 1, 2.1}, // before the range
+    {"1892", "M3", {2026, 12, 1}, 7, 2.1, 0, 0},
+};
+
+class ExportSandbox
+{
+public:
+    ExportSandbox()
+    {
+        auto& env = print::exportEnvironment();
+        env.directory = m_dir.path();
+        env.openFile = [this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        };
+    }
+    ~ExportSandbox() { print::resetExportEnvironment(); }
+    QStringList opened;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class StockReportTest : public test::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        addWarehouse(QStringLiteral("1891"), QStringLiteral("原料仓"));
+        addWarehouse(QStringLiteral("1892"), QStringLiteral("成品仓"));
+        for (const char* category : {"A1", "A2", "A3"})
+            conn().insert(QStringLiteral("Bas_物料类别表"),
+                          {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                           {QStringLiteral("类别编号"), QString::fromUtf8(category)},
+                           {QStringLiteral("类别名称"), QString::fromUtf8(category)}});
+        const char* materials[][2] = {{"M1", "A1"}, {"M2", "A2"}, {"M3", "A3"}, {"M4", "A2"}};
+        for (const auto& m : materials)
+            conn().insert(QStringLiteral("Bas_物料信息表"),
+                          {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                           {QStringLiteral("物料编号"), QString::fromUtf8(m[0])},
+                           {QStringLiteral("物料描述"), QStringLiteral("物料") + QString::fromUtf8(m[0])},
+                           {QStringLiteral("类别编号"), QString::fromUtf8(m[1])},
+                           {QStringLiteral("单位"), QStringLiteral("张")}});
+        for (const Stock& s : kStock)
+            conn().insert(QStringLiteral("Lib_库存信息表"),
+                          {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                           {QStringLiteral("仓库编号"), QString::fromUtf8(s.warehouse)},
+                           {QStringLiteral("物料编号"), QString::fromUtf8(s.material)},
+                           {QStringLiteral("实有库存"), s.quantity},
+                           {QStringLiteral("库存成本"), s.value}});
+        for (const Move& m : kMoves)
+            conn().insert(
+                QStringLiteral("Lib_库存变动表"),
+                {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                 {QStringLiteral("仓库编号"), QString::fromUtf8(m.warehouse)},
+                 {QStringLiteral("物料编号"), QString::fromUtf8(m.material)},
+                 {QStringLiteral("单据日期"), m.date},
+                 {QStringLiteral("入库数量"), m.in},
+                 {QStringLiteral("入库单价"), m.inPrice},
+                 {QStringLiteral("出库数量"), m.out},
+                 {QStringLiteral("出库单价"), m.outPrice},
+                 {QStringLiteral("单据类型"), m.in ? QStringLiteral("入库单") : QStringLiteral("出库单")},
+                 {QStringLiteral("类型编号"), m.in ? QStringLiteral("101") : QStringLiteral("201")}});
+    }
+
+    Rep_LibCountInOutFrom* openCount(const char* caption = "出入库额统计表")
+    {
+        auto* w = open<Rep_LibCountInOutFrom>();
+        w->setWindowTitle(QString::fromUtf8(caption));
+        return w;
+    }
+
+    static void clickTool(reports::ReportForm* w, const char* button)
+    {
+        QTest::mouseClick(w->toolButton(QString::fromUtf8(button)), Qt::LeftButton);
+    }
+
+    static QString printedText(QWidget* preview)
+    {
+        auto* p = qobject_cast<print::ReportPreview*>(preview);
+        if (!p)
+            return QString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        EXPECT_TRUE(p->report().writePdf(path));
+        QPdfDocument pdf;
+        pdf.load(path);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text();
+        delete p;
+        return text;
+    }
+
+    static QWidget* lastPreview()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<print::ReportPreview*>(w))
+                return w;
+        return nullptr;
+    }
+};
+
+// Every figure of the in/out statistics recomputed from the fixture's rows: the stock now,
+// the movements of the range and those after it up to tomorrow.
+TEST_P(StockReportTest, InOutStatisticsMatchTheMovementRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* warehouse;
+        const char* categoryFrom;
+        const char* categoryTo;
+        QStringList rows; // warehouse/material, in any order
+    } cases[] = {
+        {"everything", "", "", "", {"1891/M1", "1891/M2", "1892/M1", "1892/M3"}},
+        {"one warehouse", "1891", "", "", {"1891/M1", "1891/M2"}},
+        {"one category", "", "A1", "", {"1891/M1", "1892/M1"}},
+        {"two categories", "", "A2", "A3", {"1891/M2", "1892/M3"}},
+        {"the second category alone", "", "", "A1", {"1891/M1", "1891/M2", "1892/M1", "1892/M3"}},
+    };
+    const QDate from(2026, 11, 12), to(2026, 12, 12), tomorrow(2026, 12, 13);
+    auto* w = openCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->warehouseBox()->setKey(QString::fromUtf8(c.warehouse));
+        w->categoryFromBox()->setKey(QString::fromUtf8(c.categoryFrom));
+        w->categoryToBox()->setKey(QString::fromUtf8(c.categoryTo));
+        clickTool(w, "ToolButton1");
+        const reports::ResultTable& result = *w->result();
+        QStringList got;
+        for (int r = 0; r < result.rowCount(); ++r) {
+            const QString warehouse = result.value(r, QStringLiteral("仓库编号")).toString();
+            const QString material = result.value(r, QStringLiteral("物料编号")).toString();
+            got << warehouse + QLatin1Char('/') + material;
+            double now = 0, nowValue = 0, in = 0, inValue = 0, out = 0, outValue = 0;
+            double inAfter = 0, inValueAfter = 0, outAfter = 0, outValueAfter = 0;
+            for (const Stock& s : kStock)
+                if (warehouse == QLatin1String(s.warehouse) && material == QLatin1String(s.material))
+                    now = s.quantity, nowValue = s.value;
+            for (const Move& m : kMoves) {
+                if (warehouse != QLatin1String(m.warehouse) || material != QLatin1String(m.material))
+                    continue;
+                const float inPrice = float(m.inPrice), outPrice = float(m.outPrice);
+                if (m.date >= from && m.date <= to)
+                    in += m.in, inValue += double(inPrice) * m.in, out += m.out,
+                        outValue += double(outPrice) * m.out;
+                else if (m.date > to && m.date <= tomorrow)
+                    inAfter += m.in, inValueAfter += double(inPrice) * m.in, outAfter += m.out,
+                        outValueAfter += double(outPrice) * m.out;
+            }
+            const double closing = now + outAfter - inAfter;
+            const double closingValue = float(nowValue) + outValueAfter - inValueAfter;
+            auto figure = [&](const char* field) {
+                return result.value(r, QString::fromUtf8(field)).toDouble();
+            };
+            SCOPED_TRACE(got.last().toStdString());
+            EXPECT_NEAR(figure("入库合计"), in, 1e-6);
+            EXPECT_NEAR(figure("入库总价"), inValue, 1e-4);
+            EXPECT_NEAR(figure("出库合计"), out, 1e-6);
+            EXPECT_NEAR(figure("出库总价"), outValue, 1e-4);
+            EXPECT_NEAR(figure("期未结余"), closing, 1e-6);
+            EXPECT_NEAR(figure("期初余额"), closing + out - in, 1e-6);
+            EXPECT_NEAR(figure("期未金额"), closingValue, 1e-3);
+            EXPECT_NEAR(figure("期初金额"), closingValue + outValue - inValue, 1e-3);
+        }
+        got.sort();
+        QStringList expected = c.rows;
+        expected.sort();
+        EXPECT_EQ(got, expected);
+    }
+    // Moved in the range and empty now: closing 0, opening the issues less the receipts.
+    for (int r = 0; r < w->result()->rowCount(); ++r) {
+        if (w->result()->value(r, QStringLiteral("物料编号")).toString() == u"M3") {
+            EXPECT_EQ(w->result()->value(r, QStringLiteral("仓库名称")).toString(), QStringLiteral("成品仓"));
+        }
+    }
+}
+
+TEST_P(StockReportTest, TheQuantityCaptionHidesTheValuesAndExportFollowsTheFields)
+{
+    ExportSandbox sandbox;
+    auto* w = openCount("出入库量统计表");
+    w->applyExtras(
+        {{QStringLiteral("hideColumns"),
+          QStringList{QStringLiteral("期初金额"), QStringLiteral("入库总价"), QStringLiteral("出库总价"),
+                      QStringLiteral("期未金额"), QStringLiteral("当前金额")}}});
+    for (const char* field : {"期初金额", "入库总价", "出库总价", "期未金额", "当前金额"})
+        EXPECT_TRUE(w->grid()->isColumnHidden(w->result()->columnOf(QString::fromUtf8(field)))) << field;
+    EXPECT_FALSE(w->grid()->isColumnHidden(w->result()->columnOf(QStringLiteral("入库合计"))));
+
+    clickTool(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先进行统计，再导出Excel电子表格。"));
+    EXPECT_TRUE(sandbox.opened.isEmpty());
+
+    w->warehouseBox()->setKey(QStringLiteral("1891"));
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(w->pages()->currentIndex(), 1);
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened[0]);
+    EXPECT_EQ(cells.at({2, 2}), QStringLiteral("(出入库情况统计表)"));
+    EXPECT_EQ(cells.at({3, 3}), QStringLiteral("--至--"));
+    const QStringList headings = {"物料编号", "物料描述", "单位",     "期初数量", "期初金额", "入库数量",
+                                  "入库总价", "出库数量", "出库总价", "期未数量", "期未金额", "仓库名称"};
+    for (int c = 0; c < headings.size(); ++c)
+        EXPECT_EQ(cells.at({4, c + 1}), headings[c]) << c;
+    EXPECT_EQ(cells.count({4, 13}), 0u);
+    QStringList materials{cells.at({5, 1}), cells.at({6, 1})};
+    materials.sort();
+    EXPECT_EQ(materials, (QStringList{"M1", "M2"}));
+    EXPECT_EQ(cells.count({7, 1}), 0u);
+}
+
+TEST_P(StockReportTest, TheAmountCaptionPrintsItsTemplateWithTheWarehouse)
+{
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    auto* w = openCount("出入库额统计表");
+    w->warehouseBox()->setKey(QStringLiteral("1892"));
+    clickTool(w, "ToolButton1");
+    clickTool(w, "ToolButton2");
+    const QString text = printedText(lastPreview());
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库：成品仓"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("物料M3"))) << text.toStdString();
+}
+
+TEST_P(StockReportTest, TheFlowPrintGroupsTheRangesRowsByMaterialAndIsLogged)
+{
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    auto* w = open<reports::Rep_LibFlowReportFrom>();
+    // M1 and M2 moved in the range; M3 only before and after it.
+    w->dateToBox()->setDate(QDate(2026, 11, 20));
+    clickTool(w, "ToolButton1");
+    ASSERT_EQ(w->result()->rowCount(), 2);
+    clickTool(w, "ToolButton2");
+    const QString text = printedText(lastPreview());
+    EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("物料：M1")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("物料：M2")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("物料：M3")), 0);
+    EXPECT_EQ(text.count(QStringLiteral("物料：M4")), 0);
+    EXPECT_LT(text.indexOf(QStringLiteral("物料：M1")), text.indexOf(QStringLiteral("物料：M2")));
+    EXPECT_EQ(logTexts().last(), QStringLiteral("打印出入库流水帐"));
+    // A row whose document window the program does not have says so.
+    messages().clear();
+    w->openRow(-1);
+    EXPECT_EQ(messages().lastText(), QStringLiteral("没有可以查看的记录, 请先输入条件进行查询后再进行查看!"));
+}
+
+ERP_ON_EVERY_BACKEND(StockReportTest);
+
+// A master row without detail rows prints no group when the link says so, and still prints
+// without it.
+TEST(ReportGrouping, AMasterRowWithoutDetailRowsPrintsNoGroup)
+{
+    for (bool skip : {true, false}) {
+        print::Report report;
+        ASSERT_TRUE(report.loadFromData(QStringLiteral(R"({"bands": [
+            {"kind": "master", "height": 6, "objects": [{"x": 0, "y": 0, "w": 50, "h": 6, "text": "G[MainDB.\"k\"]"}]},
+            {"kind": "detail", "height": 6, "link": {"master": "k", "detail": "k", "skipEmpty": %1},
+             "objects": [{"x": 0, "y": 0, "w": 50, "h": 6, "text": "R[SubDB.\"v\"]"}]}]})")
+                                            .arg(skip ? "true" : "false")
+                                            .toUtf8()));
+        db::RowSet master(QStringList{QStringLiteral("k")});
+        for (const char* k : {"1", "2", "3"})
+            master.appendRow({QString::fromUtf8(k)});
+        db::RowSet detail(QStringList{QStringLiteral("k"), QStringLiteral("v")});
+        detail.appendRow({QStringLiteral("3"), QStringLiteral("c")});
+        detail.appendRow({QStringLiteral("1"), QStringLiteral("a")});
+        report.setDataset(QStringLiteral("MainDB"), master);
+        report.setDataset(QStringLiteral("SubDB"), detail);
+        QStringList printed;
+        for (const auto& page : report.layout())
+            for (const auto& item : page)
+                printed << item.text;
+        EXPECT_EQ(printed,
+                  skip ? QStringList({"G1", "Ra", "G3", "Rc"}) : QStringList({"G1", "Ra", "G2", "G3", "Rc"}));
+    }
+}
+
+} // namespace
