@@ -26,8 +26,8 @@ core::QueryDescription Pro_ListOrderForm::description()
     };
     d.orderBy = "订单编号";
     d.keyColumn = "订单编号";
-    // 订货单生成 opens the production-note generation, which comes with the production notes;
-    // until it is built the main window shows its placeholder for it. The delivery note's own
+    // 订货单生成 opens the production-note generation on the chosen order, which the list no
+    // longer offers once its notes are written. The delivery note's own
     // use of the list (送货单录入, handing the order back) comes with the delivery notes.
     d.targets = {{"订货单修改", "Pro_EditOrderForm"},
                  {"订货单审批", "Pro_CheckOrderForm"},
