@@ -35,11 +35,15 @@ QByteArray PhotoBox::photoOf(const QByteArray& picture)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // A camera stores the picture as the sensor took it and says in the EXIF tag how to turn
+    // it; the photo is stored turned upright, as it is shown and printed without that tag.
+    reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (format.isEmpty() || !size.isValid())
         return {};
-    if (format == "jpeg" && size.width() <= kLimit.width() && size.height() <= kLimit.height())
+    const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
+    if (format == "jpeg" && upright && size.width() <= kLimit.width() && size.height() <= kLimit.height())
         return picture;
     QImage image = reader.read();
     if (image.isNull())

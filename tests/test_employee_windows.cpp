@@ -292,6 +292,30 @@ QByteArray jpeg(int width, int height)
     return bytes;
 }
 
+// A camera's picture lying on its side, with the EXIF tag that says to turn it a quarter.
+QByteArray sidewaysJpeg(int width, int height)
+{
+    const QByteArray plain = jpeg(width, height);
+    const QByteArray exif =
+        QByteArray("Exif\0\0", 6) + QByteArray::fromHex("4D4D002A000000080001011200030000000100060000"
+                                                        "00000000");
+    const int length = int(exif.size()) + 2;
+    QByteArray segment = QByteArray::fromHex("FFE1");
+    segment.append(char(length >> 8));
+    segment.append(char(length & 0xff));
+    return plain.left(2) + segment + exif + plain.mid(2);
+}
+
+TEST(EmployeePhoto, ASidewaysCameraPictureIsStoredUpright)
+{
+    const QByteArray stored = core::PhotoBox::photoOf(sidewaysJpeg(120, 100));
+    const QImage image = QImage::fromData(stored);
+    EXPECT_EQ(image.size(), QSize(100, 120));
+    // An upright JPEG within the limit keeps its bytes.
+    const QByteArray upright = jpeg(100, 120);
+    EXPECT_EQ(core::PhotoBox::photoOf(upright), upright);
+}
+
 TEST_P(EmployeeTest, PhotoRoundTripsAndANonPictureIsRefused)
 {
     QTemporaryDir folder;
