@@ -3,6 +3,7 @@
 #include "core/WindowRegistry.h"
 #include "reports/Rep_LibCountInOutFrom.h"
 #include "reports/Rep_LibFlowReportFrom.h"
+#include "reports/Rep_LibSortValueReportForm.h"
 #include "reports/Rep_LibStatusFrom.h"
 
 namespace reports {
@@ -11,6 +12,8 @@ void registerWindows()
 {
     core::registerWindow(QStringLiteral("Rep_LibCountInOutFrom"), [] { return new Rep_LibCountInOutFrom; });
     core::registerWindow(QStringLiteral("Rep_LibFlowReportFrom"), [] { return new Rep_LibFlowReportFrom; });
+    core::registerWindow(QStringLiteral("Rep_LibSortValueReportForm"),
+                         [] { return new Rep_LibSortValueReportForm; });
     core::registerWindow(QStringLiteral("Rep_LibStatusFrom"), [] { return new Rep_LibStatusFrom; });
 }
 

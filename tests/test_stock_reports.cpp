@@ -8,11 +8,14 @@
 #include "core/print/ReportPreview.h"
 #include "reports/Rep_LibCountInOutFrom.h"
 #include "reports/Rep_LibFlowReportFrom.h"
+#include "reports/Rep_LibSortValueReportForm.h"
+#include "reports/Rep_LibStatusFrom.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -299,6 +302,121 @@ TEST_P(StockReportTest, TheFlowPrintGroupsTheRangesRowsByMaterialAndIsLogged)
     messages().clear();
     w->openRow(-1);
     EXPECT_EQ(messages().lastText(), QStringLiteral("没有可以查看的记录, 请先输入条件进行查询后再进行查看!"));
+}
+
+TEST_P(StockReportTest, ByTypeTotalsPerMaterialAndTheStockTakeTotalsZero)
+{
+    // A stock-take gain is booked as a receipt of type 301.
+    conn().insert(QStringLiteral("Lib_库存变动表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("仓库编号"), QStringLiteral("1891")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                                                     {QStringLiteral("单据日期"), QDate(2026, 12, 2)},
+                                                     {QStringLiteral("入库数量"), 2},
+                                                     {QStringLiteral("入库单价"), 10},
+                                                     {QStringLiteral("类型编号"), QStringLiteral("301")}});
+    auto* w = open<reports::Rep_LibSortValueReportForm>();
+    w->setWindowTitle(QStringLiteral("出入库分类表"));
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("因为出入类型太多, 若全部统计会造成死机, 请分别选择不同的出入库类型!"));
+    EXPECT_FALSE(w->hasResult());
+    struct Case
+    {
+        const char* type;
+        QStringList rows; // material=quantity/amount
+    } cases[] = {
+        {"101", {"M1=6.000/60.00", "M2=4.000/10.00", "M3=7.000/14.70"}},
+        {"201", {"M1=2.000/20.00", "M2=4.000/10.00"}},
+        {"301", {"M1=0.000/0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        w->typeBox()->setKey(QString::fromUtf8(c.type));
+        clickTool(w, "ToolButton1");
+        QStringList got;
+        for (int r = 0; r < w->result()->rowCount(); ++r)
+            got << w->result()->value(r, QStringLiteral("物料编号")).toString() + QLatin1Char('=') +
+                       QString::number(w->result()->value(r, QStringLiteral("总数量")).toDouble(), 'f', 3) +
+                       QLatin1Char('/') +
+                       QString::number(w->result()->value(r, QStringLiteral("总金额")).toDouble(), 'f', 2);
+        EXPECT_EQ(got, c.rows);
+    }
+}
+
+TEST_P(StockReportTest, PickIssuesCountOnlyTheNotesPlans)
+{
+    auto plan = [&](const char* number, const char* note, const char* outNote) {
+        conn().insert(QStringLiteral("Pro_领料计划主表"),
+                      {{QStringLiteral("计划编号"), QString::fromUtf8(number)},
+                       {QStringLiteral("生产单号"), QString::fromUtf8(note)},
+                       {QStringLiteral("机构编号"), QStringLiteral("18")},
+                       {QStringLiteral("出库单号"), QString::fromUtf8(outNote)}});
+    };
+    plan("P1", "S1", "OUT1");
+    plan("P2", "S2", "OUT2");
+    auto issue = [&](const char* material, double quantity, const char* outNote) {
+        conn().insert(QStringLiteral("Lib_库存变动表"),
+                      {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                       {QStringLiteral("仓库编号"), QStringLiteral("1891")},
+                       {QStringLiteral("物料编号"), QString::fromUtf8(material)},
+                       {QStringLiteral("单据日期"), QDate(2026, 12, 3)},
+                       {QStringLiteral("出库数量"), quantity},
+                       {QStringLiteral("出库单价"), 10},
+                       {QStringLiteral("类型编号"), QStringLiteral("201")},
+                       {QStringLiteral("对应单号"), QString::fromUtf8(outNote)}});
+    };
+    issue("M1", 3, "OUT1");
+    issue("M3", 1, "OUT1");
+    issue("M2", 5, "OUT2");
+    issue("M1", 7, "OUT9"); // no plan points to it
+    auto* w = open<reports::Rep_LibSortValueReportForm>();
+    w->setWindowTitle(QStringLiteral("生产领料情况表"));
+    w->applyExtras(
+        {{QStringLiteral("hide"),
+          QStringList{QStringLiteral("出入库类型Label"), QStringLiteral("出入库类型")}},
+         {QStringLiteral("set"), QVariantMap{{QStringLiteral("出入库类型"), QStringLiteral("201")}}}});
+    EXPECT_EQ(w->typeBox()->key(), QStringLiteral("201"));
+    w->setNote(QStringLiteral("S1"));
+    clickTool(w, "ToolButton1");
+    QStringList got;
+    for (int r = 0; r < w->result()->rowCount(); ++r)
+        got << w->result()->value(r, QStringLiteral("物料编号")).toString() + QLatin1Char('=') +
+                   QString::number(w->result()->value(r, QStringLiteral("总数量")).toDouble());
+    EXPECT_EQ(got, (QStringList{"M1=3", "M3=1"}));
+
+    // Another type gives the note up.
+    w->typeBox()->setKey(QStringLiteral("101"));
+    EXPECT_TRUE(w->noteBox()->text().isEmpty());
+
+    // The print says which note.
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    w->typeBox()->setKey(QStringLiteral("201"));
+    w->setNote(QStringLiteral("S1"));
+    clickTool(w, "ToolButton1");
+    clickTool(w, "ToolButton2");
+    const QString text = printedText(lastPreview());
+    EXPECT_TRUE(text.contains(QStringLiteral("生产领料统计表"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("生产单号:S1"))) << text.toStdString();
+}
+
+TEST_P(StockReportTest, StockStatusListsTheStockRowsOfTheConditionsAndExportsItsEightColumns)
+{
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_LibStatusFrom>();
+    w->categoryFromBox()->setKey(QStringLiteral("A2"));
+    w->categoryToBox()->setKey(QStringLiteral("A3"));
+    clickTool(w, "ToolButton1");
+    QStringList got;
+    for (int r = 0; r < w->result()->rowCount(); ++r)
+        got << w->result()->value(r, QStringLiteral("物料编号")).toString();
+    EXPECT_EQ(got, (QStringList{"M3", "M4"}));
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened[0]);
+    EXPECT_EQ(cells.at({2, 3}), QStringLiteral("(库存情况表)"));
+    EXPECT_EQ(cells.at({4, 8}), QStringLiteral("库存成本"));
+    EXPECT_EQ(cells.count({4, 9}), 0u);
+    EXPECT_EQ(cells.at({5, 2}), QStringLiteral("M3"));
 }
 
 ERP_ON_EVERY_BACKEND(StockReportTest);
