@@ -8,6 +8,7 @@
 #include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
 #include "core/services/StockLedger.h"
+#include "masterdata/PickLists.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 #include "warehouse/Lib_EnterInLibNoteForm.h"
@@ -250,6 +251,28 @@ protected:
         db::Connection::setMain(other.get());
         f();
         db::Connection::setMain(mine);
+    }
+
+    // The rows the open pick list offers (their first column), then this one of them chosen.
+    QStringList pick(const char* component, int row, QWidget* caller)
+    {
+        PickListForm* list = PickListForm::find(s(component));
+        if (!list) {
+            ADD_FAILURE() << component << " is not open";
+            return {};
+        }
+        QStringList shown;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            shown << list->grid()->model()->index(r, 0).data().toString();
+        if (row >= 0 && row < list->model()->rowCount()) {
+            list->grid()->setCurrentIndex(list->grid()->model()->index(row, 0));
+            const char* choose = list->list().layout == PickLayout::A ? "RzToolButton2" : "ToolButton2";
+            QTest::mouseClick(list->toolButton(s(choose)), Qt::LeftButton);
+            settle();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        caller->activateWindow();
+        return shown;
     }
 
     Lib_EnterInLibNoteForm* in = nullptr;
@@ -790,6 +813,52 @@ TEST_P(LibraryNoteTest, TwoWorkstationsIssuingTheLastUnitsLeaveOneRefused)
     EXPECT_EQ(count(QStringLiteral("Lib_出库单主表")), 0);
     EXPECT_EQ(count(QStringLiteral("Lib_库存变动表")), 1);
     EXPECT_EQ(value(QStringLiteral("Select 完成标志 From Pro_领料计划主表")), QStringLiteral("0"));
+}
+
+// ---- Pick lists ------------------------------------------------------------------------------
+
+// Each type's list offers only the sources it may still take, and a choice loads one; the
+// material list of an other-outbound note refuses a material that never came into stock.
+TEST_P(LibraryNoteTest, PickListsOfferOnlyOpenSourcesAndLoadTheChoice)
+{
+    addPurchase(QStringLiteral("PU001"), {{"M1", 10, 2, 0, 0}});
+    addPurchase(QStringLiteral("PU002"), {{"M2", 4, 1, 4, 0}});
+    conn().exec(QStringLiteral("Update Pur_采购单主表 Set 完成标志=1 Where 采购单号='PU002'"));
+    newInNote("采购入库");
+    in->pickSource();
+    EXPECT_EQ(pick("Pub_ListPurchasNoteForm", 0, in), QStringList{"PU001"});
+    EXPECT_EQ(in->edit("对应单号")->text(), QStringLiteral("PU001"));
+    EXPECT_EQ(in->edit("交库单位")->text(), QStringLiteral("宏达纸业"));
+    ASSERT_EQ(in->lines()->rowCount(), 1);
+    EXPECT_EQ(in->lines()->value(0, QStringLiteral("入库数量")).toDouble(), 10);
+
+    for (const auto& [number, received] : {std::pair{"SL001", 1}, {"SL002", 0}})
+        insert("Pro_生产送库单主表", {{QStringLiteral("送库编号"), s(number)},
+                                      {QStringLiteral("机构编号"), "18"},
+                                      {QStringLiteral("入库标志"), received}});
+    in->chooseType(QStringLiteral("生产入库"));
+    EXPECT_EQ(in->lines()->rowCount(), 0) << "another type starts the lines again";
+    in->pickSource();
+    EXPECT_EQ(pick("Pub_ListSendLibNoteForm", 0, in), QStringList{"SL002"});
+    EXPECT_EQ(in->edit("对应单号")->text(), QStringLiteral("SL002"));
+
+    setStock("M1", 10, 20);
+    insert("Lib_其他出库申请单主表", {{QStringLiteral("申请编号"), QStringLiteral("RQ001")},
+                                      {QStringLiteral("机构编号"), "18"},
+                                      {QStringLiteral("通过标志"), 1}});
+    newOutNote("其他出库");
+    out->pickSource();
+    pick("Pub_ListOtherRequestForm", 0, out);
+    EXPECT_EQ(out->edit("对应单号")->text(), QStringLiteral("RQ001"));
+    out->pickMaterials();
+    pick("Pub_ListMaterialInfoForm", 2, out); // M3: never in stock
+    EXPECT_EQ(messages().lastText(), s(masterdata::kNoStockRowForOutLibrary));
+    EXPECT_EQ(out->lines()->rowCount(), 0);
+    out->pickMaterials();
+    pick("Pub_ListMaterialInfoForm", 0, out);
+    ASSERT_EQ(out->lines()->rowCount(), 1);
+    EXPECT_EQ(out->lines()->value(0, QStringLiteral("库存数量")).toDouble(), 10);
+    EXPECT_EQ(out->lines()->value(0, QStringLiteral("单价")).toDouble(), 2);
 }
 
 // ---- Views, queries and print ----------------------------------------------------------------
