@@ -122,9 +122,8 @@ Rep_LibCountInOutFrom::Rep_LibCountInOutFrom(QWidget* parent)
     grid()->setColumnHidden(0, true);
 }
 
-bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
+QList<Rep_LibCountInOutFrom::Statement> Rep_LibCountInOutFrom::statements() const
 {
-    db::Connection& c = core::mainConnection();
     const QDate from = dateFrom();
     const QDate to = dateTo();
     const QString organisation = organisationNumber();
@@ -147,6 +146,30 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
         return sql +
                categoryCondition(QStringLiteral("Bas_物料信息表.类别编号"), categoryFrom, categoryTo, params);
     };
+    QList<Statement> out(3);
+    out[0].sql =
+        QStringLiteral(
+            "SELECT Lib_库存信息表.物料编号, Lib_库存信息表.仓库编号, Lib_库存信息表.实有库存, "
+            "Lib_库存信息表.平均成本, Lib_库存信息表.库存成本, Bas_物料信息表.物料描述, Bas_物料信息表.单位, "
+            "Bas_仓库信息表.仓库名称 FROM Lib_库存信息表 LEFT OUTER JOIN Bas_物料信息表 ON "
+            "Lib_库存信息表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN Bas_仓库信息表 ON "
+            "Lib_库存信息表.仓库编号 = Bas_仓库信息表.仓库编号 Where ((Lib_库存信息表.实有库存 <> 0) OR "
+            "(Lib_库存信息表.库存成本 <> 0))") +
+        conditions(QStringLiteral("Lib_库存信息表"), out[0].params) +
+        QStringLiteral(" Order By Lib_库存信息表.物料编号");
+    // The movements of the range, then those after it: above its end, up to tomorrow (kept
+    // as the ledger has always been read: none later).
+    out[1].params = {from, to};
+    out[1].sql = movementTotals(conditions(QStringLiteral("Lib_库存变动表"), out[1].params), false);
+    out[2].params = {to, core::Clock::today().addDays(1)};
+    out[2].sql = movementTotals(conditions(QStringLiteral("Lib_库存变动表"), out[2].params), true);
+    return out;
+}
+
+bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
+{
+    db::Connection& c = core::mainConnection();
+    const QList<Statement> statements = this->statements();
 
     QList<QVariantList> rows;
     QHash<QString, int> byKey; // warehouse and material -> row
@@ -161,18 +184,7 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
 
     if (!progress.advance(QStringLiteral("正在读取现有库存...")))
         return false;
-    QVariantList params;
-    const QString stockSql =
-        QStringLiteral(
-            "SELECT Lib_库存信息表.物料编号, Lib_库存信息表.仓库编号, Lib_库存信息表.实有库存, "
-            "Lib_库存信息表.平均成本, Lib_库存信息表.库存成本, Bas_物料信息表.物料描述, Bas_物料信息表.单位, "
-            "Bas_仓库信息表.仓库名称 FROM Lib_库存信息表 LEFT OUTER JOIN Bas_物料信息表 ON "
-            "Lib_库存信息表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN Bas_仓库信息表 ON "
-            "Lib_库存信息表.仓库编号 = Bas_仓库信息表.仓库编号 Where ((Lib_库存信息表.实有库存 <> 0) OR "
-            "(Lib_库存信息表.库存成本 <> 0))") +
-        conditions(QStringLiteral("Lib_库存信息表"), params) +
-        QStringLiteral(" Order By Lib_库存信息表.物料编号");
-    const db::RowSet stock = c.query(stockSql, params);
+    const db::RowSet stock = c.query(statements[0].sql, statements[0].params);
     const int sMaterial = stock.columnIndex(QStringLiteral("物料编号"));
     const int sWarehouse = stock.columnIndex(QStringLiteral("仓库编号"));
     const int sStock = stock.columnIndex(QStringLiteral("实有库存"));
@@ -194,11 +206,8 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
 
     // The movements of the range, then those after it; each group finds its row by its own
     // warehouse and material.
-    auto readTotals = [&](const QDate& start, const QDate& end, bool inRange) {
-        // After the range the lower bound is the end itself, excluded.
-        QVariantList p{start, end};
-        const QString sql = movementTotals(conditions(QStringLiteral("Lib_库存变动表"), p), !inRange);
-        const db::RowSet groups = c.query(sql, p);
+    auto readTotals = [&](const Statement& statement, bool inRange) {
+        const db::RowSet groups = c.query(statement.sql, statement.params);
         const int gMaterial = groups.columnIndex(QStringLiteral("物料编号"));
         const int gWarehouse = groups.columnIndex(QStringLiteral("仓库编号"));
         for (int r = 0; r < groups.rowCount(); ++r) {
@@ -229,11 +238,9 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
         }
         return true;
     };
-    if (!progress.advance(QStringLiteral("正在统计期间的出入库...")) || !readTotals(from, to, true))
+    if (!progress.advance(QStringLiteral("正在统计期间的出入库...")) || !readTotals(statements[1], true))
         return false;
-    // Kept as the ledger has always been read: movements up to tomorrow, none later.
-    if (!progress.advance(QStringLiteral("正在统计期后的出入库...")) ||
-        !readTotals(to, core::Clock::today().addDays(1), false))
+    if (!progress.advance(QStringLiteral("正在统计期后的出入库...")) || !readTotals(statements[2], false))
         return false;
 
     for (QVariantList& row : rows) {

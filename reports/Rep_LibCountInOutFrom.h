@@ -15,6 +15,14 @@ public:
     explicit Rep_LibCountInOutFrom(QWidget* parent = nullptr);
 
     ResultTable* result() const { return m_result; }
+    // The three statements of 统计 for the conditions as they stand: the stock rows, the
+    // movements of the range and those after it.
+    struct Statement
+    {
+        QString sql;
+        QVariantList params;
+    };
+    QList<Statement> statements() const;
 
 protected:
     bool compute(StatisticsProgress& progress) override;
