@@ -302,6 +302,14 @@ void MainForm::buildMemoList()
     m_memoList->horizontalHeader()->setStretchLastSection(true);
     m_memoList->setToolTip(QStringLiteral("双击打开备忘录"));
     connect(m_memoList, &QTableView::doubleClicked, this, &MainForm::openMemo);
+    // The memo window itself, for writing a new memo, from the list's own menu.
+    auto* memoWindow = new QAction(QStringLiteral("备忘录信息管理"), m_memoList);
+    memoWindow->setObjectName(QStringLiteral("MemoWindowAction"));
+    connect(memoWindow, &QAction::triggered, this, [this] {
+        openWindow(QStringLiteral("Sys_MemoAdminForm"), QStringLiteral("备忘录信息管理"), false, {}, {});
+    });
+    m_memoList->addAction(memoWindow);
+    m_memoList->setContextMenuPolicy(Qt::ActionsContextMenu);
     dock->setWidget(m_memoList);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     resizeDocks({dock}, {230}, Qt::Horizontal);

@@ -8,6 +8,7 @@
 #include "tests/FailingWrites.h"
 #include "tests/test_shell.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -331,8 +332,13 @@ using MemoTest = AdminWindowTest;
 TEST_P(MemoTest, NewMemoIsStoredAsTypedAndListedInTheMainWindow)
 {
     core::Clock::set(QDateTime(QDate(2026, 3, 15), QTime(14, 25, 10)));
-    auto* w = openWindow<admin::Sys_MemoAdminForm>("Sys_MemoAdminForm", "备忘录信息管理");
+    // The main window's memo list offers the window in its own menu.
+    auto* fromList = form().memoList()->findChild<QAction*>(QStringLiteral("MemoWindowAction"));
+    ASSERT_NE(fromList, nullptr);
+    fromList->trigger();
+    auto* w = qobject_cast<admin::Sys_MemoAdminForm*>(form().findWindow(QStringLiteral("Sys_MemoAdminForm")));
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), QStringLiteral("备忘录信息管理"));
     EXPECT_FALSE(w->subjectBox()->isEnabled());
     w->saveMemo(); // nothing outside the new state
     EXPECT_TRUE(messages().entries().isEmpty());
