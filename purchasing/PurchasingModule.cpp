@@ -1,7 +1,25 @@
 #include "purchasing/PurchasingModule.h"
 
+#include "core/WindowRegistry.h"
+#include "purchasing/Pur_EditPurchasNoteForm.h"
+#include "purchasing/Pur_EnterPurchasNoteForm.h"
+#include "purchasing/Pur_ShowPurchasNoteForm.h"
+#include "purchasing/PurchaseQueries.h"
+
 namespace purchasing {
 
-void registerWindows() {}
+void registerWindows()
+{
+    core::registerWindow(QStringLiteral("Pur_EnterPurchasNoteForm"),
+                         [] { return new Pur_EnterPurchasNoteForm; });
+    core::registerWindow(QStringLiteral("Pur_ListPurchasNoteEditForm"),
+                         [] { return new Pur_ListPurchasNoteEditForm; });
+    core::registerWindow(QStringLiteral("Pur_EditPurchasNoteForm"),
+                         [] { return new Pur_EditPurchasNoteForm; });
+    core::registerWindow(QStringLiteral("Pur_FindPurchasNoteForm"),
+                         [] { return new Pur_FindPurchasNoteForm; });
+    core::registerWindow(QStringLiteral("Pur_ShowPurchasNoteForm"),
+                         [] { return new Pur_ShowPurchasNoteForm; });
+}
 
 } // namespace purchasing
