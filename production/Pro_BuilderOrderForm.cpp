@@ -141,6 +141,8 @@ Pro_BuilderOrderForm::Pro_BuilderOrderForm(QWidget* parent)
         QStringLiteral("ToolButton5"), s("生成"), s("按下本钮将会按订货单的明细生成生产单！"),
         QStyle::SP_DialogApplyButton, [this] { generate(); }, Needs::Nothing,
         QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("ToolButton7"));
+    lineGrid()->setColumnWidth(0, 140);
+    lineGrid()->setColumnWidth(1, 160);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setMaximumWidth(240);
     toolBar()->addWidget(m_progress);

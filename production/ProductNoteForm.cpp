@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -437,6 +438,9 @@ ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineC
         }
     }
 
+    // Memos take a few lines: the material grid below gets the height.
+    for (auto* memo : headerArea()->findChildren<QPlainTextEdit*>())
+        memo->setMaximumHeight(52);
     m_processGrid->setObjectName(QStringLiteral("ProcessGrid"));
     m_processGrid->setModel(m_processes);
     m_processGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -445,6 +449,7 @@ ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineC
     m_processGrid->horizontalHeader()->setStretchLastSection(true);
     m_processGrid->verticalHeader()->setDefaultSectionSize(20);
     m_processGrid->setMinimumWidth(150);
+    m_processGrid->setMaximumWidth(220);
     m_processGrid->setAccessibleName(QStringLiteral("生产工艺"));
     m_processGrid->viewport()->installEventFilter(this);
     m_processGrid->installEventFilter(this);

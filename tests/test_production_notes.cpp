@@ -312,6 +312,39 @@ TEST_P(ProductionNoteTest, APickedProductCreatesNoMaterialEvenAfterTheMarkWasSet
     EXPECT_EQ(count(QStringLiteral("Bas_物料类别表 Where 类别名称 Like '成品%'")), 0);
 }
 
+TEST_P(ProductionNoteTest, AnOldNoteIsCopiedUnderTheNewNumberWithItsProductAndProcesses)
+{
+    addNote(QStringLiteral("PP20261211001"), 1);
+    auto* w = open<Pro_EnterProductNoteForm>();
+    fillNote(w, {}, QStringLiteral("临时名称"));
+    const QString reserved = w->documentNumber();
+    w->processes()->setValue(w->processes()->appendLine(), QStringLiteral("工艺名称"),
+                             QStringLiteral("喷绘"));
+    w->copyOldNote();
+    settle();
+    PickListForm* list = PickListForm::find(QStringLiteral("Pro_ListProductNoteForm"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->callerTag(), QStringLiteral("生产单录入"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    list->grid()->setCurrentIndex(list->model()->index(0, 0));
+    list->action(QStringLiteral("RzToolButton2"))->trigger();
+    settle();
+    EXPECT_EQ(w->documentNumber(), reserved);
+    EXPECT_EQ(w->productBox()->text(), QStringLiteral("板材1"));
+    EXPECT_FALSE(w->productMarked());
+    EXPECT_EQ(w->processes()->rowCount(), 5);
+    EXPECT_EQ(w->materials()->rowCount(), 2);
+    const int materials = count(QStringLiteral("Bas_物料信息表"));
+    w->saveDocument();
+    const QString number =
+        value(QStringLiteral("Select 生产单号 From Pro_生产单主表 Where 生产单号<>'PP20261211001'"));
+    EXPECT_EQ(noteColumn(number, "物料编号"), QStringLiteral("M1"));
+    EXPECT_EQ(noteColumn(number, "版类"), QStringLiteral("喷绘"));
+    EXPECT_EQ(noteColumn(number, "材料结构"), QStringLiteral("覆膜"));
+    EXPECT_EQ(count(QStringLiteral("Bas_物料信息表")), materials);
+    EXPECT_EQ(count(QStringLiteral("Pro_生产单物料领用表 Where 生产单号='%1'").arg(number)), 2);
+}
+
 TEST_P(ProductionNoteTest, AFailureAtTheLastMaterialRowLeavesNoNoteMaterialOrCategory)
 {
     auto* w = open<Pro_EnterProductNoteForm>();
@@ -540,7 +573,8 @@ TEST_P(ProductionNoteTest, EditSaveFollowsTheControlRule)
         std::unique_ptr<Pro_EditProductNoteForm> w(new Pro_EditProductNoteForm);
         w->applyExtras({{QStringLiteral("open"), QStringLiteral("PP20261211001")}});
         w->saveDocument();
-        EXPECT_FALSE(w->mode() == DocumentEntryForm::Mode::Modify) << messages().texts().join(u'|').toStdString();
+        EXPECT_FALSE(w->mode() == DocumentEntryForm::Mode::Modify)
+            << messages().texts().join(u'|').toStdString();
         EXPECT_EQ(noteColumn(QStringLiteral("PP20261211001"), "通过标志").toInt(), c.flags) << c.control;
         EXPECT_EQ(noteColumn(QStringLiteral("PP20261211001"), "审批人"), QString::fromUtf8(c.approver));
         EXPECT_EQ(count(QStringLiteral("Pro_生产单物料领用表")), 2);
