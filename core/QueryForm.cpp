@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -600,6 +601,9 @@ QString QueryForm::exportTitleText(const char* text) const
             return edit->text();
         if (auto* label = qobject_cast<QLabel*>(w))
             return label->text();
+        // A chooser gives the text shown (a client's name), not its key.
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->currentText();
         return QString();
     });
 }

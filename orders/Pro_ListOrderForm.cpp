@@ -27,11 +27,12 @@ core::QueryDescription Pro_ListOrderForm::description()
     d.orderBy = "订单编号";
     d.keyColumn = "订单编号";
     // 订货单生成 opens the production-note generation on the chosen order, which the list no
-    // longer offers once its notes are written. The delivery note's own
-    // use of the list (送货单录入, handing the order back) comes with the delivery notes.
+    // longer offers once its notes are written. 送货单录入: the delivery window that opened
+    // the list takes the chosen order's lines.
     d.targets = {{"订货单修改", "Pro_EditOrderForm"},
                  {"订货单审批", "Pro_CheckOrderForm"},
-                 {"订货单生成", "Pro_BuilderOrderForm"}};
+                 {"订货单生成", "Pro_BuilderOrderForm"},
+                 {"送货单录入", "Pro_EnterSendGoodsForm"}};
     d.tools = {
         {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!",
          "F5"},

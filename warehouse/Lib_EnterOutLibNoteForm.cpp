@@ -667,20 +667,15 @@ stock::Line Lib_EnterOutLibNoteForm::stockLine(int row) const
             m->value(row, QStringLiteral("库存数量")).toDouble()};
 }
 
-void Lib_EnterOutLibNoteForm::afterLines(db::Connection&, const QString&, const std::vector<int>& rows,
+void Lib_EnterOutLibNoteForm::afterLines(db::Connection&, const QString& number, const std::vector<int>& rows,
                                          const std::vector<stock::BookedLine>& booked)
 {
     // The stock shown was read when the line was loaded; another workstation may have issued
-    // it since. Each line is held against the stock as the booking found it (its row locked
-    // until the commit), 0 without a row.
-    for (size_t i = 0; i < booked.size() && i < rows.size(); ++i) {
-        if (!booked[i].booked)
-            continue;
-        const double quantity = lines()->value(rows[i], s(kQuantity)).toDouble();
-        const double before = booked[i].stockRowFound ? booked[i].stock + quantity : 0.0;
-        if (quantity > 0 && float(quantity) > float(before))
-            refuse(s(kShortOfStock), int(i));
-    }
+    // it since.
+    stock::Document issued{writer(), number, typeCode(), noteDate(), {}};
+    for (int r : rows)
+        issued.lines.push_back(stockLine(r));
+    stock::holdAgainstStoredStock(issued, booked);
 }
 
 void Lib_EnterOutLibNoteForm::loadNote(db::Connection& c, const QString& number)

@@ -130,9 +130,11 @@ Prepared prepareShortOrA4Print(db::Connection& connection, const ShortOrA4Print&
 {
     return guarded([&]() -> Prepared {
         const std::optional<FormatRow> format = readFormatRow(connection, job.reportName);
+        const bool shortForm = job.lines.size() <= ShortOrA4Print::kShortFormSlots;
         if (!format) {
             core::showMessage(job.missingMessage);
-            return nullptr;
+            if (!(shortForm && job.shortFormWithoutRow && !job.fixedMainStatement.isEmpty()))
+                return nullptr;
         }
         const QString mainStatement = job.fixedMainStatement.isEmpty()
                                           ? format->mainStatement + keyCondition(job.keyColumn, job.number)

@@ -95,6 +95,9 @@ struct ShortOrA4Print
     QList<ShortFormLine> lines;        // every grid line, empty ones included
     double total = 0;                  // the grid's footer sum of the amounts
     Fill fill;
+    // The delivery note's short form prints without the format row too (after the message),
+    // from fixedMainStatement: its slots come from the window, not from the row's statements.
+    bool shortFormWithoutRow = false;
 };
 
 // What a print pattern prepared; nothing when it stopped (the message was shown).

@@ -583,6 +583,21 @@ double initialStockValue(double onHand, double inTransit, double averageCost)
     return core::roundTo((onHand + inTransit) * averageCost, 4);
 }
 
+void holdAgainstStoredStock(const Document& document, const std::vector<BookedLine>& booked)
+{
+    const Rules& rules = rulesOf(document.writer);
+    if (rules.direction != Direction::Out)
+        return;
+    for (size_t i = 0; i < booked.size() && i < document.lines.size(); ++i) {
+        if (!booked[i].booked)
+            continue;
+        const double quantity = document.lines[i].quantity;
+        const double before = booked[i].stockRowFound ? booked[i].stock + quantity : 0.0;
+        if (quantity > 0 && float(quantity) > float(before))
+            throw Refusal(text(rules.refusal), int(i));
+    }
+}
+
 void StockLedger::check(const Document& document)
 {
     const Rules& rules = rulesOf(document.writer);

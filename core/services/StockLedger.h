@@ -66,6 +66,13 @@ public:
     Refusal(const QString& message, int line) : core::Refusal(message, line) {}
 };
 
+// An issue is held against the stock as its booking found it (the rows stay locked until the
+// commit), not only against the stock shown when its lines were loaded: another workstation
+// may have issued the same units since. Throws Refusal with the writer's text for the first
+// booked line that takes more than was stored (nothing, without a stock row); the caller's
+// transaction then undoes the whole save. booked: what book() returned for document.
+void holdAgainstStoredStock(const Document& document, const std::vector<BookedLine>& booked);
+
 // The opening stock of one material, typed in the initial-stock window.
 struct InitialStock
 {
