@@ -200,8 +200,8 @@ QString nextEmployeeNumber(db::Connection& connection, const QString& organisati
         {organisation, department}, 1);
     const int last = rows.isEmpty() ? 0 : rows.value(0, 0).toString().mid(4, 6).toInt();
     if (last >= 999999)
-        throw core::NumberingError(
-            QStringLiteral("部门 %1 的员工编号已经用到 %1999999, 不能再新建员工!").arg(department));
+        throw core::NumberingError(QStringLiteral("部门 %1 的员工编号已经用到 %2, 不能再新建员工!")
+                                       .arg(department, department + QStringLiteral("999999")));
     return department + QStringLiteral("%1").arg(last + 1, 6, 10, QLatin1Char('0'));
 }
 

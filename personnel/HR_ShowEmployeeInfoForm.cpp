@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -47,12 +48,17 @@ HR_ShowEmployeeInfoForm::HR_ShowEmployeeInfoForm(QWidget* parent) : core::EditFo
     auto* layout = new QGridLayout(area);
     for (const core::Field& field : viewFields()) {
         QWidget* b = placeField(layout, field, QStringLiteral("HR_员工信息表"));
-        b->setEnabled(false);
+        // Plain text boxes stay legible read-only; the others cannot be changed at all.
+        if (auto* edit = qobject_cast<QLineEdit*>(b))
+            edit->setReadOnly(true);
+        else
+            b->setEnabled(false);
     }
     const core::PhotoField& photo = employeePhoto();
     m_photo = new core::PhotoBox(area);
     m_photo->setObjectName(QString::fromUtf8(photo.objectName));
-    m_photo->setEnabled(false);
+    // Shown in its colours, but no double-click chooses another picture here.
+    m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_photo, photo.at.row, photo.at.column * 2, photo.rows, photo.at.span * 2);
     stretchBoxColumns(layout);
     body()->addWidget(area);

@@ -4,6 +4,8 @@
 #include "core/PhotoBox.h"
 #include "core/QueryForm.h"
 #include "core/RowSetModel.h"
+#include "core/services/DocumentNumbers.h"
+#include "personnel/EmployeeForms.h"
 #include "personnel/HR_ShowEmployeeInfoForm.h"
 #include "personnel/Hr_EnterEmployeeInfoForm.h"
 #include "personnel/Hr_FindEmployeeInfoForm.h"
@@ -186,6 +188,25 @@ TEST_P(EmployeeTest, DetailRowsAreWrittenAtOnceAndGoWhenTheNewEmployeeIsNotSaved
     EXPECT_EQ(rowsOf("HR_员工工作经历子表", QStringLiteral("1802000001")), 1);
     w->close();
     EXPECT_EQ(count(QStringLiteral("HR_员工工作经历子表")), 0);
+}
+
+TEST_P(EmployeeTest, ADepartmentsNumbersEndAt999999)
+{
+    conn().insert(QStringLiteral("HR_员工信息表"),
+                  {{QStringLiteral("员工编号"), QStringLiteral("1801999998")},
+                   {QStringLiteral("员工姓名"), QStringLiteral("张三")},
+                   {QStringLiteral("机构编号"), QStringLiteral("18")},
+                   {QStringLiteral("部门编号"), QStringLiteral("1801")}});
+    EXPECT_EQ(personnel::nextEmployeeNumber(conn(), QStringLiteral("18"), QStringLiteral("1801")),
+              QStringLiteral("1801999999"));
+    conn().exec(QStringLiteral("Update HR_员工信息表 Set 员工编号='1801999999'"));
+    EXPECT_THROW(personnel::nextEmployeeNumber(conn(), QStringLiteral("18"), QStringLiteral("1801")),
+                 core::NumberingError);
+    // The window says so and leaves the number empty.
+    auto* w = startNew(QStringLiteral("李四"), QStringLiteral("1801"));
+    EXPECT_TRUE(number(w).isEmpty());
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("部门 1801 的员工编号已经用到 1801999999, 不能再新建员工!"));
 }
 
 class EmployeeMoveTest : public EmployeeTest
