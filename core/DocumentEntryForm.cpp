@@ -709,7 +709,7 @@ bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesI
     setMode(Mode::View);
     afterSave(number);
     // A task list that opened this window reads its rows again.
-    emit saved();
+    emit this->saved();
     return true;
 }
 
