@@ -5,9 +5,12 @@
 #include "production/Pro_BuilderOrderForm.h"
 #include "production/Pro_CheckProductnoteForm.h"
 #include "production/Pro_EditProductNoteForm.h"
+#include "production/Pro_EnterMaterialPlanForm.h"
 #include "production/Pro_EnterProductNoteForm.h"
+#include "production/Pro_EnterSendLibForm.h"
 #include "production/Pro_ListProductNoteCheckForm.h"
 #include "production/Pro_ListProductNoteEditFrom.h"
+#include "production/Pro_ListProductNotePlanForm.h"
 #include "production/Pro_ShowProductNoteForm.h"
 #include "production/ProductNoteForm.h"
 
@@ -31,6 +34,11 @@ void registerWindows()
                          [] { return new Pro_ShowProductNoteForm; });
     // Opened by the order task list's 订货单生成 for the chosen order.
     core::registerWindow(QStringLiteral("Pro_BuilderOrderForm"), [] { return new Pro_BuilderOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_ListProductNotePlanForm"),
+                         [] { return new Pro_ListProductNotePlanForm; });
+    core::registerWindow(QStringLiteral("Pro_EnterMaterialPlanForm"),
+                         [] { return new Pro_EnterMaterialPlanForm; });
+    core::registerWindow(QStringLiteral("Pro_EnterSendLibForm"), [] { return new Pro_EnterSendLibForm; });
     core::registerWindow(QStringLiteral("Pro_ListProductNoteForm"),
                          [] { return new core::PickListForm(productNoteList()); });
 }
