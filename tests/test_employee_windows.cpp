@@ -4,6 +4,7 @@
 #include "core/PhotoBox.h"
 #include "core/QueryForm.h"
 #include "core/RowSetModel.h"
+#include "core/print/GridExport.h"
 #include "core/services/DocumentNumbers.h"
 #include "personnel/EmployeeForms.h"
 #include "personnel/HR_ShowEmployeeInfoForm.h"
@@ -11,6 +12,7 @@
 #include "personnel/Hr_FindEmployeeInfoForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace test {
 namespace {
@@ -401,6 +404,23 @@ TEST_P(EmployeeTest, QueryListsTheOrganisationsEmployeesByState)
     w->findChild<QCheckBox*>(QStringLiteral("RadioButton1"))->setChecked(true);
     ASSERT_TRUE(w->runQuery());
     EXPECT_EQ(names(), QStringList{QStringLiteral("张三")});
+
+    // 导出: the captions in row 1, the rows from row 2 on.
+    QTemporaryDir folder;
+    QStringList opened;
+    print::exportEnvironment().directory = folder.path();
+    print::exportEnvironment().openFile = [&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    };
+    QTest::mouseClick(w->toolButton(QStringLiteral("ToolButton3")), Qt::LeftButton);
+    settle();
+    print::resetExportEnvironment();
+    ASSERT_EQ(opened.size(), 1) << messages().lastText().toStdString();
+    const Cells cells = readWorkbook(opened.front());
+    EXPECT_EQ(cells.at({1, 1}), QStringLiteral("员工编号"));
+    EXPECT_EQ(cells.at({2, 1}), QStringLiteral("1801000001"));
+    EXPECT_FALSE(cells.count({3, 1}));
 }
 
 ERP_ON_EVERY_BACKEND(EmployeeTest);
