@@ -370,6 +370,8 @@ QVariantList DocumentEntryForm::lineFigures(int row) const
     for (size_t c = 0; c < m_form.lines.size(); ++c) {
         const LineColumn& column = m_form.lines[c];
         const QVariant v = m_lines->valueAt(row, int(c));
+        if (column.has(Unstored))
+            continue;
         if (column.kind == LineKind::Flag)
             values.append(v.toBool() ? 1 : 0);
         else if (column.kind != LineKind::Text && column.kind != LineKind::Date && v.isNull())
@@ -387,7 +389,8 @@ void DocumentEntryForm::writeLines(db::Connection& c, const QString& number, QHa
     const QString numberColumn = QString::fromUtf8(m_form.numberColumn);
     QStringList columns{numberColumn};
     for (const LineColumn& column : m_form.lines)
-        columns << column.name();
+        if (!column.has(Unstored))
+            columns << column.name();
     // New lines share one append statement, which hands back each line's key.
     std::optional<db::RowInserter> append;
     // A line keyed to another document is never touched, whatever the grid held.

@@ -39,6 +39,7 @@ enum LineFlag : unsigned
     Hidden = 0x4,       // kept and written, not shown
     Total = 0x8,        // summed under the grid
     Describes = 0x10,   // a line is stored only while every such column holds a value (not 0)
+    Unstored = 0x20,    // shown and kept in memory, never written (a description looked up)
 };
 
 // A computed column: the product of two columns, rounded to decimals places.

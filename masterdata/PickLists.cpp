@@ -324,8 +324,10 @@ const PickList& otherRequestList()
         .component = "Pub_ListOtherRequestForm",
         .caption = "其他出库申请列表",
         .select =
+            // The request keeps its department's name, unique only within an organisation.
             "SELECT Lib_其他出库申请单主表.*, Bas_部门信息表.部门名称 FROM Lib_其他出库申请单主表 "
-            "LEFT OUTER JOIN Bas_部门信息表 ON Lib_其他出库申请单主表.申请部门 = Bas_部门信息表.部门编号",
+            "LEFT OUTER JOIN Bas_部门信息表 ON Lib_其他出库申请单主表.申请部门 = Bas_部门信息表.部门名称 "
+            "AND Bas_部门信息表.机构编号 = Lib_其他出库申请单主表.机构编号",
         .tables = {s("Lib_其他出库申请单主表"), s("Bas_部门信息表")},
         .organisationColumn = "Lib_其他出库申请单主表.机构编号",
         .columns = {{"申请编号", nullptr, Format::Text, 110},

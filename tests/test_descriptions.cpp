@@ -117,7 +117,8 @@ QStringList describedProblems(const core::DocumentForm& f)
     for (const core::Field& field : f.header)
         out << columnProblems(header, field.name());
     for (const core::LineColumn& c : f.lines)
-        out << columnProblems(lines, c.name());
+        if (!c.has(core::Unstored))
+            out << columnProblems(lines, c.name());
     out << templateProblems(f.logOnNew, header) << templateProblems(f.logOnModify, header);
     return out;
 }

@@ -120,10 +120,13 @@ protected:
         add("Sel_销售单主表", sales, {o18, "XS2", "散客", 1});
         add("Sel_销售单主表", sales, {o19, "XS9", "散客", 0});
         const char* requests = "机构编号,申请编号,申请部门,出库标志,通过标志";
-        add("Lib_其他出库申请单主表", requests, {o18, "SQ1", "1801", 0, 1});
-        add("Lib_其他出库申请单主表", requests, {o18, "SQ2", "1802", 0, 0});
-        add("Lib_其他出库申请单主表", requests, {o18, "SQ3", "1801", 1, 1});
-        add("Lib_其他出库申请单主表", requests, {o19, "SQ9", "1901", 0, 1});
+        // A request stores its department by name; another organisation's department of that
+        // name is not the one.
+        add("Bas_部门信息表", depts, {o19, "1902", "生产部", ""});
+        add("Lib_其他出库申请单主表", requests, {o18, "SQ1", "生产部", 0, 1});
+        add("Lib_其他出库申请单主表", requests, {o18, "SQ2", "业务部", 0, 0});
+        add("Lib_其他出库申请单主表", requests, {o18, "SQ3", "生产部", 1, 1});
+        add("Lib_其他出库申请单主表", requests, {o19, "SQ9", "分部生产部", 0, 1});
         add("Pro_生产单主表", "机构编号,生产单号,客户编号", {o18, "DD1-01", "C001"});
         add("Pro_生产单主表", "机构编号,生产单号,客户编号", {o18, "DD3-01", "C002"});
         const char* sendLib = "机构编号,送库编号,生产单号,入库标志,完成标志";

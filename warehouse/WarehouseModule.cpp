@@ -7,6 +7,7 @@
 #include "warehouse/Lib_FindOutLibNoteForm.h"
 #include "warehouse/Lib_ShowInLibNoteForm.h"
 #include "warehouse/Lib_ShowOutLibNoteForm.h"
+#include "warehouse/OtherRequestForms.h"
 
 namespace warehouse {
 
@@ -19,6 +20,13 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Lib_ShowOutLibNoteForm"), [] { return new Lib_ShowOutLibNoteForm; });
     core::registerWindow(QStringLiteral("Lib_FindInLibNoteForm"), [] { return new Lib_FindInLibNoteForm; });
     core::registerWindow(QStringLiteral("Lib_FindOutLibNoteForm"), [] { return new Lib_FindOutLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_OtherOutRequestForm"), [] { return new Lib_OtherOutRequestForm; });
+    core::registerWindow(QStringLiteral("Lib_ListOtherRequestCheckForm"),
+                         [] { return new Lib_ListOtherRequestCheckForm; });
+    core::registerWindow(QStringLiteral("Lib_CheckOtherRequestForm"),
+                         [] { return new Lib_CheckOtherRequestForm; });
+    core::registerWindow(QStringLiteral("Lib_FindOtherRequestForm"), [] { return new Lib_FindOtherRequestForm; });
+    core::registerWindow(QStringLiteral("Lib_ShowOtherRequestForm"), [] { return new Lib_ShowOtherRequestForm; });
 }
 
 } // namespace warehouse
