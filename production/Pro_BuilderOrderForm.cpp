@@ -194,11 +194,32 @@ void Pro_BuilderOrderForm::writeNotes(db::Connection& c, const QString& order, c
          QStringLiteral("通过标志"), QStringLiteral("领料标志"), QStringLiteral("入库标志"),
          QStringLiteral("送货标志"), QStringLiteral("入库状态"), QStringLiteral("送货状态"),
          QStringLiteral("备注"),     QStringLiteral("特别要求")});
-    auto text = [&lines](int r, const char* column) { return lines.value(r, s(column)).toString(); };
-    auto number = [&lines](int r, const char* column) { return lines.value(r, s(column)).toDouble(); };
+    // The line columns are looked up once, not for every cell.
+    enum
+    {
+        Note,
+        Material,
+        Size,
+        Quantity,
+        Price,
+        Process1,
+        Process2,
+        Process3,
+        Department,
+        Unit,
+        Remark,
+        Count
+    };
+    static const char* const names[Count] = {"生产单号", "物料编号", "规格尺寸", "数量", "单价", "工艺1",
+                                             "工艺2",    "工艺3",    "材料",     "单位", "备注"};
+    int at[Count];
+    for (int i = 0; i < Count; ++i)
+        at[i] = lines.columnOf(s(names[i]));
+    auto cell = [&lines, &at](int r, int column) { return lines.valueAt(r, at[column]); };
+    auto number = [&](int r, int column) { return cell(r, column).toDouble(); };
     const QString none = s("没有");
     for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString note = text(r, "生产单号").trimmed();
+        const QString note = cell(r, Note).toString().trimmed();
         if (!note.isEmpty())
             // A generated note has nothing in the warehouse and nothing delivered yet: its
             // states say so, so that the send-to-warehouse and delivery lists offer it.
@@ -207,17 +228,17 @@ void Pro_BuilderOrderForm::writeNotes(db::Connection& c, const QString& order, c
                            due,
                            order,
                            client,
-                           text(r, "物料编号"),
-                           text(r, "规格尺寸"),
-                           number(r, "数量"),
-                           number(r, "单价"),
+                           cell(r, Material),
+                           cell(r, Size),
+                           number(r, Quantity),
+                           number(r, Price),
                            clerk,
                            organisation,
-                           text(r, "工艺1"),
-                           text(r, "工艺2"),
-                           text(r, "工艺3"),
-                           text(r, "材料"),
-                           text(r, "单位"),
+                           cell(r, Process1),
+                           cell(r, Process2),
+                           cell(r, Process3),
+                           cell(r, Department),
+                           cell(r, Unit),
                            0,
                            0,
                            0,
@@ -226,7 +247,7 @@ void Pro_BuilderOrderForm::writeNotes(db::Connection& c, const QString& order, c
                            0,
                            none,
                            none,
-                           text(r, "备注"),
+                           cell(r, Remark),
                            remark});
         if (progress)
             progress(r + 1);
