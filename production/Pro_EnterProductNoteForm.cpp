@@ -81,6 +81,14 @@ Pro_EnterProductNoteForm::Pro_EnterProductNoteForm(QWidget* parent)
     // Entering the number boxes while they show nothing but zero empties them.
     for (const char* column : {"订单数量", "单价"})
         edit(column)->installEventFilter(this);
+    // The unit price is shown with its four decimals once typed.
+    connect(edit("单价"), &QLineEdit::editingFinished, this, [this] {
+        QLineEdit* price = edit("单价");
+        bool number = false;
+        const double value = price->text().toDouble(&number);
+        if (number)
+            price->setText(QString::number(value, 'f', 4));
+    });
 }
 
 void Pro_EnterProductNoteForm::followMode()
