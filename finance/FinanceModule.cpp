@@ -5,6 +5,7 @@
 #include "finance/Cas_FindGetMemoryForm.h"
 #include "finance/Cas_FindMustGetMemoryForm.h"
 #include "finance/Cas_ShowGetMemoryForm.h"
+#include "finance/CashForms.h"
 
 namespace finance {
 
@@ -15,6 +16,12 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Cas_FindGetMemoryForm"), [] { return new Cas_FindGetMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_FindMustGetMemoryForm"),
                          [] { return new Cas_FindMustGetMemoryForm; });
+    core::registerWindow(QStringLiteral("Cas_FindCashDiaryForm"),
+                         [] { return new Cas_FindDiaryForm(Cas_FindDiaryForm::Journal::Cash); });
+    core::registerWindow(QStringLiteral("Cas_FindBankDiaryForm"),
+                         [] { return new Cas_FindDiaryForm(Cas_FindDiaryForm::Journal::Bank); });
+    core::registerWindow(QStringLiteral("Cas_EnterGiveMemoryForm"), [] { return new Cas_EnterGiveMemoryForm; });
+    core::registerWindow(QStringLiteral("Cas_SureGiveMemoryForm"), [] { return new Cas_SureGiveMemoryForm; });
 }
 
 } // namespace finance
