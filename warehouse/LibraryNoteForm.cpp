@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -376,8 +377,10 @@ bool LibraryNoteForm::write()
             rows.push_back(r);
 
     // Several hundred lines take a while: the user sees them go and may still change his
-    // mind, up to the commit.
+    // mind, up to the commit. The dialog appears only when the save lasts; the events (a
+    // click on 取消) are seen every tenth of a second, and once more before the commit.
     std::unique_ptr<QProgressDialog> progress;
+    QElapsedTimer sinceEvents;
     if (m_lines->rowCount() >= kProgressFrom) {
         progress =
             std::make_unique<QProgressDialog>(QStringLiteral("正在保存%1, 请稍候……").arg(s(m_form.kind)),
@@ -385,16 +388,18 @@ bool LibraryNoteForm::write()
         progress->setObjectName(QStringLiteral("SaveProgress"));
         progress->setWindowTitle(windowTitle());
         progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
+        progress->setMinimumDuration(500);
         progress->setAutoClose(false);
         progress->setAutoReset(false);
         progress->setValue(0);
+        sinceEvents.start();
     }
-    auto step = [&progress](int done) {
-        if (!progress)
+    auto step = [&progress, &sinceEvents](int done, bool last) {
+        if (!progress || (!last && sinceEvents.elapsed() < 100))
             return;
         progress->setValue(done);
         QCoreApplication::processEvents();
+        sinceEvents.restart();
         if (progress->wasCanceled())
             throw SaveCancelled();
     };
@@ -413,8 +418,8 @@ bool LibraryNoteForm::write()
                 lineRows.insert(lineValues(number, r));
                 lineEffects(c, number, r);
                 document.lines.push_back(stockLine(r));
-                if (++done % 10 == 0)
-                    step(done);
+                ++done;
+                step(done, done == 1);
             }
             try {
                 const std::vector<stock::BookedLine> booked = stock::StockLedger(c).book(document);
@@ -426,7 +431,7 @@ bool LibraryNoteForm::write()
                               line >= 0 && line < int(rows.size()) ? rows[size_t(line)] : -1);
             }
             // The last moment the save may still be cancelled: before the commit.
-            step(int(rows.size()) + 1);
+            step(int(rows.size()) + 1, true);
         });
     } catch (const SaveCancelled&) {
         progress.reset();
