@@ -2,6 +2,7 @@
 
 #include "core/WindowRegistry.h"
 #include "orders/DeliveryQueries.h"
+#include "orders/Pro_AlterSendGoodForm.h"
 #include "orders/Pro_CheckOrderForm.h"
 #include "orders/Pro_EditOrderForm.h"
 #include "orders/Pro_EnterOrderForm.h"
@@ -16,6 +17,7 @@ namespace orders {
 void registerWindows()
 {
     core::registerWindow(QStringLiteral("Pro_EnterOrderForm"), [] { return new Pro_EnterOrderForm; });
+    core::registerWindow(QStringLiteral("Pro_AlterSendGoodForm"), [] { return new Pro_AlterSendGoodForm; });
     core::registerWindow(QStringLiteral("Pro_ListOrderForm"), [] { return new Pro_ListOrderForm; });
     core::registerWindow(QStringLiteral("Pro_EditOrderForm"), [] { return new Pro_EditOrderForm; });
     core::registerWindow(QStringLiteral("Pro_CheckOrderForm"), [] { return new Pro_CheckOrderForm; });
