@@ -65,7 +65,7 @@ const DocumentForm& Pro_CheckProductnoteForm::description()
 }
 
 Pro_CheckProductnoteForm::Pro_CheckProductnoteForm(QWidget* parent)
-    : ProductNoteForm(kCheck, noteMaterials(NoteWindow::Approval), parent)
+    : ProductNoteForm(kCheck, noteMaterials(NoteWindow::Approval), true, parent)
 {
     openIn(Mode::Approve);
     setPrintRule(3, true);

@@ -65,7 +65,7 @@ const DocumentForm& Pro_EditProductNoteForm::description()
 }
 
 Pro_EditProductNoteForm::Pro_EditProductNoteForm(QWidget* parent)
-    : ProductNoteForm(kEdit, noteMaterials(NoteWindow::Edit), parent)
+    : ProductNoteForm(kEdit, noteMaterials(NoteWindow::Edit), true, parent)
 {
     openIn(Mode::Modify);
     m_messages.modifySaved = s("修改后的生产单已经保存成功, 要重新审批才能使用!");

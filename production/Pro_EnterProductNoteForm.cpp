@@ -56,7 +56,7 @@ const DocumentForm& Pro_EnterProductNoteForm::description()
 }
 
 Pro_EnterProductNoteForm::Pro_EnterProductNoteForm(QWidget* parent)
-    : ProductNoteForm(kEntry, noteMaterials(NoteWindow::Entry), parent)
+    : ProductNoteForm(kEntry, noteMaterials(NoteWindow::Entry), false, parent)
 {
     m_messages.newWhileEntering =
         s("您已经新建了一份生产单，还没有完成，请先完成再进行新建，若按取消按钮后再新建！");

@@ -64,8 +64,9 @@ const DocumentForm& Pro_ShowProductNoteForm::description()
 }
 
 Pro_ShowProductNoteForm::Pro_ShowProductNoteForm(QWidget* parent)
-    : ProductNoteForm(kShow, noteMaterials(NoteWindow::Approval), parent), m_pages(new QTabWidget(this)),
-      m_progress(new LinesModel(kProgressColumns, this)), m_progressGrid(new QTableView)
+    : ProductNoteForm(kShow, noteMaterials(NoteWindow::Approval), true, parent),
+      m_pages(new QTabWidget(this)), m_progress(new LinesModel(kProgressColumns, this)),
+      m_progressGrid(new QTableView)
 {
     openIn(Mode::View);
     setPrintRule(3, true);

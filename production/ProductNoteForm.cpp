@@ -401,7 +401,7 @@ private:
 };
 
 ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineColumn> materialColumns,
-                                 QWidget* parent)
+                                 bool withShop, QWidget* parent)
     : DocumentEntryForm(form, parent), m_processes(new LinesModel(kProcessColumns, this)),
       m_processGrid(new QTableView(this)), m_materials(new LinesModel(materialColumns, this)),
       m_materialGrid(new QTableView(this)), m_delegate(new MaterialDelegate(this)), m_product(new QLineEdit),
@@ -419,17 +419,12 @@ ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineC
     m_amount->setReadOnly(true);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeCaptioned(layout, 4, 0, QStringLiteral("金额："), m_amount);
-    if (!box("店名")) {
+    if (withShop) {
         // The client's shop, read with the note (the note itself does not keep it).
-        bool shown = false;
-        for (const Field& f : form.header)
-            shown = shown || qstrcmp(f.column, "客户编号") == 0;
-        if (shown && qstrcmp(form.component, "Pro_EnterProductNoteForm") != 0) {
-            m_shop = new QLineEdit;
-            m_shop->setObjectName(QStringLiteral("ShopEdit"));
-            m_shop->setReadOnly(true);
-            placeCaptioned(layout, 1, 2, QStringLiteral("店名："), m_shop);
-        }
+        m_shop = new QLineEdit;
+        m_shop->setObjectName(QStringLiteral("ShopEdit"));
+        m_shop->setReadOnly(true);
+        placeCaptioned(layout, 1, 2, QStringLiteral("店名："), m_shop);
     }
     for (const char* column : {"订单数量", "单价"}) {
         if (QLineEdit* e = edit(column)) {

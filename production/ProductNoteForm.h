@@ -66,8 +66,9 @@ public:
     print::ReportPreview* printNote();
 
 protected:
+    // withShop: the client's shop is shown beside the client.
     ProductNoteForm(const core::DocumentForm& form, std::span<const core::LineColumn> materialColumns,
-                    QWidget* parent);
+                    bool withShop, QWidget* parent);
 
     // The mode a note handed over by another window opens in.
     void openIn(Mode mode)
