@@ -4,6 +4,7 @@
 #include "admin/Sys_ChangePasswordForm.h"
 #include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_FindWorkflowForm.h"
+#include "admin/Sys_InitLibValueForm.h"
 #include "admin/Sys_MemoAdminForm.h"
 #include "admin/Sys_SetFaverFunctionForm.h"
 #include "core/WindowRegistry.h"
@@ -19,6 +20,7 @@ void registerWindows()
                          [] { return new Sys_SetFaverFunctionForm; });
     core::registerWindow(QStringLiteral("Sys_MemoAdminForm"), [] { return new Sys_MemoAdminForm; });
     core::registerWindow(QStringLiteral("Sys_BackupDataBaseForm"), [] { return new Sys_BackupDataBaseForm; });
+    core::registerWindow(QStringLiteral("Sys_InitLibValueForm"), [] { return new Sys_InitLibValueForm; });
 }
 
 } // namespace admin
