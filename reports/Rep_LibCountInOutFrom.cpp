@@ -210,11 +210,18 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
         const db::RowSet groups = c.query(statement.sql, statement.params);
         const int gMaterial = groups.columnIndex(QStringLiteral("物料编号"));
         const int gWarehouse = groups.columnIndex(QStringLiteral("仓库编号"));
+        const int gDescription = groups.columnIndex(QStringLiteral("物料描述"));
+        const int gUnit = groups.columnIndex(QStringLiteral("单位"));
+        const int gName = groups.columnIndex(QStringLiteral("仓库名称"));
+        const int gIn = groups.columnIndex(QStringLiteral("入库总量"));
+        const int gInValue = groups.columnIndex(QStringLiteral("入库总价"));
+        const int gOut = groups.columnIndex(QStringLiteral("出库总量"));
+        const int gOutValue = groups.columnIndex(QStringLiteral("出库总价"));
         for (int r = 0; r < groups.rowCount(); ++r) {
             if (!progress.advance())
                 return false;
-            const QVariant w = groups.value(r, gWarehouse);
-            const QVariant m = groups.value(r, gMaterial);
+            const QVariant& w = groups.value(r, gWarehouse);
+            const QVariant& m = groups.value(r, gMaterial);
             int i = byKey.value(key(w, m), -1);
             if (i < 0) {
                 // After the range, a group without a row has nothing to shift back.
@@ -222,19 +229,15 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
                     continue;
                 // Moved in the range, neither stock nor value now.
                 i = newRow(w, m);
-                rows[i][Description] = groups.field(r, QStringLiteral("物料描述")).value();
-                rows[i][Unit] = groups.field(r, QStringLiteral("单位")).value();
-                rows[i][WarehouseName] = groups.field(r, QStringLiteral("仓库名称")).value();
+                rows[i][Description] = groups.value(r, gDescription);
+                rows[i][Unit] = groups.value(r, gUnit);
+                rows[i][WarehouseName] = groups.value(r, gName);
             }
             QVariantList& row = rows[i];
-            const double in = groups.field(r, QStringLiteral("入库总量")).asFloat();
-            const double inValue = groups.field(r, QStringLiteral("入库总价")).asFloat();
-            const double out = groups.field(r, QStringLiteral("出库总量")).asFloat();
-            const double outValue = groups.field(r, QStringLiteral("出库总价")).asFloat();
-            row[inRange ? InQuantity : InAfter] = core::roundTo(in, 3);
-            row[inRange ? InValue : InValueAfter] = core::roundTo(inValue, 4);
-            row[inRange ? OutQuantity : OutAfter] = core::roundTo(out, 3);
-            row[inRange ? OutValue : OutValueAfter] = core::roundTo(outValue, 4);
+            row[inRange ? InQuantity : InAfter] = core::roundTo(groups.value(r, gIn).toDouble(), 3);
+            row[inRange ? InValue : InValueAfter] = core::roundTo(groups.value(r, gInValue).toDouble(), 4);
+            row[inRange ? OutQuantity : OutAfter] = core::roundTo(groups.value(r, gOut).toDouble(), 3);
+            row[inRange ? OutValue : OutValueAfter] = core::roundTo(groups.value(r, gOutValue).toDouble(), 4);
         }
         return true;
     };

@@ -49,27 +49,31 @@ const core::ChooserSource kWarehouses = {
 
 } // namespace
 
-StatisticsProgress::StatisticsProgress(QWidget* parent)
-    : m_dialog(std::make_unique<QProgressDialog>(QStringLiteral("正在统计, 请稍候..."),
-                                                 QStringLiteral("取消"), 0, 0, parent))
+StatisticsProgress::StatisticsProgress(QWidget* parent) : m_parent(parent)
 {
-    m_dialog->setWindowTitle(QStringLiteral("系统提示"));
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(500);
-    m_dialog->setValue(0);
+    m_clock.start();
 }
 
 StatisticsProgress::~StatisticsProgress() = default;
 
 bool StatisticsProgress::advance(const QString& label)
 {
+    // Events are let through every few steps only; a 统计 that ends soon shows no dialog.
+    if (++m_steps % 256 != 1 && label.isEmpty())
+        return !m_dialog || !m_dialog->wasCanceled();
+    if (!m_dialog && m_clock.elapsed() >= 400) {
+        m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在统计, 请稍候..."),
+                                                     QStringLiteral("取消"), 0, 0, m_parent);
+        m_dialog->setWindowTitle(QStringLiteral("系统提示"));
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setMinimumDuration(0);
+    }
+    if (!m_dialog)
+        return true;
     if (!label.isEmpty())
         m_dialog->setLabelText(label);
-    // A busy dialog moves by setValue; events are let through every few steps only.
-    if (++m_steps % 256 == 1 || !label.isEmpty()) {
-        m_dialog->setValue(0);
-        QCoreApplication::processEvents();
-    }
+    m_dialog->setValue(0);
+    QCoreApplication::processEvents();
     return !m_dialog->wasCanceled();
 }
 
@@ -342,8 +346,11 @@ void ReportForm::runStatistics()
         core::showError(QString(), e.text());
         return;
     }
+    // The columns take their width from the first result; a long result is not measured
+    // again at every 统计.
+    if (!m_hasResult)
+        m_grid->resizeColumnsToContents();
     m_hasResult = true;
-    m_grid->resizeColumnsToContents();
     m_pages->setCurrentIndex(1);
 }
 

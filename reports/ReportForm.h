@@ -4,6 +4,7 @@
 #include "core/print/GridExport.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -46,7 +47,9 @@ public:
     bool advance(const QString& label = QString());
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    QWidget* m_parent;
+    std::unique_ptr<QProgressDialog> m_dialog; // made once the 统计 lasts
+    QElapsedTimer m_clock;
     int m_steps = 0;
 };
 

@@ -1,7 +1,9 @@
 // The stock reports: the in/out statistics against a recomputation from the movement rows,
 // their conditions, export and print.
+#include "app/AppModule.h"
 #include "core/ChooserBox.h"
 #include "core/DateBox.h"
+#include "core/WindowRegistry.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
 #include "core/print/Report.h"
@@ -302,6 +304,54 @@ TEST_P(StockReportTest, TheFlowPrintGroupsTheRangesRowsByMaterialAndIsLogged)
     messages().clear();
     w->openRow(-1);
     EXPECT_EQ(messages().lastText(), QStringLiteral("没有可以查看的记录, 请先输入条件进行查询后再进行查看!"));
+}
+
+TEST_P(StockReportTest, AFlowRowOpensItsDocumentByTheWindowsName)
+{
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    conn().insert(QStringLiteral("Lib_库存变动表"),
+                  {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                   {QStringLiteral("仓库编号"), QStringLiteral("1891")},
+                   {QStringLiteral("物料编号"), QStringLiteral("M2")},
+                   {QStringLiteral("单据日期"), QDate(2026, 12, 4)},
+                   {QStringLiteral("入库数量"), 1},
+                   {QStringLiteral("类型编号"), QStringLiteral("301")},
+                   {QStringLiteral("单据类型"), QStringLiteral("盘点单")},
+                   {QStringLiteral("对应单号"), QStringLiteral("PD20261204001")}});
+    auto* w = open<reports::Rep_LibFlowReportFrom>();
+    clickTool(w, "ToolButton1");
+    int receipt = -1, take = -1;
+    for (int r = 0; r < w->result()->rowCount(); ++r) {
+        const QString kind = w->result()->value(r, QStringLiteral("单据类型")).toString();
+        if (kind == u"入库单" && receipt < 0)
+            receipt = r;
+        if (kind == u"盘点单")
+            take = r;
+    }
+    ASSERT_GE(receipt, 0);
+    ASSERT_GE(take, 0);
+    // The window of the row's kind, found by its name; a kind whose window the program does not
+    // have yet says so.
+    const std::pair<int, const char*> rows[] = {{receipt, "Lib_ShowInLibNoteForm"},
+                                                {take, "Lib_ShowCheckLibNoteForm"}};
+    for (const auto& [row, component] : rows) {
+        SCOPED_TRACE(component);
+        messages().clear();
+        w->openRow(row);
+        QWidget* opened = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QString::fromUtf8(component))
+                opened = top;
+        if (core::windowFactory(QString::fromUtf8(component))) {
+            EXPECT_NE(opened, nullptr);
+        } else {
+            EXPECT_EQ(opened, nullptr);
+            EXPECT_EQ(messages().lastText(),
+                      QStringLiteral("本系统还没有提供盘点单的查看窗口, 暂时不能查看单据PD20261204001!"));
+        }
+        delete opened;
+    }
 }
 
 TEST_P(StockReportTest, ByTypeTotalsPerMaterialAndTheStockTakeTotalsZero)
