@@ -8,6 +8,9 @@
 #include "warehouse/Lib_ShowInLibNoteForm.h"
 #include "warehouse/Lib_ShowOutLibNoteForm.h"
 #include "warehouse/OtherRequestForms.h"
+#include "warehouse/Lib_CheckLibBoxForm.h"
+#include "warehouse/Lib_EnterCheckLibNoteForm.h"
+#include "warehouse/StockQueryForms.h"
 
 namespace warehouse {
 
@@ -27,6 +30,13 @@ void registerWindows()
                          [] { return new Lib_CheckOtherRequestForm; });
     core::registerWindow(QStringLiteral("Lib_FindOtherRequestForm"), [] { return new Lib_FindOtherRequestForm; });
     core::registerWindow(QStringLiteral("Lib_ShowOtherRequestForm"), [] { return new Lib_ShowOtherRequestForm; });
+    core::registerWindow(QStringLiteral("Lib_CheckLibBoxForm"), [] { return new Lib_CheckLibBoxForm; });
+    core::registerWindow(QStringLiteral("Lib_EnterCheckLibNoteForm"),
+                         [] { return new Lib_EnterCheckLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_ShowCheckLibNoteForm"), [] { return new Lib_ShowCheckLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_FindCheckLibNoteForm"), [] { return new Lib_FindCheckLibNoteForm; });
+    core::registerWindow(QStringLiteral("Lib_FindLibValueForm"), [] { return new Lib_FindLibValueForm; });
+    core::registerWindow(QStringLiteral("Lib_AlterLibValueForm"), [] { return new Lib_AlterLibValueForm; });
 }
 
 } // namespace warehouse
