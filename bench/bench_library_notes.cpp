@@ -321,6 +321,54 @@ bool rawOutbound()
     return ok;
 }
 
+// The same statements as rawInbound through the program's connection, each prepared once by
+// it: what the database layer costs apart from the window and the ledgers.
+bool connectionInbound()
+{
+    db::Connection& c = g->connection;
+    db::Transaction t(c);
+    const QString number = QStringLiteral("IL20261212001");
+    const QDate today(2026, 12, 12);
+    double total = 0;
+    for (int i = 0; i < kLines; ++i)
+        total += quantity(i) * price(i);
+    c.exec(
+        QStringLiteral(
+            "INSERT INTO Lib_入库单主表 (入库单号,机构编号,日期,对应单号,交库单位,单位编号,类型编号,支付方式,"
+            "合计金额,仓管员,制单员,备注) VALUES (?,'18',?,'PU001','宏达纸业','183001','101','待付',?,'',"
+            "'系统管理员','')"),
+        {number, today, total});
+    c.exec(QStringLiteral(
+               "INSERT INTO Cas_应付款信息表 (机构编号,供应商编号,入库单号,对应单号,日期,单据金额,已付金额,"
+               "完成标志) VALUES ('18','183001',?,'PU001',?,?,0,0)"),
+           {number, today, total});
+    for (int i = 0; i < kLines; ++i) {
+        const double q = quantity(i), p = price(i), m = q * p;
+        c.exec(QStringLiteral("INSERT INTO Lib_入库单子表 "
+                              "(入库单号,物料编号,单据数量,单据单位,换算率,库存数量,单价,金额合计,"
+                              "费用金额,备注) VALUES (?,?,?,'张',1,?,?,?,0,'')"),
+               {number, material(i), q, q, p, m});
+        c.exec(
+            QStringLiteral("UPDATE Pur_采购单子表 SET 已到货量=已到货量+? WHERE 序号=? AND 采购单号='PU001'"),
+            {q, i + 1});
+        c.exec(QStringLiteral("INSERT INTO Lib_库存信息表 "
+                              "(机构编号,仓库编号,物料编号,实有库存,最低库存量,最高库存量,平均成本,"
+                              "库存成本) VALUES ('18','01',?,?,1,100,?,?)"),
+               {material(i), q, p, m});
+        c.exec(QStringLiteral("INSERT INTO Lib_库存变动表 "
+                              "(机构编号,仓库编号,物料编号,单据日期,创建日期,入库数量,入库单价,出库数量,"
+                              "出库单价,类型编号,对应单号,单据类型,当时库存,库存金额,创建人) VALUES "
+                              "('18','01',?,?,?,?,?,0,0,'101',?,'入库单',?,?,'系统管理员')"),
+               {material(i), today, today, q, p, number, q, m});
+    }
+    c.exec(QStringLiteral(
+               "UPDATE Pur_采购单主表 SET 入库标志=1,入库单号=?,到货金额=到货金额+? WHERE 采购单号='PU001'"),
+           {number, total});
+    c.exec(QStringLiteral("UPDATE Pur_采购单主表 SET 完成标志=1 WHERE 采购单号='PU001'"));
+    t.commit();
+    return true;
+}
+
 void prepareRaw()
 {
     inHeader = raw->prepare(
@@ -508,12 +556,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     // Side by side, interleaved so that both see the same cache and the same disk.
-    std::vector<double> rawIn, windowIn, rawOut, windowOut, rawInWall, windowInWall, rawOutWall,
+    std::vector<double> connectionIn, rawIn, windowIn, rawOut, windowOut, rawInWall, windowInWall, rawOutWall,
         windowOutWall;
     for (int i = 0; i < 15; ++i) {
         Timing t = timed(rawInbound, resetInbound);
         rawIn.push_back(t.cpu);
         rawInWall.push_back(t.wall);
+        connectionIn.push_back(timed(connectionInbound, resetInbound).cpu);
         t = timed(inboundWindowSave, enterInbound);
         windowIn.push_back(t.cpu);
         windowInWall.push_back(t.wall);
@@ -530,6 +579,9 @@ int main(int argc, char** argv)
                 "%.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
                 kLines, median(rawInWall), ri, median(windowInWall), wi,
                 median(windowInWall) / median(rawInWall), wi / ri, wi <= 1.5 * ri ? "OK" : "TOO SLOW");
+    std::printf(
+        "the 采购入库's statements one by one through db::Connection: %.0f us processor time (%.2f of raw)\n",
+        median(connectionIn), median(connectionIn) / ri);
     std::printf("%d-line 发货出库, median of 15 (wall; processor): raw sqlite3 %.0f us; %.0f us; window 保存 "
                 "%.0f us; "
                 "%.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",

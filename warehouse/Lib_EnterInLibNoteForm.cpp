@@ -607,30 +607,28 @@ QStringList Lib_EnterInLibNoteForm::lineTableColumns() const
 
 QVariantList Lib_EnterInLibNoteForm::lineValues(const QString& number, int row) const
 {
-    const LinesModel* m = lines();
-    const double quantity = m->value(row, s(kQuantity)).toDouble();
+    const double quantity = lineValue(row, kQuantity).toDouble();
     return {number,
-            m->value(row, QStringLiteral("物料编号")).toString(),
+            lineValue(row, "物料编号").toString(),
             quantity,
-            m->value(row, QStringLiteral("单据单位")).toString(),
+            lineValue(row, "单据单位").toString(),
             1,
             quantity,
-            m->value(row, QStringLiteral("单价")).toDouble(),
-            roundTo(m->value(row, QStringLiteral("金额合计")).toDouble(), 4),
-            roundTo(m->value(row, QStringLiteral("费用金额")).toDouble(), 4),
-            m->value(row, QStringLiteral("备注")).toString()};
+            lineValue(row, "单价").toDouble(),
+            roundTo(lineValue(row, "金额合计").toDouble(), 4),
+            roundTo(lineValue(row, "费用金额").toDouble(), 4),
+            lineValue(row, "备注").toString()};
 }
 
 void Lib_EnterInLibNoteForm::lineEffects(db::Connection& c, const QString& /*number*/, int row)
 {
-    const LinesModel* m = lines();
     const QString type = typeName();
-    const QString material = m->value(row, QStringLiteral("物料编号")).toString();
-    const double quantity = m->value(row, s(kQuantity)).toDouble();
+    const QString material = lineValue(row, "物料编号").toString();
+    const double quantity = lineValue(row, kQuantity).toDouble();
     if (type == s(kPurchase)) {
         // The arrival belongs to the purchase line the grid line came from; two lines of one
         // material are two lines.
-        const QString line = m->value(row, QStringLiteral("来源序号")).toString();
+        const QString line = lineValue(row, "来源序号").toString();
         if (!line.isEmpty())
             c.exec(QStringLiteral(
                        "Update Pur_采购单子表 Set 已到货量 = 已到货量 + ? Where (序号=?) AND (采购单号=?)"),
@@ -648,17 +646,14 @@ void Lib_EnterInLibNoteForm::lineEffects(db::Connection& c, const QString& /*num
     } else if (type == s(kOutsourced)) {
         c.exec(QStringLiteral("Update Pro_委外加工单主表 Set 入库数量 = 入库数量 + ?, 委托单价 = ? "
                               "Where (机构编号=?) AND (委外单号=?)"),
-               {quantity, m->value(row, QStringLiteral("单价")).toDouble(), Session::current().organisation,
-                source()});
+               {quantity, lineValue(row, "单价").toDouble(), Session::current().organisation, source()});
     }
 }
 
 stock::Line Lib_EnterInLibNoteForm::stockLine(int row) const
 {
-    const LinesModel* m = lines();
-    return {m->value(row, QStringLiteral("物料编号")).toString(),
-            m->value(row, QStringLiteral("仓库编号")).toString(), m->value(row, s(kQuantity)).toDouble(),
-            m->value(row, QStringLiteral("单价")).toDouble(), 0};
+    return {lineValue(row, "物料编号").toString(), lineValue(row, "仓库编号").toString(),
+            lineValue(row, kQuantity).toDouble(), lineValue(row, "单价").toDouble(), 0};
 }
 
 void Lib_EnterInLibNoteForm::afterLines(db::Connection& c, const QString& number, const std::vector<int>&,

@@ -614,8 +614,7 @@ void Lib_EnterOutLibNoteForm::beforeLines(db::Connection& c, const QString& numb
 
 bool Lib_EnterOutLibNoteForm::writesLine(int row) const
 {
-    return LibraryNoteForm::writesLine(row) &&
-           !lines()->value(row, QStringLiteral("仓库编号")).toString().isEmpty();
+    return LibraryNoteForm::writesLine(row) && !lineValue(row, "仓库编号").toString().isEmpty();
 }
 
 QStringList Lib_EnterOutLibNoteForm::lineTableColumns() const
@@ -626,30 +625,28 @@ QStringList Lib_EnterOutLibNoteForm::lineTableColumns() const
 
 QVariantList Lib_EnterOutLibNoteForm::lineValues(const QString& number, int row) const
 {
-    const LinesModel* m = lines();
     return {number,
-            m->value(row, QStringLiteral("物料编号")).toString(),
-            m->value(row, QStringLiteral("单据单位")).toString(),
-            m->value(row, s(kQuantity)).toDouble(),
-            m->value(row, QStringLiteral("单价")).toDouble(),
-            roundTo(m->value(row, QStringLiteral("金额合计")).toDouble(), 4)};
+            lineValue(row, "物料编号").toString(),
+            lineValue(row, "单据单位").toString(),
+            lineValue(row, kQuantity).toDouble(),
+            lineValue(row, "单价").toDouble(),
+            roundTo(lineValue(row, "金额合计").toDouble(), 4)};
 }
 
 void Lib_EnterOutLibNoteForm::lineEffects(db::Connection& c, const QString& /*number*/, int row)
 {
     if (typeName() != s(kDelivery))
         return;
-    const LinesModel* m = lines();
-    const double quantity = m->value(row, s(kQuantity)).toDouble();
-    const QString production = m->value(row, QStringLiteral("生产单号")).toString();
-    const QString material = m->value(row, QStringLiteral("物料编号")).toString();
+    const double quantity = lineValue(row, kQuantity).toDouble();
+    const QString production = lineValue(row, "生产单号").toString();
+    const QString material = lineValue(row, "物料编号").toString();
     c.exec(QStringLiteral(
                "Update Pro_生产单主表 Set 已送数量 = 已送数量 + ? Where (生产单号=?) AND (物料编号=?)"),
            {quantity, production, material});
     // The delivery line this grid line came from, not every line of its material.
     c.exec(QStringLiteral(
                "Update Pro_生产送货单子表 Set 已送数量 = 已送数量 + ? Where (序号=?) AND (送货单号=?)"),
-           {quantity, m->value(row, QStringLiteral("来源序号")).toLongLong(), source()});
+           {quantity, lineValue(row, "来源序号").toLongLong(), source()});
     c.exec(QStringLiteral("Update Pro_生产单主表 Set 完成标志=1, 送货状态='全部' Where (生产单号=?) "
                           "AND (已送数量>=订单数量)"),
            {production});
@@ -660,11 +657,9 @@ void Lib_EnterOutLibNoteForm::lineEffects(db::Connection& c, const QString& /*nu
 
 stock::Line Lib_EnterOutLibNoteForm::stockLine(int row) const
 {
-    const LinesModel* m = lines();
-    return {m->value(row, QStringLiteral("物料编号")).toString(),
-            m->value(row, QStringLiteral("仓库编号")).toString(), m->value(row, s(kQuantity)).toDouble(),
-            m->value(row, QStringLiteral("单价")).toDouble(),
-            m->value(row, QStringLiteral("库存数量")).toDouble()};
+    return {lineValue(row, "物料编号").toString(), lineValue(row, "仓库编号").toString(),
+            lineValue(row, kQuantity).toDouble(), lineValue(row, "单价").toDouble(),
+            lineValue(row, "库存数量").toDouble()};
 }
 
 void Lib_EnterOutLibNoteForm::afterLines(db::Connection&, const QString& number, const std::vector<int>& rows,

@@ -276,6 +276,14 @@ QString LibraryNoteForm::shownTotal(const char* column) const
     return QString::number(roundTo(m_lines->total(s(column)), 2), 'f', 2);
 }
 
+QVariant LibraryNoteForm::lineValue(int row, const char* column) const
+{
+    auto place = m_columnPlaces.constFind(column);
+    if (place == m_columnPlaces.constEnd())
+        place = m_columnPlaces.insert(column, m_lines->columnOf(s(column)));
+    return *place >= 0 ? m_lines->valueAt(row, *place) : QVariant();
+}
+
 void LibraryNoteForm::loadLines(const db::RowSet& rows)
 {
     m_lines->loadAsNew(rows);
@@ -343,8 +351,8 @@ void LibraryNoteForm::deleteLine()
 
 bool LibraryNoteForm::writesLine(int row) const
 {
-    return !m_lines->value(row, QStringLiteral("物料编号")).toString().isEmpty() &&
-           m_lines->value(row, s(m_form.quantityColumn)).toDouble() != 0.0;
+    return !lineValue(row, "物料编号").toString().isEmpty() &&
+           lineValue(row, m_form.quantityColumn).toDouble() != 0.0;
 }
 
 void LibraryNoteForm::saveNote()

@@ -7,6 +7,7 @@
 #include "core/services/StockLedger.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <span>
@@ -139,6 +140,9 @@ protected:
     // Loads rows as new lines of the note, each line's amount computed as typed ones are.
     void loadLines(const db::RowSet& rows);
     QString shownTotal(const char* column) const;
+    // A line's value by column name; the name's place is looked up once per name (a save
+    // reads a dozen columns of every line).
+    QVariant lineValue(int row, const char* column) const;
 
     CommandState commandState() const override;
     void deleteInGrid() override { deleteLine(); }
@@ -161,6 +165,7 @@ private:
     NoteGrid* m_lineGrid;
     core::LinesModel* m_lines;
     QLabel* m_totals;
+    mutable QHash<const char*, int> m_columnPlaces;
 };
 
 } // namespace warehouse
