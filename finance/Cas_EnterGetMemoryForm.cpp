@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
+#include "finance/MoneyMemo.h"
 #include "masterdata/PickLists.h"
 
 #include <QAction>
@@ -174,13 +175,7 @@ const DocumentForm kView = {
     .lines = kLines,
 };
 
-const char* const kNotSaved = "请先新建并保存后再进行打印！";
 const char* const kPicked = "该应收款已经选择过! 不能重复选择!!";
-
-QString accountKindText(money::AccountKind kind)
-{
-    return kind == money::AccountKind::Cash ? QStringLiteral("现金账户") : QStringLiteral("银行账户");
-}
 
 } // namespace
 
@@ -214,23 +209,11 @@ Cas_EnterGetMemoryForm::Cas_EnterGetMemoryForm(const DocumentForm& form, QWidget
         QStringLiteral("ToolButton4"));
 
     // 收款类型: set by the account chosen, never by a click.
-    auto* kinds = new QWidget(headerArea());
-    kinds->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* kindsLayout = new QHBoxLayout(kinds);
-    kindsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cash = new QRadioButton(QStringLiteral("现金"), kinds);
-    m_cash->setObjectName(QStringLiteral("RadioButton1"));
-    m_transfer = new QRadioButton(QStringLiteral("转帐"), kinds);
-    m_transfer->setObjectName(QStringLiteral("RadioButton2"));
-    for (QRadioButton* b : {m_cash, m_transfer}) {
-        b->setAttribute(Qt::WA_TransparentForMouseEvents);
-        b->setFocusPolicy(Qt::NoFocus);
-        kindsLayout->addWidget(b);
-    }
-    kindsLayout->addStretch(1);
-    m_cash->setChecked(true);
+    const memo::KindButtons kinds = memo::makeKindButtons(headerArea(), QStringLiteral("转帐"));
+    m_cash = kinds.cash;
+    m_transfer = kinds.transfer;
     placeCaptioned(qobject_cast<QGridLayout*>(headerArea()->layout()), 0, 2, QStringLiteral("收款类型:"),
-                   kinds);
+                   kinds.group);
 
     m_kind = qobject_cast<QComboBox*>(box(kKind));
     for (const char* kind : {"应收货款", kCashIntoBank, "其他收款", kInternalTransfer})
@@ -355,16 +338,9 @@ void Cas_EnterGetMemoryForm::accountChosen()
     if (account.isEmpty())
         return;
     try {
-        const db::RowSet rows = connection().query(
-            QStringLiteral("Select 账户类型 From Bas_帐户信息表 Where (机构编号=?) And (账户编号=?)"),
-            {Session::current().organisation, account});
-        const QString type =
-            rows.isEmpty() ? QString() : rows.field(0, QStringLiteral("账户类型")).asString();
         // An account of neither kind leaves the choice as it was.
-        if (type == u"现金账户")
-            edit(kReceiptKind)->setText(QStringLiteral("现金"));
-        else if (type == u"银行账户")
-            edit(kReceiptKind)->setText(QStringLiteral("转帐"));
+        if (const auto isCash = memo::accountIsCash(connection(), Session::current().organisation, account))
+            edit(kReceiptKind)->setText(*isCash ? QStringLiteral("现金") : QStringLiteral("转帐"));
     } catch (const db::Error& e) {
         showError(QString(), e.text());
     }
@@ -382,27 +358,19 @@ void Cas_EnterGetMemoryForm::kindChanged()
 void Cas_EnterGetMemoryForm::cashIntoBank()
 {
     edit(kReceiptKind)->setText(QStringLiteral("转帐"));
-    db::RowSet rows;
+    std::optional<memo::CashAccount> account;
     try {
-        rows = connection().query(
-            QStringLiteral("Select 账户编号, 账户名称 From Bas_帐户信息表 Where (机构编号=?) "
-                           "AND (账户类型='现金账户') Order By 账户编号"),
-            {Session::current().organisation});
+        account = memo::organisationCashAccount(connection(), Session::current().organisation);
     } catch (const db::Error& e) {
         showError(QString(), e.text());
         return;
     }
-    if (rows.isEmpty()) {
-        showMessage(QStringLiteral("您所在机构在系统中并没有定义过现金账户，请先进行定义才进行现金入行！"));
+    if (!account)
         return;
-    }
-    edit(kPayer)->setText(rows.field(0, QStringLiteral("账户名称")).asString());
-    edit(kPayerAccount)->setText(rows.field(0, QStringLiteral("账户编号")).asString());
-    if (rows.rowCount() > 1) {
-        showMessage(QStringLiteral(
-            "您所在的机构在系统中定义了一个以上的现金账户，系统只是将第一个读入，若不正确请自行填写！"));
+    edit(kPayer)->setText(account->name);
+    edit(kPayerAccount)->setText(account->number);
+    if (account->several)
         payerBox()->setFocus();
-    }
 }
 
 bool Cas_EnterGetMemoryForm::checkBox(QWidget* b)
@@ -581,19 +549,16 @@ bool Cas_EnterGetMemoryForm::accountsReady()
     const money::MoneyDocument d = moneyDocument(documentNumber());
     const money::JournalWriter writer = money::receiptWriter(cash(), d.moneyKind);
     const std::vector<money::JournalEntry> entries = money::journalEntries(writer, d);
-    for (size_t i = 0; i < entries.size(); ++i) {
+    int missing = -1;
+    try {
+        missing = memo::firstMissingAccount(connection(), entries);
+    } catch (const db::Error&) {
+        showMessage(m_messages.saveFailed);
+        return false;
+    }
+    if (missing >= 0) {
+        const size_t i = size_t(missing);
         const money::JournalEntry& e = entries[i];
-        db::RowSet rows;
-        try {
-            rows = connection().query(QStringLiteral("Select 账户编号 From Bas_帐户信息表 Where (账户编号=?) "
-                                                     "AND (机构编号=?) AND (账户类型=?)"),
-                                      {e.account, e.organisation, accountKindText(e.accountKind)});
-        } catch (const db::Error&) {
-            showMessage(m_messages.saveFailed);
-            return false;
-        }
-        if (!rows.isEmpty())
-            continue;
         // The ordinary bank posting says it as it always has; the others say which account is
         // not of the kind the movement needs. "现金入行" takes the payer's account first,
         // "内部往来" second.
@@ -674,22 +639,7 @@ void Cas_EnterGetMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
 
 void Cas_EnterGetMemoryForm::print()
 {
-    if (!checkRight(QStringLiteral("打印")))
-        return;
-    if (entering() || documentNumber().isEmpty()) {
-        showMessage(s(kNotSaved));
-        return;
-    }
-    print::FormatRowPrint job;
-    job.reportName = QStringLiteral("收款单");
-    job.templateName = QStringLiteral("收款单");
-    job.keyColumn = s(kNumber);
-    job.number = documentNumber();
-    try {
-        print::printFormatRow(connection(), job, this);
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-    }
+    memo::printSaved(*this, connection(), QStringLiteral("收款单"), s(kNumber));
 }
 
 } // namespace finance
