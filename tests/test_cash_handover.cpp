@@ -3,6 +3,8 @@
 #include "core/ChooserBox.h"
 #include "core/RowSetModel.h"
 #include "core/WindowRegistry.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
 #include "core/services/MoneyLedger.h"
 #include "finance/CashForms.h"
 #include "finance/FinanceModule.h"
@@ -10,8 +12,10 @@
 #include "tests/WindowTest.h"
 
 #include <QLabel>
+#include <QPdfDocument>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -265,6 +269,38 @@ TEST_P(CashHandoverTest, JournalInBookingOrderAndF5)
     messages().clear();
     cash->printJournal();
     EXPECT_TRUE(messages().entries().isEmpty());
+}
+
+// Both journal templates print their rows, the account of the first row and the sums.
+TEST_P(CashHandoverTest, JournalTemplatesPrintTheRows)
+{
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    for (const char* name : {"现金日记帐", "银行日记帐"}) {
+        SCOPED_TRACE(name);
+        conn().exec(s("Delete From Cas_日记帐表"));
+        conn().insert(s("Cas_日记帐表"), {{s("机构编号"), "18"},
+                                          {s("账号"), s("1001")},
+                                          {s("日期"), Clock::today()},
+                                          {s("摘要"), s("交割现金款项")},
+                                          {s("借方金额"), 0.0},
+                                          {s("贷方金额"), 1234.5},
+                                          {s("余额"), 765.5},
+                                          {s("类别名称"), s("现金")}});
+        const print::Prepared report = print::prepareListPrint(
+            s(name), conn().query(s("Select * From Cas_日记帐表 Order By 序号")), std::nullopt, {});
+        ASSERT_TRUE(report);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("journal.pdf"));
+        ASSERT_TRUE(report->writePdf(path));
+        QPdfDocument pdf;
+        pdf.load(path);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text();
+        for (const QString& expected : {s(name), s("1001"), s("交割现金款项"), s("1,234.50"), s("765.50")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+    print::setTemplateDirectory(QString());
 }
 
 ERP_ON_EVERY_BACKEND(CashHandoverTest);

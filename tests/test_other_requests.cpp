@@ -5,6 +5,7 @@
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
 #include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
 #include "masterdata/PickLists.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
@@ -13,8 +14,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -400,6 +403,31 @@ TEST_P(OtherRequestTest, RequestListShowsTheDepartmentByName)
         s(masterdata::otherRequestList().select) + s(" WHERE Lib_其他出库申请单主表.申请编号=?"), {number});
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.field(0, s("部门名称")).asString(), s("行政部"));
+}
+
+// The request prints through its format row on its own template: header, lines, decision.
+TEST_P(OtherRequestTest, RequestPrintsOnItsTemplate)
+{
+    setControl(0);
+    const QString number = saveRequest({{"M1", 2}, {"M2", 5}});
+    print::FormatRowPrint job;
+    job.reportName = s("其他出库申请单");
+    job.templateName = job.reportName;
+    job.keyColumn = s("申请编号");
+    job.number = number;
+    const print::Prepared report = print::prepareFormatRowPrint(conn(), job);
+    ASSERT_TRUE(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("request.pdf"));
+    ASSERT_TRUE(report->writePdf(path));
+    QPdfDocument pdf;
+    pdf.load(path);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text();
+    for (const QString& expected :
+         {number, s("其他出库申请单"), s("行政部"), s("M1纸"), s("M2纸"), s("7.000"), s("通过审批")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }
 
 ERP_ON_EVERY_BACKEND(OtherRequestTest);
