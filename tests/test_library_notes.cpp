@@ -701,6 +701,16 @@ TEST_P(LibraryNoteTest, SaleRaisesAReceivableOrPostsToTheCashJournal)
     EXPECT_EQ(value(QStringLiteral("Select 账户余额 From Bas_帐户信息表")).toDouble(), 106);
     EXPECT_EQ(count(QStringLiteral("Cas_应收款信息表")), 1);
     EXPECT_EQ(stockOf("M1"), QStringLiteral("6|8")) << "issued at the sale's cost, 3 each";
+
+    // A sale to a client nobody registered cannot be owed: it is paid at once, and stays so.
+    insert("Sel_销售单主表", {{QStringLiteral("销售单号"), QStringLiteral("SA003")},
+                              {QStringLiteral("机构编号"), "18"},
+                              {QStringLiteral("客户名称"), QStringLiteral("散客")},
+                              {QStringLiteral("支付方式"), QStringLiteral("待付")}});
+    newOutNote("销售出库");
+    ASSERT_TRUE(out->loadSalesNote(QStringLiteral("SA003")));
+    EXPECT_EQ(out->payment(), QStringLiteral("即结"));
+    EXPECT_TRUE(out->edit("支付方式")->isReadOnly());
 }
 
 // An approved request goes out to its department and is marked issued; a database failure
