@@ -94,9 +94,13 @@ core::QueryDescription Pro_FindGoodsInfoForm::description()
     d.conditions = [](const core::QueryForm& window) {
         QList<Condition> out;
         auto* client = window.findChild<core::ChooserBox*>(QStringLiteral("Edit1"));
-        if (!client || client->currentIndex() <= 0)
-            out << Condition{
-                .column = s("Bas_物料信息表.客户编号"), .op = Condition::Op::AtLeast, .value = s(" ")};
+        if (!client || client->currentIndex() <= 0) {
+            Condition some;
+            some.column = s("Bas_物料信息表.客户编号");
+            some.op = Condition::Op::AtLeast;
+            some.value = s(" ");
+            out << some;
+        }
         return out;
     };
     d.columns = {{"物料编号", nullptr, Format::Text, 90},     {"物料描述", nullptr, Format::Text, 200},

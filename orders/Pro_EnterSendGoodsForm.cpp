@@ -30,9 +30,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -223,8 +223,7 @@ Pro_EnterSendGoodsForm::Pro_EnterSendGoodsForm(QWidget* parent)
     connect(m_deliveryLines, &QAbstractItemModel::rowsRemoved, this, [this] { followMode(); });
     connect(m_deliveryLines, &QAbstractItemModel::modelReset, this, [this] { followMode(); });
     showFooter();
-    if (QStatusBar* bar = findChild<QStatusBar*>())
-        bar->showMessage(QStringLiteral("新建后按\"F1\"键将会按订货单选择送货"));
+    showHint(QStringLiteral("新建后按\"F1\"键将会按订货单选择送货"));
 
     // 保存 says so when no note is being entered; 删除 removes the current delivery line;
     // 重做 is 取消 here.
@@ -236,10 +235,10 @@ Pro_EnterSendGoodsForm::Pro_EnterSendGoodsForm(QWidget* parent)
         disconnect(remove, &QAction::triggered, nullptr, nullptr);
         connect(remove, &QAction::triggered, this, [this] { deleteInGrid(); });
     }
-    if (QAction* cancel = command(QStringLiteral("ToolButton4"))) {
+    if (QAction* cancel = command(QStringLiteral("ToolButton4")))
         cancel->setText(QStringLiteral("取消"));
-        cancel->setToolTip(QStringLiteral("取消"));
-    }
+    if (QToolButton* cancel = toolButton(QStringLiteral("ToolButton4")))
+        cancel->setText(QStringLiteral("取消"));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印送货单！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
@@ -581,7 +580,7 @@ bool Pro_EnterSendGoodsForm::validateHeader()
 
 void Pro_EnterSendGoodsForm::step(int done)
 {
-    if (!m_progress)
+    if (!m_progress || (done % 10 != 0 && done != m_progress->maximum()))
         return;
     m_progress->setValue(done);
     QCoreApplication::processEvents();
@@ -650,15 +649,11 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
                        m->value(r, QStringLiteral("应收单价")).toDouble(),
                        m->value(r, QStringLiteral("开单单价")).toDouble(),
                        roundTo(m->value(r, s(kAmount)).toDouble(), 2)});
-        // The order line of the production note: what it delivered, and its state.
-        c.exec(QStringLiteral("Update Pro_订货单子表 Set 已送数量 = 已送数量+? Where (生产单号=?)"),
-               {quantity, note});
-        c.exec(
-            QStringLiteral("Update Pro_订货单子表 Set 状态='全部' Where (生产单号=?) AND (已送数量 >= 数量)"),
-            {note});
-        c.exec(
-            QStringLiteral("Update Pro_订货单子表 Set 状态='部分' Where (生产单号=?) AND (已送数量 < 数量)"),
-            {note});
+        // The order line of the production note: what it delivered, and its state, in one.
+        c.exec(QStringLiteral(
+                   "Update Pro_订货单子表 Set 已送数量 = 已送数量+?, 状态 = CASE WHEN 已送数量+? >= 数量 "
+                   "THEN '全部' ELSE '部分' END Where (生产单号=?)"),
+               {quantity, quantity, note});
         step(++done);
     }
     if (issue)
@@ -736,14 +731,12 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
         out.insert({issued.number, line.material, m->value(r, QStringLiteral("单位")).toString(),
                     line.quantity, b.unitPrice, line.quantity * b.unitPrice});
         const QString note = m->value(r, QStringLiteral("生产单号")).toString();
-        c.exec(QStringLiteral("Update Pro_生产单主表 Set 已送数量 = 已送数量+? Where (生产单号=?)"),
-               {line.quantity, note});
-        c.exec(QStringLiteral("Update Pro_生产单主表 Set 完成标志=1, 送货状态='全部' Where (生产单号=?) AND "
-                              "(已送数量>=订单数量)"),
-               {note});
+        // The production note: what it delivered, and done once all of it went.
         c.exec(QStringLiteral(
-                   "Update Pro_生产单主表 Set 送货状态='部分' Where (生产单号=?) AND (已送数量<订单数量)"),
-               {note});
+                   "Update Pro_生产单主表 Set 已送数量 = 已送数量+?, 完成标志 = CASE WHEN 已送数量+? >= "
+                   "订单数量 THEN 1 ELSE 完成标志 END, 送货状态 = CASE WHEN 已送数量+? >= 订单数量 THEN "
+                   "'全部' ELSE '部分' END Where (生产单号=?)"),
+               {line.quantity, line.quantity, line.quantity, note});
         step(++done);
     }
 }

@@ -25,7 +25,7 @@ class Pro_EnterSendGoodsForm : public core::DocumentEntryForm
     Q_OBJECT
 public:
     // From this many lines a save shows its progress.
-    static constexpr int kProgressFrom = 100;
+    static constexpr int kProgressFrom = 200;
 
     explicit Pro_EnterSendGoodsForm(QWidget* parent = nullptr);
 

@@ -349,7 +349,7 @@ TEST_P(DeliveryNoteTest, TwoWorkstationsDeliveringTheLastStock)
 TEST_P(DeliveryNoteTest, LongSaveShowsItsProgressAndCancelsToNothing)
 {
     setStock("P1", 1000, 1000);
-    constexpr int kNotes = 120;
+    constexpr int kNotes = 210;
     for (int i = 0; i < kNotes; ++i)
         addNote(QStringLiteral("PA001-%1").arg(i, 3, 10, QLatin1Char('0')), "P1", 2, 0, 1);
     newNote();
@@ -371,7 +371,7 @@ TEST_P(DeliveryNoteTest, LongSaveShowsItsProgressAndCancelsToNothing)
 
     ASSERT_FALSE(save().isEmpty()) << messages().lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Lib_出库单子表")), kNotes);
-    EXPECT_EQ(rows(QStringLiteral("Select 实有库存 From Lib_库存信息表")), QStringList{"760"});
+    EXPECT_EQ(rows(QStringLiteral("Select 实有库存 From Lib_库存信息表")), QStringList{"580"});
 }
 
 // Seven lines fill the fixed form: production notes, amounts in fen and the total in capitals,

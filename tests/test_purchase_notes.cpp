@@ -5,6 +5,9 @@
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
+#include "core/print/ReportPreview.h"
 #include "purchasing/Pur_EditPurchasNoteForm.h"
 #include "purchasing/Pur_EnterPurchasNoteForm.h"
 #include "purchasing/Pur_ShowPurchasNoteForm.h"
@@ -35,6 +38,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
         addWarehouse(QStringLiteral("01"), QStringLiteral("原料仓"));
         for (const char* m : {"M1", "M2"})
             conn().insert(QStringLiteral("Bas_物料信息表"),
@@ -52,6 +56,7 @@ protected:
     void TearDown() override
     {
         m_windows.clear();
+        print::setTemplateDirectory(QString());
         for (const char* list :
              {"Pub_ListProviderForm", "Pub_ListMaterialInfoForm", "Pub_ListPurchasNoteForm"})
             delete PickListForm::find(s(list));
@@ -331,6 +336,42 @@ TEST_P(PurchaseNoteTest, QueryFindsByMaterialAndTheViewShowsArrivals)
     ASSERT_EQ(show->purchaseLines()->rowCount(), 2);
     EXPECT_EQ(show->purchaseLines()->value(0, QStringLiteral("已到数量")).toDouble(), 4);
     EXPECT_EQ(show->mode(), DocumentEntryForm::Mode::View);
+}
+
+// 采购订单 prints on the short form up to seven lines, on A4 beyond; a new note not yet saved
+// does not print.
+TEST_P(PurchaseNoteTest, PrintsTheShortFormOrA4)
+{
+    auto* w = enter({{"M1", 4, 2.5}, {"M2", 2, 1.25}});
+    EXPECT_EQ(w->print(), nullptr);
+    ASSERT_FALSE(save(w).isEmpty());
+    std::unique_ptr<QWidget> shown(w->print());
+    auto* preview = qobject_cast<print::ReportPreview*>(shown.get());
+    ASSERT_NE(preview, nullptr) << messages().lastText().toStdString();
+    EXPECT_TRUE(preview->report().fileName().endsWith(QStringLiteral("采购单.fr3")));
+    EXPECT_EQ(preview->report().objectText(QStringLiteral("Memo18")), QStringLiteral("M1纸"));
+    EXPECT_EQ(preview->report().objectText(QStringLiteral("Memo39")), QStringLiteral("2.5000"));
+    EXPECT_EQ(preview->report().objectText(QStringLiteral("Memo53")), QStringLiteral("￥1250"));
+    EXPECT_EQ(preview->report()
+                  .dataset(QStringLiteral("MainDB"))
+                  ->field(0, QStringLiteral("供应商名称"))
+                  .asString(),
+              QStringLiteral("宏达纸业"));
+
+    auto* many = enter({{"M1", 1, 1},
+                        {"M1", 1, 1},
+                        {"M1", 1, 1},
+                        {"M1", 1, 1},
+                        {"M2", 1, 1},
+                        {"M2", 1, 1},
+                        {"M2", 1, 1},
+                        {"M2", 1, 1}});
+    ASSERT_FALSE(save(many).isEmpty());
+    shown.reset(many->print());
+    preview = qobject_cast<print::ReportPreview*>(shown.get());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->report().fileName().endsWith(QStringLiteral("采购单A4.fr3")));
+    EXPECT_EQ(preview->report().dataset(QStringLiteral("SubDB"))->rowCount(), 8);
 }
 
 ERP_ON_EVERY_BACKEND(PurchaseNoteTest);
