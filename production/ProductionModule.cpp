@@ -12,6 +12,7 @@
 #include "production/Pro_ListProductNoteEditFrom.h"
 #include "production/Pro_ListProductNotePlanForm.h"
 #include "production/Pro_ShowProductNoteForm.h"
+#include "production/PlanAndSendLibQueries.h"
 #include "production/ProductNoteForm.h"
 
 namespace production {
@@ -39,6 +40,10 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Pro_EnterMaterialPlanForm"),
                          [] { return new Pro_EnterMaterialPlanForm; });
     core::registerWindow(QStringLiteral("Pro_EnterSendLibForm"), [] { return new Pro_EnterSendLibForm; });
+    core::registerWindow(QStringLiteral("Pro_FindMaterialPlanForm"), [] { return new Pro_FindMaterialPlanForm; });
+    core::registerWindow(QStringLiteral("Pro_ShowMaterialPlanForm"), [] { return new Pro_ShowMaterialPlanForm; });
+    core::registerWindow(QStringLiteral("Pro_FindSendLibForm"), [] { return new Pro_FindSendLibForm; });
+    core::registerWindow(QStringLiteral("Pro_ShowSendLibNoteForm"), [] { return new Pro_ShowSendLibNoteForm; });
     core::registerWindow(QStringLiteral("Pro_ListProductNoteForm"),
                          [] { return new core::PickListForm(productNoteList()); });
 }

@@ -2,8 +2,12 @@
 // issues, the stock held as stored at the save, a note reversed meanwhile, forced failures
 // that leave nothing behind, two workstations on the same stock or the same production note,
 // and the plan's print.
+#include "core/RowSetModel.h"
+#include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
+#include "core/print/ReportPreview.h"
 #include "core/services/Clock.h"
+#include "production/PlanAndSendLibQueries.h"
 #include "production/Pro_EnterMaterialPlanForm.h"
 #include "production/Pro_EnterSendLibForm.h"
 #include "tests/FailingWrites.h"
@@ -12,6 +16,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <future>
 #include <thread>
 
@@ -35,6 +42,7 @@ protected:
     {
         WindowTest::SetUp();
         Clock::set(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+        print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
         addWarehouse(QStringLiteral("01"), QStringLiteral("原料仓"));
         addWarehouse(QStringLiteral("02"), QStringLiteral("成品仓"));
         for (const char* m : {"M1", "M2", "M3", "M4", "M5"})
@@ -49,6 +57,7 @@ protected:
     void TearDown() override
     {
         Clock::reset();
+        print::setTemplateDirectory(QString());
         WindowTest::TearDown();
     }
 
@@ -393,6 +402,70 @@ TEST_P(PickPlanTest, AnIssueWaitsForTheOtherWorkstationsLockAndIsRefused)
     EXPECT_EQ(count(QStringLiteral("Lib_库存变动表")), 1);
 }
 
+// ---- The plan query, display and print ------------------------------------------------------
+
+// A plan of many lines prints them all with page n of m, from the plan window and from the
+// display the query opens.
+TEST_P(PickPlanTest, PlanPrintsItsLinesWithPageNOfM)
+{
+    const int lineCount = 45;
+    for (int i = 1; i <= lineCount; ++i) {
+        const QString m = QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0'));
+        addMaterial(m, QStringLiteral("01"));
+        conn().insert(QStringLiteral("Pro_生产单物料领用表"), {{QStringLiteral("生产单号"), kNote},
+                                                               {QStringLiteral("物料编号"), m},
+                                                               {QStringLiteral("数量"), i}});
+        conn().insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), "18"},
+                                                         {QStringLiteral("仓库编号"), QStringLiteral("01")},
+                                                         {QStringLiteral("物料编号"), m},
+                                                         {QStringLiteral("实有库存"), 100},
+                                                         {QStringLiteral("库存成本"), 150},
+                                                         {QStringLiteral("平均成本"), 1.5}});
+    }
+    Pro_EnterMaterialPlanForm* w = plan(false);
+    EXPECT_EQ(w->print(), nullptr);
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先保存本单据再按打印!"));
+    const QString number = savePlan(w);
+    ASSERT_FALSE(number.isEmpty()) << messages().lastText().toStdString();
+    auto text = [](const print::ReportPreview* preview) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+        EXPECT_TRUE(preview->report().writePdf(path));
+        QPdfDocument pdf;
+        pdf.load(path);
+        QString all;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            all += pdf.getAllText(page).text();
+        return all;
+    };
+    // The previews belong to the windows that print.
+    print::ReportPreview* preview = w->print();
+    ASSERT_NE(preview, nullptr) << messages().lastText().toStdString();
+    const QString printed = text(preview);
+    EXPECT_TRUE(printed.contains(number));
+    EXPECT_TRUE(printed.contains(kNote));
+    EXPECT_TRUE(printed.contains(QStringLiteral("X01纸")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("X45纸")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("45.000")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("67.50"))); // 45 × 1.5
+    EXPECT_TRUE(printed.contains(QStringLiteral("第 1 页 共 2 页"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("第 2 页 共 2 页")));
+    EXPECT_LT(printed.indexOf(QStringLiteral("X09纸")), printed.indexOf(QStringLiteral("X10纸")));
+
+    production::Pro_FindMaterialPlanForm find;
+    ASSERT_TRUE(find.runQuery());
+    ASSERT_EQ(find.model()->rowCount(), 1);
+    EXPECT_EQ(find.model()->value(0, QStringLiteral("客户名称")).toString(), QStringLiteral("华光广告"));
+    production::Pro_ShowMaterialPlanForm show;
+    ASSERT_TRUE(show.open(number));
+    EXPECT_EQ(show.headerBox(QStringLiteral("生产单号"))->text(), kNote);
+    EXPECT_EQ(show.headerBox(QStringLiteral("日期"))->text(), QStringLiteral("2026-11-28"));
+    EXPECT_EQ(show.lines()->value(44, QStringLiteral("物料描述")).toString(), QStringLiteral("X45纸"));
+    preview = show.print();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(text(preview).contains(QStringLiteral("第 2 页 共 2 页")));
+}
+
 // ---- Send-to-warehouse notes ------------------------------------------------------------------
 
 class SendLibTest : public PickPlanTest
@@ -499,6 +572,24 @@ TEST_P(SendLibTest, ImmediateGoodsInBooksIntoTheMaterialsWarehouse)
                   existing ? QStringLiteral("13|27.08|2.08308") : QStringLiteral("3|7.08|2.36"));
         delete w;
     }
+}
+
+TEST_P(SendLibTest, QueryAndDisplayShowTheNoteWithoutAPrint)
+{
+    Pro_EnterSendLibForm* w = entry(false);
+    static_cast<QLineEdit*>(w->box("送库人"))->setText(QStringLiteral("O'Neil"));
+    const QString number = saveNote(w);
+    ASSERT_FALSE(number.isEmpty());
+    production::Pro_FindSendLibForm find;
+    ASSERT_TRUE(find.runQuery());
+    ASSERT_EQ(find.model()->rowCount(), 1);
+    production::Pro_ShowSendLibNoteForm show;
+    ASSERT_TRUE(show.open(number));
+    EXPECT_EQ(show.headerBox(QStringLiteral("客户名称"))->text(), QStringLiteral("华光广告"));
+    EXPECT_EQ(show.headerBox(QStringLiteral("送库人"))->text(), QStringLiteral("O'Neil"));
+    EXPECT_EQ(show.lines()->value(0, QStringLiteral("物料描述")).toString(), QStringLiteral("P1纸"));
+    for (QAction* a : show.toolBar()->actions())
+        EXPECT_NE(a->text(), QStringLiteral("打印"));
 }
 
 TEST_P(SendLibTest, AFailedOrRefusedSaveLeavesNothing)
