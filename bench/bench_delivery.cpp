@@ -2,7 +2,8 @@
 // fewest raw statements that make the same writes in one transaction (the sqlite3 C API,
 // statements prepared once): the note and its lines, the order lines, the 202 out-library
 // note and its lines, the stock rows and their movement rows, the production notes. Both
-// write into the same database file. The closing line gives the ratio on processor time.
+// write into the same database file, and the log row too. The closing line gives the ratio on
+// processor time.
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -147,6 +148,7 @@ enum Statement
     OutHeader,
     OutLine,
     ProductionNote,
+    Log,
 };
 
 const char* const kStatements[] = {
@@ -178,6 +180,8 @@ const char* const kStatements[] = {
     "UPDATE Pro_生产单主表 SET 已送数量=已送数量+10, 完成标志=CASE WHEN 已送数量+10>=订单数量 THEN 1 ELSE "
     "完成标志 END, "
     "送货状态=CASE WHEN 已送数量+10>=订单数量 THEN '全部' ELSE '部分' END WHERE 生产单号=?",
+    "INSERT INTO Sys_操作流水表 (发生时间,操作内容,机构编号,操作员) VALUES ('2026-12-12 09:30:00',"
+    "'新建送货单, 单号: SG20261212001','18','系统管理员')",
 };
 
 bool rawSave()
@@ -220,6 +224,8 @@ bool rawSave()
         text(s[ProductionNote], 1, n);
         ok = ok && step(s[ProductionNote]);
     }
+    // The window's log row: written after its commit, here within the one transaction.
+    ok = ok && step(s[Log]);
     sqlite3_exec(g->raw, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
