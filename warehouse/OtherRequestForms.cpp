@@ -184,6 +184,18 @@ const DocumentForm kShow = {
     .lines = kShowLines,
 };
 
+// The memo boxes keep a few lines, leaving the height to the lines' grid.
+void shapeWindow(EditFormBase* window, const char* closeCaption)
+{
+    for (const char* column : {"申请原因", "审批意见"})
+        if (QWidget* memo = window->box(column))
+            memo->setMaximumHeight(64);
+    if (QAction* close = window->command(QStringLiteral("ToolButton7")))
+        close->setText(s(closeCaption));
+    if (QToolButton* close = window->toolButton(QStringLiteral("ToolButton7")))
+        close->setText(s(closeCaption));
+}
+
 void hideTool(EditFormBase* window, QToolBar* bar, const char* name)
 {
     if (QAction* a = window->command(s(name)))
@@ -234,8 +246,7 @@ Lib_OtherOutRequestForm::Lib_OtherOutRequestForm(QWidget* parent) : DocumentEntr
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印刚才保存的其他出库申请单！"),
         QStyle::SP_FileDialogListView, [this] { printRequest(); }, Needs::Nothing, {},
         QStringLiteral("ToolButton7"));
-    if (QAction* close = command(QStringLiteral("ToolButton7")))
-        close->setText(s("关闭"));
+    shapeWindow(this, "关闭");
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 260);
     lineGrid()->setColumnWidth(lines()->columnOf(s("规格")), 120);
     lineGrid()->setColumnWidth(lines()->columnOf(s("备注")), 160);
@@ -348,8 +359,7 @@ Lib_CheckOtherRequestForm::Lib_CheckOtherRequestForm(QWidget* parent) : Document
     setOpenMode(Mode::Approve);
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
         hideTool(this, toolBar(), name);
-    if (QAction* close = command(QStringLiteral("ToolButton7")))
-        close->setText(s("关 闭"));
+    shapeWindow(this, "关 闭");
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 220);
     setHint(lineGrid(), s("审批者可以直接修改申请审批物料的数量, 然后选择通过本单即可!"));
 }
@@ -500,8 +510,7 @@ Lib_ShowOtherRequestForm::Lib_ShowOtherRequestForm(QWidget* parent) : DocumentEn
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印本其他出库申请单！"),
         QStyle::SP_FileDialogListView, [this] { printRequest(); }, Needs::Nothing, {},
         QStringLiteral("ToolButton7"));
-    if (QAction* close = command(QStringLiteral("ToolButton7")))
-        close->setText(s("关 闭"));
+    shapeWindow(this, "关 闭");
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 260);
 }
 
