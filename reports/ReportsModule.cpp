@@ -5,6 +5,7 @@
 #include "reports/Rep_LibFlowReportFrom.h"
 #include "reports/Rep_LibSortValueReportForm.h"
 #include "reports/Rep_LibStatusFrom.h"
+#include "reports/Rep_MustMemoryForm.h"
 
 namespace reports {
 
@@ -15,6 +16,8 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Rep_LibSortValueReportForm"),
                          [] { return new Rep_LibSortValueReportForm; });
     core::registerWindow(QStringLiteral("Rep_LibStatusFrom"), [] { return new Rep_LibStatusFrom; });
+    core::registerWindow(QStringLiteral("Rep_MustGetMemoryFrom"), [] { return new Rep_MustGetMemoryFrom; });
+    core::registerWindow(QStringLiteral("Rep_MustPayMemoryFrom"), [] { return new Rep_MustPayMemoryFrom; });
 }
 
 } // namespace reports

@@ -1,0 +1,354 @@
+#include "reports/Rep_MustMemoryForm.h"
+
+#include "core/LookupBox.h"
+#include "core/WindowServices.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
+#include "db/Connection.h"
+#include "masterdata/PickLists.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace reports {
+
+namespace {
+
+using core::Format;
+
+// The detail rows of one partner: the detail result stays whole, the grid shows a part of it.
+class PartnerFilter : public QSortFilterProxyModel
+{
+public:
+    PartnerFilter(const ResultTable* detail, QString field, QObject* parent)
+        : QSortFilterProxyModel(parent), m_detail(detail), m_field(std::move(field))
+    {
+    }
+    void setPartner(const QString& partner)
+    {
+        m_partner = partner;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override
+    {
+        return !m_partner.isNull() && m_detail->value(row, m_field).toString() == m_partner;
+    }
+
+private:
+    const ResultTable* m_detail;
+    QString m_field;
+    QString m_partner;
+};
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* n : list)
+        out << QString::fromUtf8(n);
+    return out;
+}
+
+struct LedgerText
+{
+    const char* component;
+    const char* caption;
+    const char* partnerLabel;
+    const char* tag;
+    const char* checkCaption;
+    const char* templateName;
+    const char* exportTitle;
+};
+
+const LedgerText kReceivable = {"Rep_MustGetMemoryFrom", "应收对帐表",  "客户名称:", "应收汇总表", "全部记录",
+                                "应收款对帐表",          "(应收对帐表)"};
+const LedgerText kPayable = {
+    "Rep_MustPayMemoryFrom", "应付对帐表",  "供应商名称:", "应付款统计表", "全部统计",
+    "应付款对帐表",          "(应付对帐表)"};
+
+const LedgerText& text(Rep_MustMemoryForm::Ledger ledger)
+{
+    return ledger == Rep_MustMemoryForm::Ledger::Receivable ? kReceivable : kPayable;
+}
+
+ResultTable* summaryTable(Rep_MustMemoryForm::Ledger ledger, QObject* parent)
+{
+    if (ledger == Rep_MustMemoryForm::Ledger::Receivable)
+        return new ResultTable(
+            names({"客户编号", "客户名称", "联系人", "联系电话", "应收总额", "已收总额", "应收差额"}),
+            {{"客户编号"},
+             {"客户名称"},
+             {"联系人"},
+             {"联系电话"},
+             {"应收总额", nullptr, Format::Money, 0, true},
+             {"已收总额", nullptr, Format::Money, 0, true},
+             {"应收差额", nullptr, Format::Money, 0, true}},
+            parent);
+    return new ResultTable(
+        names({"供应商编号", "供应商名称", "联系人", "联系电话", "应付总额", "已付总额", "应付差额"}),
+        {{"供应商编号"},
+         {"供应商名称"},
+         {"联系人"},
+         {"联系电话"},
+         {"应付总额", nullptr, Format::Money},
+         {"已付总额", nullptr, Format::Money},
+         {"应付差额", nullptr, Format::Money}},
+        parent);
+}
+
+ResultTable* detailTable(Rep_MustMemoryForm::Ledger ledger, QObject* parent)
+{
+    if (ledger == Rep_MustMemoryForm::Ledger::Receivable)
+        return new ResultTable(
+            names({"对应单号", "日期", "单据金额", "已收金额", "单据类别", "款项类别", "客户名称", "客户编号",
+                   "订单编号", "物料编号", "物料描述", "单位", "数量", "单价", "金额合计"}),
+            {{"对应单号"},
+             {"日期", nullptr, Format::Date},
+             {"单据金额", nullptr, Format::Money, 0, true},
+             {"已收金额", nullptr, Format::Money},
+             {"单据类别"},
+             {"款项类别"},
+             {"客户名称"}},
+            parent);
+    return new ResultTable(names({"供应商编号", "对应单号", "入库单号", "已付金额", "日期", "应付差额",
+                                  "物料描述", "单据数量", "单据单位", "单价", "金额合计", "费用金额"}),
+                           {{"对应单号"},
+                            {"入库单号"},
+                            {"物料描述"},
+                            {"单据单位", "库存单位"},
+                            {"单据数量", "入库数量", Format::Quantity},
+                            {"单价", nullptr, Format::Money},
+                            {"金额合计", nullptr, Format::Money, 0, true},
+                            {"费用金额", nullptr, Format::Money, 0, true},
+                            {"已付金额", nullptr, Format::Money}},
+                           parent);
+}
+
+} // namespace
+
+Rep_MustMemoryForm::Rep_MustMemoryForm(Ledger ledger, QWidget* parent)
+    : ReportForm(text(ledger).component, text(ledger).caption, OrganisationBox | DateRange, parent),
+      m_ledger(ledger), m_partnerField(ledger == Ledger::Receivable ? QStringLiteral("客户编号")
+                                                                    : QStringLiteral("供应商编号")),
+      m_summary(summaryTable(ledger, this)), m_detail(detailTable(ledger, this)),
+      m_shown(new PartnerFilter(m_detail, m_partnerField, this)), m_detailGrid(new QTableView(this)),
+      m_detailFooter(new QLabel(this)), m_partner(new core::LookupBox(this)),
+      m_all(new QCheckBox(QString::fromUtf8(text(ledger).checkCaption), this))
+{
+    const LedgerText& t = text(ledger);
+    setResultModel(m_summary);
+
+    const core::PickList& list =
+        ledger == Ledger::Receivable ? masterdata::clientList() : masterdata::providerList();
+    m_partner->setObjectName(ledger == Ledger::Receivable ? QStringLiteral("客户名称")
+                                                          : QStringLiteral("供应商名称"));
+    m_partner->setPickList(&list, QString::fromUtf8(t.tag), QString::fromUtf8(list.keyColumn),
+                           QString::fromUtf8(list.textColumn));
+    auto* label = new QLabel(QString::fromUtf8(t.partnerLabel), this);
+    label->setObjectName(m_partner->objectName() + QStringLiteral("Label"));
+    label->setBuddy(m_partner);
+    m_all->setObjectName(QStringLiteral("CheckBox1"));
+    const int row = nextRow();
+    conditionArea()->addWidget(label, row, 0);
+    conditionArea()->addWidget(m_partner, row, 1);
+    conditionArea()->addWidget(m_all, row, 3);
+
+    m_shown->setSourceModel(m_detail);
+    m_detailGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_detailGrid->setModel(m_shown);
+    m_detailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_detailGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_detailGrid->setAlternatingRowColors(true);
+    m_detailGrid->verticalHeader()->setDefaultSectionSize(22);
+    m_detailFooter->setObjectName(QStringLiteral("DetailFooter"));
+    if (auto* page = qobject_cast<QVBoxLayout*>(grid()->parentWidget()->layout())) {
+        page->addWidget(m_detailGrid, 1);
+        page->addWidget(m_detailFooter);
+    }
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { selectPartner(current.isValid() ? current.row() : -1); });
+    showDetailFooter();
+}
+
+void Rep_MustMemoryForm::selectPartner(int summaryRow)
+{
+    const bool valid = summaryRow >= 0 && summaryRow < m_summary->rowCount();
+    static_cast<PartnerFilter*>(m_shown)->setPartner(
+        valid ? m_summary->value(summaryRow, m_partnerField).toString() : QString());
+    showDetailFooter();
+}
+
+QList<int> Rep_MustMemoryForm::shownDetailRows() const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_shown->rowCount(); ++r)
+        rows << m_shown->mapToSource(m_shown->index(r, 0)).row();
+    return rows;
+}
+
+void Rep_MustMemoryForm::showDetailFooter()
+{
+    QString footer = QStringLiteral("合计");
+    for (const core::GridColumn& column : m_detail->columns()) {
+        if (!column.total)
+            continue;
+        double sum = 0;
+        for (int row : shownDetailRows())
+            sum += m_detail->value(row, column.name()).toDouble();
+        footer += QStringLiteral("    %1: %2").arg(column.heading(), core::formatValue(sum, column.format));
+    }
+    m_detailFooter->setText(footer);
+}
+
+bool Rep_MustMemoryForm::compute(StatisticsProgress& progress)
+{
+    const bool done =
+        m_ledger == Ledger::Receivable ? computeReceivables(progress) : computePayables(progress);
+    if (done) {
+        grid()->setCurrentIndex(QModelIndex());
+        selectPartner(m_summary->rowCount() > 0 ? 0 : -1);
+        if (m_summary->rowCount() > 0)
+            grid()->selectRow(0);
+    }
+    return done;
+}
+
+bool Rep_MustMemoryForm::computeReceivables(StatisticsProgress& progress)
+{
+    // The organisation goes through the client's row: a receivable whose client row is gone
+    // has no organisation and drops out of the summary (the detail, read from the view by the
+    // receivable's own organisation, still holds it). The receivable's own organisation too:
+    // another organisation's receivable against a client number of ours is not ours.
+    QVariantList params{dateFrom(), dateTo(), organisationNumber(), organisationNumber()};
+    QString conditions = QStringLiteral(" AND (Bas_客户信息表.机构编号=?) AND (Cas_应收款信息表.机构编号=?)");
+    if (!m_partner->key().toString().isEmpty()) {
+        conditions += QStringLiteral(" AND (Cas_应收款信息表.客户编号=?)");
+        params << m_partner->key().toString();
+    }
+    if (!m_all->isChecked())
+        conditions += QStringLiteral(" AND (Cas_应收款信息表.完成标志=0)");
+    if (!progress.advance(QStringLiteral("正在统计应收款...")))
+        return false;
+    db::Connection& conn = core::mainConnection();
+    const db::RowSet summary = conn.query(
+        QStringLiteral(
+            "SELECT Cas_应收款信息表.客户编号, Bas_客户信息表.客户名称, Bas_客户信息表.联系人, "
+            "Bas_客户信息表.联系电话, SUM(Cas_应收款信息表.单据金额) AS 应收总额, "
+            "SUM(Cas_应收款信息表.已收金额) AS 已收总额 FROM Cas_应收款信息表 LEFT OUTER JOIN Bas_客户信息表 "
+            "ON Cas_应收款信息表.客户编号 = Bas_客户信息表.客户编号 WHERE (Cas_应收款信息表.日期>=?) "
+            "AND (Cas_应收款信息表.日期<=?)") +
+            conditions +
+            QStringLiteral(
+                " GROUP BY Cas_应收款信息表.客户编号, Bas_客户信息表.客户名称, Bas_客户信息表.联系人, "
+                "Bas_客户信息表.联系电话 Order By Cas_应收款信息表.客户编号"),
+        params);
+    if (!progress.advance(QStringLiteral("正在读取应收款明细...")))
+        return false;
+    // The client box and 全部记录 do not narrow the detail: the selected client's open and
+    // settled receivables of the range.
+    const db::RowSet detail = conn.query(
+        QStringLiteral("Select * From VIEW_应收统计视图 Where (机构编号=?) AND (日期>=?) AND (日期<=?) "
+                       "Order By 日期, 序号"),
+        {organisationNumber(), dateFrom(), dateTo()});
+    if (!progress.advance())
+        return false;
+    m_summary->setRowSet(summary);
+    QList<QVariantList> rows = m_summary->rows();
+    const int total = m_summary->fieldIndex(QStringLiteral("应收总额"));
+    const int received = m_summary->fieldIndex(QStringLiteral("已收总额"));
+    const int difference = m_summary->fieldIndex(QStringLiteral("应收差额"));
+    for (QVariantList& r : rows)
+        r[difference] = r[total].toDouble() - r[received].toDouble();
+    m_summary->setRows(std::move(rows));
+    m_detail->setRowSet(detail);
+    showTotals(*m_summary, QStringLiteral("合计"));
+    return true;
+}
+
+bool Rep_MustMemoryForm::computePayables(StatisticsProgress& progress)
+{
+    QVariantList params{organisationNumber(), dateFrom(), dateTo()};
+    QString conditions;
+    if (!m_partner->key().toString().isEmpty()) {
+        conditions += QStringLiteral(" AND (Cas_应付款信息表.供应商编号=?)");
+        params << m_partner->key().toString();
+    }
+    if (!m_all->isChecked())
+        conditions += QStringLiteral(" AND (Cas_应付款信息表.完成标志=0)");
+    if (!progress.advance(QStringLiteral("正在统计应付款...")))
+        return false;
+    db::Connection& conn = core::mainConnection();
+    // Ordered by provider so that every backend lists the partners alike.
+    const db::RowSet summary = conn.query(
+        QStringLiteral(
+            "SELECT Cas_应付款信息表.供应商编号, Bas_供应商信息表.供应商名称, Bas_供应商信息表.联系人, "
+            "Bas_供应商信息表.联系电话, SUM(Cas_应付款信息表.单据金额) AS 应付总额, "
+            "SUM(Cas_应付款信息表.已付金额) AS 已付总额, "
+            "SUM(Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额) AS 应付差额 FROM Cas_应付款信息表 "
+            "LEFT OUTER JOIN Bas_供应商信息表 ON Cas_应付款信息表.供应商编号 = Bas_供应商信息表.供应商编号 "
+            "Where (Cas_应付款信息表.机构编号=?) AND (Cas_应付款信息表.日期>=?) AND "
+            "(Cas_应付款信息表.日期<=?)") +
+            conditions +
+            QStringLiteral(
+                " GROUP BY Cas_应付款信息表.供应商编号, Bas_供应商信息表.供应商名称, "
+                "Bas_供应商信息表.联系人, Bas_供应商信息表.联系电话 Order By Cas_应付款信息表.供应商编号"),
+        params);
+    if (!progress.advance(QStringLiteral("正在读取应付款明细...")))
+        return false;
+    // One row per line of the payable's in-library note: its 已付金额 repeats on each.
+    QVariantList detailParams{dateFrom(), dateTo(), organisationNumber()};
+    detailParams << params.mid(3);
+    const db::RowSet detail = conn.query(
+        QStringLiteral(
+            "SELECT Cas_应付款信息表.供应商编号, Cas_应付款信息表.对应单号, Cas_应付款信息表.入库单号, "
+            "Cas_应付款信息表.已付金额, Cas_应付款信息表.日期, "
+            "Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额 AS 应付差额, VIEW_入库单视图.物料描述, "
+            "VIEW_入库单视图.单据数量, VIEW_入库单视图.单据单位, VIEW_入库单视图.单价, "
+            "VIEW_入库单视图.金额合计, "
+            "VIEW_入库单视图.费用金额 FROM Cas_应付款信息表 LEFT OUTER JOIN VIEW_入库单视图 "
+            "ON Cas_应付款信息表.入库单号 = VIEW_入库单视图.入库单号 Where (Cas_应付款信息表.日期>=?) "
+            "AND (Cas_应付款信息表.日期<=?) AND (Cas_应付款信息表.机构编号=?)") +
+            conditions + QStringLiteral(" Order By Cas_应付款信息表.日期, Cas_应付款信息表.序号"),
+        detailParams);
+    if (!progress.advance())
+        return false;
+    m_summary->setRowSet(summary);
+    m_detail->setRowSet(detail);
+    setFooterText(QString());
+    return true;
+}
+
+void Rep_MustMemoryForm::printReport()
+{
+    // Before a 统计 both results are empty and so is the preview.
+    auto report = std::make_unique<print::Report>();
+    report->loadFromFile(print::templatePath(QString::fromUtf8(text(m_ledger).templateName)));
+    report->setDataset(QStringLiteral("MainDB"), m_summary->toRowSet());
+    report->setDataset(QStringLiteral("SubDB"), m_detail->toRowSet());
+    report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
+                                                 QStringLiteral(" 至 ") + shortDate(dateTo()));
+    preview(std::move(report));
+}
+
+void Rep_MustMemoryForm::exportReport()
+{
+    // The summary only; the detail rows are not exported.
+    QStringList fields, headings;
+    for (const core::GridColumn& c : m_summary->columns())
+        fields << c.name(), headings << c.heading();
+    const auto source = m_summary->exportSource(fields, headings);
+    exportSource(*source, {{1, 3, organisationText()},
+                           {2, 3, QString::fromUtf8(text(m_ledger).exportTitle)},
+                           {3, 2, shortDate(dateFrom())},
+                           {3, 3, QStringLiteral("--至--")},
+                           {3, 4, shortDate(dateTo())}});
+}
+
+} // namespace reports

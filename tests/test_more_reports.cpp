@@ -1,0 +1,277 @@
+// The purchase, receivable and payable, delivery and production reports: their figures on a
+// small ledger, their conditions, export and print.
+#include "core/LookupBox.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/GridExport.h"
+#include "core/print/Report.h"
+#include "core/print/ReportPreview.h"
+#include "reports/Rep_MustMemoryForm.h"
+#include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPdfDocument>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+class ExportSandbox
+{
+public:
+    ExportSandbox()
+    {
+        auto& env = print::exportEnvironment();
+        env.directory = m_dir.path();
+        env.openFile = [this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        };
+    }
+    ~ExportSandbox() { print::resetExportEnvironment(); }
+    QStringList opened;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString money(const QVariant& v)
+{
+    return QString::number(v.toDouble(), 'f', 2);
+}
+
+class MoreReportsTest : public test::WindowTest
+{
+protected:
+    void row(const char* table, QVariantMap values)
+    {
+        db::Values fields;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            fields.append({it.key(), it.value()});
+        conn().insert(QString::fromUtf8(table), fields);
+    }
+
+    static void clickTool(reports::ReportForm* w, const char* button)
+    {
+        QTest::mouseClick(w->toolButton(QString::fromUtf8(button)), Qt::LeftButton);
+    }
+
+    static QString printedText()
+    {
+        print::ReportPreview* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<print::ReportPreview*>(w))
+                p = preview;
+        if (!p)
+            return QStringLiteral("<no preview>");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        EXPECT_TRUE(p->report().writePdf(path));
+        QPdfDocument pdf;
+        pdf.load(path);
+        QString text;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            text += pdf.getAllText(page).text();
+        delete p;
+        return text;
+    }
+
+    // Receivables and payables of organisation 18; today is 2026-12-12, the range a month back.
+    void addLedgers()
+    {
+        row("Bas_客户信息表",
+            {{"机构编号", "18"}, {"客户编号", "C1"}, {"客户名称", "甲公司"}, {"联系人", "张三"}});
+        row("Bas_客户信息表", {{"机构编号", "18"}, {"客户编号", "C2"}, {"客户名称", "乙公司"}});
+        auto receivable = [&](const char* client, const char* number, QDate date, double amount,
+                              double received, int done, const char* organisation = "18") {
+            row("Cas_应收款信息表", {{"机构编号", organisation},
+                                     {"客户编号", client},
+                                     {"对应单号", number},
+                                     {"日期", date},
+                                     {"单据金额", amount},
+                                     {"已收金额", received},
+                                     {"完成标志", done},
+                                     {"单据类别", "送货单"}});
+        };
+        receivable("C1", "S1", {2026, 11, 20}, 1000, 1000, 1);
+        receivable("C1", "S2", {2026, 12, 1}, 500, 200, 0);
+        receivable("C1", "S0", {2026, 10, 1}, 70, 0, 0); // before the range
+        receivable("C2", "S3", {2026, 12, 2}, 80, 0, 0);
+        receivable("C9", "S4", {2026, 12, 3}, 90, 0, 0);       // its client row is gone
+        receivable("C1", "S5", {2026, 12, 3}, 60, 0, 0, "19"); // another organisation's
+
+        row("Bas_供应商信息表", {{"机构编号", "18"}, {"供应商编号", "P1"}, {"供应商名称", "丙厂"}});
+        auto payable = [&](const char* provider, const char* note, QDate date, double amount, double paid,
+                           int done) {
+            row("Cas_应付款信息表", {{"机构编号", "18"},
+                                     {"供应商编号", provider},
+                                     {"入库单号", note},
+                                     {"对应单号", note},
+                                     {"日期", date},
+                                     {"单据金额", amount},
+                                     {"已付金额", paid},
+                                     {"完成标志", done}});
+        };
+        payable("P1", "RK1", {2026, 12, 1}, 600, 100, 0);
+        payable("P9", "RK2", {2026, 12, 2}, 40, 0, 0); // its provider row is gone
+        payable("P1", "RK3", {2026, 11, 25}, 30, 30, 1);
+        for (int line = 1; line <= 3; ++line)
+            row("Lib_入库单子表", {{"入库单号", "RK1"},
+                                   {"物料编号", QStringLiteral("M%1").arg(line)},
+                                   {"单据数量", line},
+                                   {"单据单位", "张"},
+                                   {"单价", 100},
+                                   {"金额合计", 100 * line},
+                                   {"费用金额", 0}});
+        row("Lib_入库单子表", {{"入库单号", "RK2"}, {"物料编号", "M1"}, {"单据数量", 4}, {"金额合计", 40}});
+    }
+
+    static QStringList summary(reports::Rep_MustMemoryForm* w, const char* partner, QStringList amounts)
+    {
+        QStringList out;
+        const reports::ResultTable& r = *w->result();
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QString line = r.value(i, QString::fromUtf8(partner)).toString();
+            for (const QString& a : amounts)
+                line += QLatin1Char('/') + money(r.value(i, a));
+            out << line;
+        }
+        return out;
+    }
+
+    QStringList shownDetail(reports::Rep_MustMemoryForm* w, const char* field)
+    {
+        QStringList out;
+        for (int row : w->shownDetailRows())
+            out << w->detail()->value(row, QString::fromUtf8(field)).toString();
+        return out;
+    }
+};
+
+TEST_P(MoreReportsTest, ReceivablesTotalByClientAndTheDetailFollowsTheSelection)
+{
+    addLedgers();
+    auto* w = open<reports::Rep_MustGetMemoryFrom>();
+    const QStringList amounts{"应收总额", "已收总额", "应收差额"};
+    struct Case
+    {
+        const char* name;
+        bool all;
+        const char* client;
+        QStringList rows;
+    } cases[] = {
+        // The settled 1,000.00 counts only with 全部记录; C9's client row is gone.
+        {"open rows", false, "", {"C1/500.00/200.00/300.00", "C2/80.00/0.00/80.00"}},
+        {"all rows", true, "", {"C1/1500.00/1200.00/300.00", "C2/80.00/0.00/80.00"}},
+        {"one client", true, "C2", {"C2/80.00/0.00/80.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->allRowsBox()->setChecked(c.all);
+        w->partnerBox()->setKey(QString::fromUtf8(c.client));
+        clickTool(w, "ToolButton1");
+        EXPECT_EQ(summary(w, "客户编号", amounts), c.rows);
+        EXPECT_EQ(w->pages()->currentIndex(), 1);
+        // Neither the box nor 全部记录 narrows the detail: the client's rows of the range.
+        if (QString::fromUtf8(c.client).isEmpty()) {
+            w->grid()->selectRow(0);
+            EXPECT_EQ(shownDetail(w, "对应单号"), (QStringList{"S1", "S2"}));
+        }
+    }
+    w->partnerBox()->clear();
+    clickTool(w, "ToolButton1");
+    w->grid()->selectRow(1);
+    EXPECT_EQ(shownDetail(w, "对应单号"), QStringList{"S3"});
+    EXPECT_EQ(w->detailGrid()->model()->rowCount(), 1);
+}
+
+TEST_P(MoreReportsTest, APayableGivesARowPerNoteLineAndCountsOnce)
+{
+    addLedgers();
+    auto* w = open<reports::Rep_MustPayMemoryFrom>();
+    const QStringList amounts{"应付总额", "已付总额", "应付差额"};
+    clickTool(w, "ToolButton1");
+    // P9 has no provider row and is still listed; ordered by provider.
+    EXPECT_EQ(summary(w, "供应商编号", amounts),
+              (QStringList{"P1/600.00/100.00/500.00", "P9/40.00/0.00/40.00"}));
+    EXPECT_TRUE(w->result()->value(1, QStringLiteral("供应商名称")).toString().isEmpty());
+    w->grid()->selectRow(0);
+    const QList<int> rows = w->shownDetailRows();
+    ASSERT_EQ(rows.size(), 3);
+    QStringList amountsShown;
+    for (int r : rows) {
+        EXPECT_EQ(w->detail()->value(r, QStringLiteral("入库单号")).toString(), QStringLiteral("RK1"));
+        EXPECT_EQ(money(w->detail()->value(r, QStringLiteral("已付金额"))), QStringLiteral("100.00"));
+        amountsShown << money(w->detail()->value(r, QStringLiteral("金额合计")));
+    }
+    amountsShown.sort();
+    EXPECT_EQ(amountsShown, (QStringList{"100.00", "200.00", "300.00"}));
+
+    w->allRowsBox()->setChecked(true);
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(summary(w, "供应商编号", amounts),
+              (QStringList{"P1/630.00/130.00/500.00", "P9/40.00/0.00/40.00"}));
+}
+
+TEST_P(MoreReportsTest, StatementsPrintABandPerPartnerAndExportTheSummary)
+{
+    addLedgers();
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    ExportSandbox sandbox;
+    for (bool receivables : {true, false}) {
+        SCOPED_TRACE(receivables ? "receivables" : "payables");
+        std::unique_ptr<reports::Rep_MustMemoryForm> w;
+        if (receivables)
+            w = std::make_unique<reports::Rep_MustGetMemoryFrom>();
+        else
+            w = std::make_unique<reports::Rep_MustPayMemoryFrom>();
+        // Before a 统计: an empty preview, and no export.
+        clickTool(w.get(), "ToolButton2");
+        EXPECT_TRUE(printedText().contains(QStringLiteral("统计日期：")));
+        clickTool(w.get(), "ToolButton3");
+        EXPECT_EQ(messages().lastText(), QStringLiteral("请先进行统计，再导出Excel电子表格。"));
+        EXPECT_TRUE(sandbox.opened.isEmpty());
+
+        w->allRowsBox()->setChecked(true);
+        clickTool(w.get(), "ToolButton1");
+        clickTool(w.get(), "ToolButton2");
+        const QString text = printedText();
+        EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
+        if (receivables) {
+            const int c1 = text.indexOf(QStringLiteral("客户：C1")),
+                      c2 = text.indexOf(QStringLiteral("客户：C2"));
+            ASSERT_GE(c1, 0) << text.toStdString();
+            ASSERT_GT(c2, c1);
+            const int s1 = text.indexOf(QStringLiteral("S1")), s3 = text.indexOf(QStringLiteral("S3"));
+            EXPECT_TRUE(s1 > c1 && s1 < c2);
+            EXPECT_GT(s3, c2);
+        } else {
+            const int p1 = text.indexOf(QStringLiteral("供应商：P1")),
+                      p9 = text.indexOf(QStringLiteral("供应商：P9"));
+            ASSERT_GE(p1, 0) << text.toStdString();
+            ASSERT_GT(p9, p1);
+            EXPECT_EQ(text.mid(p1, p9 - p1).count(QStringLiteral("RK1")),
+                      6); // 对应单号 and 入库单号 of three lines
+            EXPECT_TRUE(text.mid(p9).contains(QStringLiteral("RK2")));
+        }
+
+        clickTool(w.get(), "ToolButton3");
+        ASSERT_EQ(sandbox.opened.size(), 1);
+        const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+        EXPECT_EQ(cells.at({2, 3}),
+                  receivables ? QStringLiteral("(应收对帐表)") : QStringLiteral("(应付对帐表)"));
+        EXPECT_FALSE(cells.at({1, 3}).isEmpty());
+        EXPECT_EQ(cells.at({3, 3}), QStringLiteral("--至--"));
+        EXPECT_EQ(cells.at({4, 1}), receivables ? QStringLiteral("客户编号") : QStringLiteral("供应商编号"));
+        EXPECT_EQ(cells.at({4, 7}), receivables ? QStringLiteral("应收差额") : QStringLiteral("应付差额"));
+        EXPECT_EQ(cells.at({5, 1}), receivables ? QStringLiteral("C1") : QStringLiteral("P1"));
+        EXPECT_EQ(cells.at({6, 1}), receivables ? QStringLiteral("C2") : QStringLiteral("P9"));
+        EXPECT_EQ(cells.count({7, 1}), 0u); // the detail rows are not exported
+    }
+}
+
+ERP_ON_EVERY_BACKEND(MoreReportsTest);
+
+} // namespace
