@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -82,6 +84,7 @@ protected:
             entry = open<Cas_EnterGiveMemoryForm>();
         click(entry, "ToolButton1");
         EXPECT_TRUE(entry->entering());
+        entry->amountBox()->clear();
         type(entry->amountBox(), amount);
         leave(entry->amountBox());
         entry->giverBox()->setText(giver);
@@ -301,6 +304,82 @@ TEST_P(CashHandoverTest, JournalTemplatesPrintTheRows)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     }
     print::setTemplateDirectory(QString());
+}
+
+// Another workstation's work on the default cash account, booked and not yet committed while
+// this one confirms: this one waits for it. What the other does is given as work on its own
+// connection.
+void whileAnotherWorkstationHolds(test::WindowTest& test, std::unique_ptr<db::Connection> other,
+                                  const std::function<void(db::Connection&)>& work,
+                                  const std::function<void()>& here)
+{
+    (void)test;
+    std::promise<bool> booked;
+    std::thread thread([&] {
+        bool told = false;
+        try {
+            db::Transaction transaction(*other);
+            work(*other);
+            booked.set_value(true);
+            told = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            transaction.commit();
+        } catch (...) {
+            if (!told)
+                booked.set_value(false);
+        }
+    });
+    if (!booked.get_future().get()) {
+        thread.join();
+        ADD_FAILURE() << "the other workstation's work failed";
+        return;
+    }
+    here();
+    thread.join();
+}
+
+// Two workstations confirming one handover post one row; a confirmation racing a cash receipt
+// on the same account counts both.
+TEST_P(CashHandoverTest, TwoWorkstationsOnOneAccount)
+{
+    enterHandover(s("500"), s("王五"), s("赵六"));
+    auto* sure = open<Cas_SureGiveMemoryForm>();
+    ASSERT_EQ(sure->model()->rowCount(), 1);
+    const qint64 serial = sure->model()->value(0, s("序号")).toLongLong();
+    whileAnotherWorkstationHolds(
+        *this, secondConnection(),
+        [serial](db::Connection& c) {
+            if (c.exec(s("Update Cas_款项交割记录表 Set 确认标志=1 Where 序号=? And 确认标志=0"), {serial}) ==
+                1) {
+                money::MoneyDocument d;
+                d.amount = 500;
+                money::post(c, money::JournalWriter::HandoverConfirmation, d);
+            }
+        },
+        [&] {
+            messages().clear();
+            EXPECT_FALSE(sure->confirm(0));
+        });
+    EXPECT_TRUE(messages().lastText().contains(s("不能重复确认"))) << messages().lastText().toStdString();
+    EXPECT_EQ(journal().size(), 1);
+    EXPECT_EQ(balance(), s("1500"));
+
+    enterHandover(s("200"), s("王五"), s("赵六"));
+    sure->runQuery();
+    ASSERT_EQ(sure->model()->rowCount(), 1);
+    whileAnotherWorkstationHolds(
+        *this, secondConnection(),
+        [](db::Connection& c) {
+            money::MoneyDocument receipt;
+            receipt.number = s("SK009");
+            receipt.date = Clock::today();
+            receipt.account = s("1001");
+            receipt.amount = 300;
+            money::post(c, money::JournalWriter::ReceiptCash, receipt);
+        },
+        [&] { EXPECT_TRUE(sure->confirm(0)) << messages().lastText().toStdString(); });
+    EXPECT_EQ(balance(), s("1600")) << "1500 + 300 - 200";
+    EXPECT_EQ(journal().last(), s("1001|交割现金款项|0|200|1600|现金|交出款项"));
 }
 
 ERP_ON_EVERY_BACKEND(CashHandoverTest);
