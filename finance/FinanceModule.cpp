@@ -2,6 +2,7 @@
 
 #include "core/WindowRegistry.h"
 #include "finance/Cas_EnterGetMemoryForm.h"
+#include "finance/Cas_EnterPayMemoryForm.h"
 #include "finance/Cas_FindGetMemoryForm.h"
 #include "finance/Cas_FindMustGetMemoryForm.h"
 #include "finance/Cas_ShowGetMemoryForm.h"
@@ -16,6 +17,7 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Cas_FindGetMemoryForm"), [] { return new Cas_FindGetMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_FindMustGetMemoryForm"),
                          [] { return new Cas_FindMustGetMemoryForm; });
+    core::registerWindow(QStringLiteral("Cas_EnterPayMemoryForm"), [] { return new Cas_EnterPayMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_FindCashDiaryForm"),
                          [] { return new Cas_FindDiaryForm(Cas_FindDiaryForm::Journal::Cash); });
     core::registerWindow(QStringLiteral("Cas_FindBankDiaryForm"),

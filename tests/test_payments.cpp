@@ -1,0 +1,415 @@
+// Payments through their window: what a saved payment does to the payables, the journal and
+// the account balances, the saves that must change nothing, and two workstations paying one
+// payable from one account.
+#include "core/ChooserBox.h"
+#include "core/LookupBox.h"
+#include "core/PickListForm.h"
+#include "core/services/MoneyLedger.h"
+#include "db/Connection.h"
+#include "finance/Cas_EnterPayMemoryForm.h"
+#include "tests/FailingWrites.h"
+#include "tests/WindowTest.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using namespace core;
+using finance::Cas_EnterPayMemoryForm;
+
+class PaymentTest : public test::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        conn().exec(QStringLiteral("Delete From Bas_供应商信息表"));
+        conn().insert(QStringLiteral("Bas_供应商信息表"),
+                      {{QStringLiteral("供应商编号"), "P001"},
+                       {QStringLiteral("供应商名称"), QStringLiteral("宏达纸业")},
+                       {QStringLiteral("帐号"), "88'01"},
+                       {QStringLiteral("机构编号"), "18"}});
+        seed();
+    }
+    void TearDown() override
+    {
+        for (const char* list : {"Pub_ListProviderForm", "Pub_ListBankCodeForm", "Pub_ListPayOutListForm",
+                                 "Pub_ListDataDictForm"})
+            delete PickListForm::find(QString::fromUtf8(list));
+        WindowTest::TearDown();
+    }
+
+    // Accounts: cash 80.00, two banks 5000.00 and 2000.00, one of neither type; two open
+    // payables of P001 (300.00 and 500.00 with 100.00 paid).
+    void seed()
+    {
+        for (const char* table :
+             {"Cas_日记帐表", "Cas_付款单主表", "Cas_付款单子表", "Cas_应付款信息表", "Bas_帐户信息表"})
+            conn().exec(QStringLiteral("Delete From ") + QString::fromUtf8(table));
+        struct Account
+        {
+            const char *number, *name, *type;
+            double balance;
+        } accounts[] = {{"1001", "现金", "现金账户", 80},
+                        {"6222", "工行", "银行账户", 5000},
+                        {"6333", "建行", "银行账户", 2000},
+                        {"7777", "备查", "其他账户", 0}};
+        for (const Account& a : accounts)
+            conn().insert(QStringLiteral("Bas_帐户信息表"),
+                          {{QStringLiteral("机构编号"), "18"},
+                           {QStringLiteral("账户编号"), QString::fromUtf8(a.number)},
+                           {QStringLiteral("账户名称"), QString::fromUtf8(a.name)},
+                           {QStringLiteral("账户类型"), QString::fromUtf8(a.type)},
+                           {QStringLiteral("账户余额"), a.balance}});
+        for (const auto& [note, amount, paid] :
+             {std::tuple{"LI20261201001", 300.0, 0.0}, {"LI20261201002", 500.0, 100.0}})
+            conn().insert(
+                QStringLiteral("Cas_应付款信息表"),
+                {{QStringLiteral("机构编号"), "18"},
+                 {QStringLiteral("供应商编号"), "P001"},
+                 {QStringLiteral("入库单号"), QString::fromUtf8(note)},
+                 {QStringLiteral("对应单号"), QStringLiteral("CG") + QString::fromUtf8(note).right(3)},
+                 {QStringLiteral("日期"), QDate(2026, 12, 1)},
+                 {QStringLiteral("单据金额"), amount},
+                 {QStringLiteral("已付金额"), paid},
+                 {QStringLiteral("完成标志"), 0}});
+    }
+
+    QStringList pickRows(const char* component, QList<int> rows)
+    {
+        PickListForm* list = PickListForm::find(QString::fromUtf8(component));
+        if (!list) {
+            ADD_FAILURE() << component << " is not open";
+            return {};
+        }
+        EXPECT_EQ(list->callerTag(), QStringLiteral("付款单录入"));
+        list->grid()->setCurrentIndex(list->grid()->model()->index(rows.value(0), 0));
+        for (int r : rows)
+            list->grid()->selectionModel()->select(list->grid()->model()->index(r, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const char* choose = list->list().layout == PickLayout::A ? "RzToolButton2" : "ToolButton2";
+        QTest::mouseClick(list->toolButton(QString::fromUtf8(choose)), Qt::LeftButton);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+        return {};
+    }
+
+    QLineEdit* box(const char* column) { return qobject_cast<QLineEdit*>(w->box(column)); }
+
+    // 新建 with the account, the amount and the payee P001 from the provider list.
+    void newPayment(const char* account, const char* amount, const char* kind = "应付货款")
+    {
+        click(w, "ToolButton1");
+        w->accountBox()->setKey(QString::fromUtf8(account));
+        box("付款金额")->setText(QString::fromUtf8(amount));
+        QTest::mouseClick(w->payeeBox()->button(), Qt::LeftButton);
+        settle();
+        pickRows("Pub_ListProviderForm", {0});
+        box("款项摘要")->setText(QStringLiteral("O'Neil 的'货款'"));
+        w->kindBox()->setCurrentText(QString::fromUtf8(kind));
+        leave(w->kindBox());
+    }
+    void pickPayables(QList<int> rows)
+    {
+        w->pickPayables();
+        pickRows("Pub_ListPayOutListForm", rows);
+    }
+
+    QStringList rowsOf(const QString& sql)
+    {
+        const db::RowSet r = conn().query(sql);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < r.columnCount(); ++c)
+                cells << r.field(i, r.columns().at(c)).asString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList journal()
+    {
+        return rowsOf(
+            QStringLiteral("Select 账号, 类别名称, 借方金额, 贷方金额, 余额, 对应账号, 支付类型 From "
+                           "Cas_日记帐表 Order By 序号"));
+    }
+    QStringList balances()
+    {
+        return rowsOf(QStringLiteral("Select 账户编号, 账户余额 From Bas_帐户信息表 Order By 账户编号"));
+    }
+    QStringList payables()
+    {
+        return rowsOf(
+            QStringLiteral("Select 入库单号, 已付金额, 完成标志 From Cas_应付款信息表 Order By 序号"));
+    }
+    QStringList ledgers() { return journal() + balances() + payables(); }
+    const QStringList kBalances = {"1001|80", "6222|5000", "6333|2000", "7777|0"};
+    const QStringList kPayables = {"LI20261201001|0|0", "LI20261201002|100|0"};
+
+    Cas_EnterPayMemoryForm* w = nullptr;
+};
+
+TEST_P(PaymentTest, PaymentsSettlePayablesAndPostTheirJournalRowsOrWriteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* account;
+        const char* kind;
+        const char* total;
+        QList<int> picked;
+        QList<double> paid;       // each line's 支付金额 typed over the open amount (0: kept)
+        const char* payeeAccount; // typed after the kind was left; none: as filled
+        QStringList journal, balances, payables;
+        const char* message;
+    } cases[] = {
+        {"300 closes the payable",
+         "6222",
+         "应付货款",
+         "300",
+         {0},
+         {},
+         nullptr,
+         {"6222|银行|0|300|4700|88'01|应付货款"},
+         {"1001|80", "6222|4700", "6333|2000", "7777|0"},
+         {"LI20261201001|300|1", "LI20261201002|100|0"},
+         "付款单保存成功，并已记入对应的日记帐！"},
+        {"two lines, one paid in part",
+         "6333",
+         "应付货款",
+         "450",
+         {0, 1},
+         {0, 150},
+         nullptr,
+         {"6333|银行|0|450|1550|88'01|应付货款"},
+         {"1001|80", "6222|5000", "6333|1550", "7777|0"},
+         {"LI20261201001|300|1", "LI20261201002|250|0"},
+         "付款单保存成功，并已记入对应的日记帐！"},
+        {"cash 50 of 80 leaves 30, no lines for 预付货款",
+         "1001",
+         "预付货款",
+         "50",
+         {},
+         {},
+         nullptr,
+         {"1001|现金|0|50|30|88'01|预付货款"},
+         {"1001|30", "6222|5000", "6333|2000", "7777|0"},
+         kPayables,
+         "付款单保存成功，并已记入对应的日记帐！"},
+        {"其他付款 by transfer",
+         "6222",
+         "其他付款",
+         "12.5",
+         {},
+         {},
+         nullptr,
+         {"6222|银行|0|12.5|4987.5|88'01|其他付款"},
+         {"1001|80", "6222|4987.5", "6333|2000", "7777|0"},
+         kPayables,
+         "付款单保存成功，并已记入对应的日记帐！"},
+        {"提取现金: cash in first, bank out",
+         "6222",
+         "提取现金",
+         "1000",
+         {},
+         {},
+         nullptr,
+         {"1001|现金|1000|0|1080|6222|提取现金", "6222|银行|0|1000|4000|1001|提取现金"},
+         {"1001|1080", "6222|4000", "6333|2000", "7777|0"},
+         kPayables,
+         "付款单保存成功，并已记入对应的日记帐！"},
+        {"an account of neither type writes nothing",
+         "7777",
+         "其他付款",
+         "10",
+         {},
+         {},
+         nullptr,
+         {},
+         kBalances,
+         kPayables,
+         "没有该帐户, 请选择其他账户!"},
+        {"lines' sum below the amount",
+         "6222",
+         "应付货款",
+         "500",
+         {0, 1},
+         {0, 150},
+         nullptr,
+         {},
+         kBalances,
+         kPayables,
+         "您所选择的单据的金额不等于您输入的付款单的金额！"},
+        {"a goods payment without lines",
+         "6222",
+         "应付货款",
+         "500",
+         {},
+         {},
+         nullptr,
+         {},
+         kBalances,
+         kPayables,
+         "付款单没有选择对应的采购单"},
+        {"提取现金 into a bank account",
+         "6222",
+         "提取现金",
+         "100",
+         {},
+         {},
+         "6333",
+         {},
+         kBalances,
+         kPayables,
+         "收款账号6333不是本机构的现金帐户, 不能提取现金!"},
+        {"提取现金 out of a cash account",
+         "1001",
+         "提取现金",
+         "10",
+         {},
+         {},
+         nullptr,
+         {},
+         kBalances,
+         kPayables,
+         "支付账号1001不是本机构的银行帐户, 不能提取现金!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        delete w;
+        w = open<Cas_EnterPayMemoryForm>();
+        newPayment(c.account, c.total, c.kind);
+        EXPECT_EQ(w->transferButton()->isChecked(),
+                  QByteArray(c.account).startsWith('6') || QByteArray(c.kind) == "提取现金")
+            << "the account's kind; 提取现金 by transfer until a cash account is chosen";
+        if (QByteArray(c.kind) == "提取现金")
+            w->accountBox()->setKey(QString::fromUtf8(c.account));
+        if (!c.picked.isEmpty())
+            pickPayables(c.picked);
+        ASSERT_EQ(w->lines()->rowCount(), c.picked.size());
+        for (int r = 0; r < c.paid.size(); ++r)
+            if (c.paid[r] != 0)
+                w->lines()->setValue(r, QStringLiteral("支付金额"), c.paid[r]);
+        if (c.payeeAccount)
+            box("收款人账号")->setText(QString::fromUtf8(c.payeeAccount));
+        click(w, "ToolButton3");
+        EXPECT_EQ(messages().lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(journal(), c.journal);
+        EXPECT_EQ(balances(), c.balances);
+        EXPECT_EQ(payables(), c.payables);
+        if (c.journal.isEmpty()) {
+            EXPECT_TRUE(w->entering()) << "the input stays";
+            EXPECT_EQ(count(QStringLiteral("Cas_付款单主表")), 0);
+            EXPECT_EQ(count(QStringLiteral("Cas_付款单子表")), 0);
+            EXPECT_TRUE(logTexts().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(w->entering());
+        EXPECT_EQ(w->documentNumber(), QStringLiteral("PM20261212001"));
+        EXPECT_EQ(logTexts().value(0), QStringLiteral("录入付款单，付款单号是：PM20261212001"));
+        conn().exec(QStringLiteral("Delete From Sys_操作流水表"));
+    }
+}
+
+TEST_P(PaymentTest, TheSavedPaymentHoldsWhatWasTypedAndAFailingJournalWritesNothing)
+{
+    w = open<Cas_EnterPayMemoryForm>();
+    click(w, "ToolButton5");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先新建并保存后再进行打印！"));
+    newPayment("6222", "300");
+    box("收款人账号")->setText(QStringLiteral("O'Brien 88'02"));
+    pickPayables({0});
+    ASSERT_EQ(w->lines()->rowCount(), 1);
+    w->lines()->setValue(0, QStringLiteral("备注"), QStringLiteral("含'引号"));
+    {
+        test::FailingWrites failing(conn(), QStringLiteral("INSERT"), QStringLiteral("Cas_日记帐表"));
+        click(w, "ToolButton3");
+        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        EXPECT_EQ(ledgers(), kBalances + kPayables);
+        EXPECT_EQ(count(QStringLiteral("Cas_付款单主表")), 0);
+        EXPECT_EQ(count(QStringLiteral("Cas_付款单子表")), 0);
+        EXPECT_TRUE(logTexts().isEmpty());
+        EXPECT_TRUE(w->entering());
+        EXPECT_EQ(w->lines()->rowCount(), 1);
+        EXPECT_EQ(box("收款人账号")->text(), QStringLiteral("O'Brien 88'02"));
+    }
+    click(w, "ToolButton3");
+    ASSERT_FALSE(w->entering()) << messages().lastText().toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "Select 付款单号, 机构编号, 付款金额, 款项摘要, 账号, 单位编号, 收款人, "
+                  "收款人账号, 付款类型, 费用标志, 制单人, 复核人, 款项类别 From Cas_付款单主表")),
+              QStringList{
+                  QStringLiteral("PM20261212001|18|300|O'Neil 的'货款'|6222|P001|宏达纸业|O'Brien 88'02|转帐|"
+                                 "0|系统管理员||应付货款")});
+    EXPECT_EQ(rowsOf(QStringLiteral("Select 付款单号, 对应单号, 入库单号, 支付金额, 单据金额, 款项类别, 备注 "
+                                    "From Cas_付款单子表")),
+              QStringList{QStringLiteral("PM20261212001|CG001|LI20261201001|300|300|应付货款|含'引号")});
+    EXPECT_EQ(rowsOf(QStringLiteral("Select 摘要, 单据编号 From Cas_日记帐表")),
+              QStringList{QStringLiteral("支付 宏达纸业应付货款O'Neil 的'货款'|PM20261212001")});
+}
+
+TEST_P(PaymentTest, APayableIsPickedOnceAndOneClosedElsewhereMeanwhileRefusesTheSave)
+{
+    w = open<Cas_EnterPayMemoryForm>();
+    newPayment("6222", "300");
+    pickPayables({0});
+    pickPayables({0});
+    EXPECT_EQ(messages().lastText(), QStringLiteral("该应付款已经选择过! 不能重复选择!!"));
+    EXPECT_EQ(w->lines()->rowCount(), 1);
+
+    auto other = secondConnection();
+    other->exec(QStringLiteral(
+        "Update Cas_应付款信息表 Set 已付金额=单据金额, 完成标志=1 Where 入库单号='LI20261201001'"));
+    const QStringList before = ledgers();
+    click(w, "ToolButton3");
+    EXPECT_EQ(
+        messages().lastText(),
+        QStringLiteral("入库单LI20261201001的应付款已被其他工作站付清, 不能再付款! 请删除该行后再保存。"));
+    EXPECT_TRUE(w->entering());
+    EXPECT_EQ(ledgers(), before);
+    EXPECT_EQ(count(QStringLiteral("Cas_付款单主表")), 0);
+}
+
+TEST_P(PaymentTest, TwoWorkstationsPayingPartsOfOnePayableFromOneAccountBothCount)
+{
+    w = open<Cas_EnterPayMemoryForm>();
+    newPayment("6222", "100");
+    pickPayables({1});
+    w->lines()->setValue(0, QStringLiteral("支付金额"), 100);
+    // The other workstation pays 250 of the same payable from the same account after the pick.
+    auto other = secondConnection();
+    {
+        db::Transaction t(*other);
+        const qint64 row =
+            value(QStringLiteral("Select 序号 From Cas_应付款信息表 Where 入库单号='LI20261201002'"))
+                .toLongLong();
+        money::settlePayables(*other, QStringLiteral("18"), {{row, 250}});
+        money::MoneyDocument d;
+        d.number = QStringLiteral("PM20261212901");
+        d.date = QDate(2026, 12, 12);
+        d.account = QStringLiteral("6222");
+        d.party = QStringLiteral("宏达纸业");
+        d.moneyKind = QStringLiteral("应付货款");
+        d.amount = 250;
+        money::post(*other, money::JournalWriter::PaymentTransfer, d);
+        t.commit();
+    }
+    click(w, "ToolButton3");
+    ASSERT_FALSE(w->entering()) << messages().lastText().toStdString();
+    EXPECT_EQ(payables().value(1), QStringLiteral("LI20261201002|450|0")) << "100 + 250 + 100";
+    EXPECT_EQ(balances().value(1), QStringLiteral("6222|4650"));
+    EXPECT_EQ(value(QStringLiteral("Select 余额 From Cas_日记帐表 Where 账号='6222' Order By 序号 Desc")),
+              QStringLiteral("4650"));
+}
+
+ERP_ON_EVERY_BACKEND(PaymentTest);
+
+} // namespace
