@@ -6,6 +6,7 @@
 #include "reports/Rep_LibSortValueReportForm.h"
 #include "reports/Rep_LibStatusFrom.h"
 #include "reports/Rep_MustMemoryForm.h"
+#include "reports/Rep_PurchasReports.h"
 
 namespace reports {
 
@@ -18,6 +19,10 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Rep_LibStatusFrom"), [] { return new Rep_LibStatusFrom; });
     core::registerWindow(QStringLiteral("Rep_MustGetMemoryFrom"), [] { return new Rep_MustGetMemoryFrom; });
     core::registerWindow(QStringLiteral("Rep_MustPayMemoryFrom"), [] { return new Rep_MustPayMemoryFrom; });
+    core::registerWindow(QStringLiteral("Rep_PurchasTotalReportForm"),
+                         [] { return new Rep_PurchasTotalReportForm; });
+    core::registerWindow(QStringLiteral("Rep_PurchasPriceChangeForm"),
+                         [] { return new Rep_PurchasPriceChangeForm; });
 }
 
 } // namespace reports

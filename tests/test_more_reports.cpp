@@ -6,6 +6,7 @@
 #include "core/print/Report.h"
 #include "core/print/ReportPreview.h"
 #include "reports/Rep_MustMemoryForm.h"
+#include "reports/Rep_PurchasReports.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
 
@@ -270,6 +271,126 @@ TEST_P(MoreReportsTest, StatementsPrintABandPerPartnerAndExportTheSummary)
         EXPECT_EQ(cells.at({6, 1}), receivables ? QStringLiteral("C2") : QStringLiteral("P9"));
         EXPECT_EQ(cells.count({7, 1}), 0u); // the detail rows are not exported
     }
+}
+
+// Purchases of organisation 18 in the range (a month back from 2026-12-12) and their returns.
+TEST_P(MoreReportsTest, PurchaseTotalsNetTheReturnsOfTheBoughtMaterials)
+{
+    for (const char* m : {"M1", "M2", "M3", "M4"})
+        row("Bas_物料信息表", {{"机构编号", "18"},
+                               {"物料编号", m},
+                               {"物料描述", QStringLiteral("物料") + QString::fromUtf8(m)},
+                               {"采购单位", "张"}});
+    row("Bas_供应商信息表", {{"机构编号", "18"}, {"供应商编号", "P1"}, {"供应商名称", "丙厂"}});
+    row("Bas_供应商信息表", {{"机构编号", "18"}, {"供应商编号", "P2"}, {"供应商名称", "丁厂"}});
+    auto note = [&](const char* number, QDate date, const char* provider, const char* organisation = "18") {
+        row("Pur_采购单主表",
+            {{"采购单号", number}, {"机构编号", organisation}, {"日期", date}, {"供应商编号", provider}});
+    };
+    auto line = [&](const char* number, const char* material, double quantity, double arrived, double price) {
+        row("Pur_采购单子表", {{"采购单号", number},
+                               {"物料编号", material},
+                               {"采购数量", quantity},
+                               {"已到货量", arrived},
+                               {"单价", price},
+                               {"金额合计", quantity * price}});
+    };
+    note("CG1", {2026, 12, 1}, "P1");
+    note("CG2", {2026, 12, 1}, "P2");
+    note("CG3", {2026, 10, 1}, "P1");       // before the range
+    note("CG4", {2026, 12, 2}, "P1", "19"); // another organisation's
+    line("CG1", "M1", 10, 10, 2.5);
+    line("CG2", "M1", 5, 4, 3);
+    line("CG1", "M2", 8, 0, 1);  // nothing arrived yet
+    line("CG1", "M3", 2, 2, 10); // more returned than bought
+    line("CG3", "M4", 9, 9, 1);
+    line("CG4", "M1", 100, 100, 1);
+    auto returned = [&](const char* number, QDate date, const char* material, double quantity,
+                        double amount) {
+        row("Pur_购退单主表", {{"购退单号", number}, {"机构编号", "18"}, {"日期", date}});
+        row("Pur_购退单子表",
+            {{"购退单号", number}, {"物料编号", material}, {"购退数量", quantity}, {"金额合计", amount}});
+    };
+    returned("GT1", {2026, 12, 3}, "M1", 2, 5.5);
+    returned("GT2", {2026, 12, 3}, "M3", 5, 50);
+    returned("GT3", {2026, 12, 3}, "M4", 1, 1); // bought before the range only: hidden
+
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_PurchasTotalReportForm>();
+    // Export before 统计 writes the header row alone.
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    EXPECT_EQ(test::readWorkbook(sandbox.opened.takeFirst()).at({4, 3}), QStringLiteral("型号规格"));
+
+    clickTool(w, "ToolButton1");
+    QStringList got;
+    const QStringList figures{"采购数量", "采购金额", "购退数量", "购退金额", "实购数量", "实购金额"};
+    for (int r = 0; r < w->result()->rowCount(); ++r) {
+        QString text = w->result()->value(r, QStringLiteral("物料编号")).toString();
+        for (const QString& f : figures)
+            text += QLatin1Char('/') + money(w->result()->value(r, f));
+        got << text;
+    }
+    EXPECT_EQ(got, (QStringList{"M1/14.00/37.00/2.00/5.50/12.00/31.50", "M2/0.00/0.00/0.00/0.00/0.00/0.00",
+                                "M3/2.00/20.00/5.00/50.00/-3.00/-30.00"}));
+
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    EXPECT_EQ(cells.at({2, 3}), QStringLiteral("(采购统计汇总表)"));
+    EXPECT_EQ(cells.at({3, 4}), QStringLiteral("--至--"));
+    const QStringList headings{"物料编号", "物料描述", "型号规格", "单位",     "采购数量",
+                               "采购金额", "购退数量", "购退金额", "实购数量", "实购金额"};
+    for (int c = 0; c < headings.size(); ++c)
+        EXPECT_EQ(cells.at({4, c + 1}), headings[c]) << c;
+    EXPECT_EQ(cells.at({5, 1}), QStringLiteral("M1"));
+    EXPECT_EQ(cells.at({7, 1}), QStringLiteral("M3"));
+
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    clickTool(w, "ToolButton2");
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("物料M3"))) << text.toStdString();
+
+    // The price changes: a line per purchase, two prices of a day two rows; supplier and
+    // material narrow them.
+    auto* p = new reports::Rep_PurchasPriceChangeForm;
+    std::unique_ptr<QWidget> owner(p);
+    clickTool(p, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先进行统计，再导出Excel电子表格。"));
+    struct Case
+    {
+        const char* provider;
+        const char* material;
+        QStringList rows;
+    } cases[] = {
+        {"", "", {"M1/丙厂/2.5", "M1/丁厂/3", "M2/丙厂/1", "M3/丙厂/10"}},
+        {"P2", "", {"M1/丁厂/3"}},
+        {"P1", "M1", {"M1/丙厂/2.5"}},
+    };
+    for (const Case& c : cases) {
+        p->providerBox()->setKey(QString::fromUtf8(c.provider));
+        p->materialBox()->setKey(QString::fromUtf8(c.material));
+        clickTool(p, "ToolButton1");
+        QStringList rows;
+        for (int r = 0; r < p->result()->rowCount(); ++r)
+            rows << p->result()->value(r, QStringLiteral("物料编号")).toString() + QLatin1Char('/') +
+                        p->result()->value(r, QStringLiteral("供应商名称")).toString() + QLatin1Char('/') +
+                        QString::number(p->result()->value(r, QStringLiteral("单价")).toDouble());
+        // The day's two lines of M1 come in either order.
+        QStringList expected = c.rows;
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected) << c.provider << c.material;
+    }
+    clickTool(p, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells prices = test::readWorkbook(sandbox.opened.takeFirst());
+    EXPECT_EQ(prices.at({2, 3}), QStringLiteral("(采购价变动表)"));
+    EXPECT_EQ(prices.at({4, 8}), QStringLiteral("采购数量"));
+    EXPECT_EQ(prices.at({5, 1}), QStringLiteral("M1"));
+    clickTool(p, "ToolButton2");
+    EXPECT_TRUE(printedText().contains(QStringLiteral("丙厂")));
 }
 
 ERP_ON_EVERY_BACKEND(MoreReportsTest);
