@@ -3,8 +3,10 @@
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
 #include "core/WindowServices.h"
+#include "core/print/Report.h"
 #include "core/services/ApprovalControl.h"
 #include "core/services/Clock.h"
+#include "core/services/Rounding.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -155,6 +157,61 @@ const DocumentForm& Pur_EnterPurchasExitNoteForm::description()
 Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(QWidget* parent)
     : Pur_EnterPurchasExitNoteForm(kEntry, parent)
 {
+    addPrintCommand();
+}
+
+void Pur_EnterPurchasExitNoteForm::addPrintCommand()
+{
+    addCommand(
+        QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印购退单！"),
+        QStyle::SP_FileDialogListView, [this] { printReturn(); }, Needs::Nothing, {},
+        QStringLiteral("ToolButton7"));
+}
+
+bool Pur_EnterPurchasExitNoteForm::printable()
+{
+    // What prints is the return as stored.
+    if (documentNumber().isEmpty() || mode() == Mode::Enter) {
+        showMessage(QStringLiteral("请先保存购退单再进行打印！"));
+        return false;
+    }
+    return true;
+}
+
+print::ShortOrA4Print Pur_EnterPurchasExitNoteForm::printJob() const
+{
+    print::ShortOrA4Print job;
+    job.reportName = QStringLiteral("购退单");
+    job.templateName = QStringLiteral("购退单");
+    job.keyColumn = QStringLiteral("Pur_购退单主表.购退单号");
+    job.subKeyColumn = QStringLiteral("Pur_购退单子表.购退单号");
+    job.number = documentNumber();
+    job.priceDecimals = 4;
+    // The lines stored: a line of the purchase left at 0 was not part of the return.
+    const LinesModel* m = lines();
+    double total = 0;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const double quantity = m->value(r, s("购退数量")).toDouble();
+        if (quantity == 0 || m->value(r, s("物料编号")).toString().isEmpty())
+            continue;
+        const double amount = m->value(r, s("金额合计")).toDouble();
+        job.lines.append({m->value(r, s("物料描述")).toString(), m->value(r, s("单位")).toString(), quantity,
+                          m->value(r, s("单价")).toDouble(), amount, QString()});
+        total += amount;
+    }
+    job.total = roundTo(total, 2);
+    return job;
+}
+
+print::Prepared Pur_EnterPurchasExitNoteForm::preparePrint()
+{
+    return printable() ? print::prepareShortOrA4Print(connection(), printJob()) : nullptr;
+}
+
+void Pur_EnterPurchasExitNoteForm::printReturn()
+{
+    if (checkRight(QStringLiteral("打印")) && printable())
+        print::printShortOrA4(connection(), printJob(), this);
 }
 
 Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(const DocumentForm& form, QWidget* parent)
@@ -436,6 +493,7 @@ Pur_ShowPurchasExitNoteForm::Pur_ShowPurchasExitNoteForm(QWidget* parent)
 {
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5"})
         hideCommand(this, name);
+    addPrintCommand();
 }
 
 void Pur_ShowPurchasExitNoteForm::applyExtras(const QVariantMap& extras)

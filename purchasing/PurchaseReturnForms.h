@@ -2,6 +2,7 @@
 
 #include "core/DocumentEntryForm.h"
 #include "core/QueryForm.h"
+#include "core/print/DocumentPrint.h"
 
 namespace purchasing {
 
@@ -21,6 +22,9 @@ public:
     bool loadPurchase(const QString& number);
     // The purchase-note list of the organisation's received notes (the provider's, once chosen).
     void pickPurchase();
+    // 打印: the stored return on the short form, beyond seven lines on A4.
+    void printReturn();
+    print::Prepared preparePrint();
 
 protected:
     Pur_EnterPurchasExitNoteForm(const core::DocumentForm& form, QWidget* parent);
@@ -33,8 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The materials' descriptions of lines loaded from the return.
     void describeLines();
+    void addPrintCommand();
 
 private:
+    bool printable();
+    print::ShortOrA4Print printJob() const;
     void lineChanged(const QModelIndex& from, const QModelIndex& to);
     QString m_purchaseProvider; // the provider of the purchase note loaded
     bool m_checkingLine = false;

@@ -3,12 +3,16 @@
 // lines are loaded, a failure leaving nothing, and the approval decided once.
 #include "core/LookupBox.h"
 #include "core/RowSetModel.h"
+#include "core/print/DocumentPrint.h"
+#include "core/print/Report.h"
 #include "purchasing/PurchaseReturnForms.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 
 #include <QCheckBox>
+#include <QPdfDocument>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -261,6 +265,52 @@ TEST_P(PurchaseReturnTest, TwoApprovalWindowsDecideOnce)
     ASSERT_TRUE(list->runQuery());
     EXPECT_EQ(list->model()->rowCount(), 1) << "the list alone shows every return; the menu adds 审批标志=0";
     delete list;
+}
+
+QString printedText(print::Report& report)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("return.pdf"));
+    EXPECT_TRUE(report.writePdf(path));
+    QPdfDocument pdf;
+    pdf.load(path);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text();
+    return text;
+}
+
+// A return of seven lines prints on the short form, one of eight on A4; the view shows it.
+TEST_P(PurchaseReturnTest, SevenLinesPrintShortEightOnA4)
+{
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    for (int i = 0; i < 5; ++i)
+        conn().insert(s("Pur_采购单子表"), {{s("采购单号"), s("PO20260501001")},
+                                            {s("物料编号"), s("M2")},
+                                            {s("单位"), s("箱")},
+                                            {s("采购数量"), 9},
+                                            {s("单价"), 2.5},
+                                            {s("已到货量"), 9},
+                                            {s("已退货量"), 0}});
+    QStringList numbers;
+    for (int lineCount : {7, 8}) {
+        enter({});
+        for (int r = 0; r < lineCount; ++r)
+            entry->lines()->setValue(r, s("购退数量"), 1);
+        numbers << save(entry);
+        ASSERT_FALSE(numbers.back().isEmpty()) << messages().lastText().toStdString();
+        print::Prepared report = entry->preparePrint();
+        ASSERT_TRUE(report) << messages().lastText().toStdString();
+        const QString text = printedText(*report);
+        EXPECT_TRUE(text.contains(numbers.back())) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("第 1 页")), lineCount == 8) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("M2纸")));
+    }
+    purchasing::Pur_ShowPurchasExitNoteForm view;
+    view.applyExtras({{QStringLiteral("open"), numbers[1]}});
+    EXPECT_EQ(view.lines()->rowCount(), 8);
+    EXPECT_EQ(view.lines()->value(1, s("物料描述")).toString(), s("M2纸"));
+    print::setTemplateDirectory(QString());
 }
 
 } // namespace
