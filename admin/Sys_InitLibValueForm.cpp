@@ -268,7 +268,8 @@ void Sys_InitLibValueForm::save()
         return;
     }
     writeOperationLog(s("库存初始化, 物料编号: ") + figures.material + s(" 数量: ") + m_onHand->text());
-    showNotice(s("提示信息"), s("库存信息设置成功! 可以设置其他物料!"));
+    showNotice(s("提示信息"), s("库存信息设置成功! 可以设置其他物料!"),
+               {.stayMs = 1000, .riseMs = 200, .clickHides = false});
     listMaterials();
     // The next save needs a material chosen again.
     m_material->clear();

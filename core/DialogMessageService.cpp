@@ -19,8 +19,9 @@ namespace {
 class NoticePopup : public QFrame
 {
 public:
-    NoticePopup(const QString& title, const QString& text)
-        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    NoticePopup(const QString& title, const QString& text, bool clickHides)
+        : QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          m_clickHides(clickHides)
     {
         setObjectName(QStringLiteral("NoticePopup"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -45,7 +46,14 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { close(); }
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (m_clickHides)
+            close();
+    }
+
+private:
+    bool m_clickHides;
 };
 
 } // namespace
@@ -81,7 +89,12 @@ bool DialogMessageService::ask(const QString& title, const QString& text, Icon i
 
 void DialogMessageService::notice(const QString& title, const QString& text)
 {
-    auto* popup = new NoticePopup(title, text);
+    timedNotice(title, text, NoticeTiming());
+}
+
+void DialogMessageService::timedNotice(const QString& title, const QString& text, const NoticeTiming& timing)
+{
+    auto* popup = new NoticePopup(title, text, timing.clickHides);
     const QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                      : QRect(0, 0, 1024, 768);
     const QPoint end(area.right() - popup->width() - 8, area.bottom() - popup->height() - 8);
@@ -89,11 +102,11 @@ void DialogMessageService::notice(const QString& title, const QString& text)
     popup->move(start);
     popup->show();
     auto* rise = new QPropertyAnimation(popup, "pos", popup);
-    rise->setDuration(150);
+    rise->setDuration(timing.riseMs);
     rise->setStartValue(start);
     rise->setEndValue(end);
     rise->start(QAbstractAnimation::DeleteWhenStopped);
-    QTimer::singleShot(150 + 3000, popup, &QWidget::close);
+    QTimer::singleShot(timing.riseMs + timing.stayMs, popup, &QWidget::close);
 }
 
 QString DialogMessageService::openFile(const QString& caption, const QString& directory,

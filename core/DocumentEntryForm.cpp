@@ -700,9 +700,11 @@ bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesI
     const QString log = logText(logTemplate, number);
     if (!log.isEmpty())
         writeOperationLog(log);
-    showNotice(m_messages.noticeTitle, change && change->notice ? QString::fromUtf8(change->notice)
-                                       : mode == Mode::Enter    ? m_messages.saved
-                                                                : m_messages.modifySaved);
+    showNotice(m_messages.noticeTitle,
+               change && change->notice ? QString::fromUtf8(change->notice)
+               : mode == Mode::Enter    ? m_messages.saved
+                                        : m_messages.modifySaved,
+               m_messages.noticeTiming);
     // What is shown is what is stored: the lines hold their values as their columns keep
     // them, and now carry their keys; lines the save left out are gone. An approval writes
     // no line and leaves them as they are.

@@ -4,6 +4,7 @@
 #include "core/EditFormBase.h"
 #include "core/Field.h"
 #include "core/LinesModel.h"
+#include "core/MessageService.h"
 #include "core/services/Refusal.h"
 #include "db/Connection.h"
 
@@ -119,6 +120,7 @@ public:
         QString saveFailed =
             QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
         QString noticeTitle = QStringLiteral("提示信息");
+        NoticeTiming noticeTiming; // of the notice after a save
         QString saved = QStringLiteral("新建的单据保存成功!");
         QString modifySaved = QStringLiteral("修改的单据保存成功!");
     };

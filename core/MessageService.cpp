@@ -49,4 +49,9 @@ void showNotice(const QString& title, const QString& text)
     MessageService::instance().notice(title, text);
 }
 
+void showNotice(const QString& title, const QString& text, const NoticeTiming& timing)
+{
+    MessageService::instance().timedNotice(title, text, timing);
+}
+
 } // namespace core

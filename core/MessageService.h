@@ -6,6 +6,15 @@ namespace core {
 
 // Every message box, question, notice popup and file dialog of the program goes through
 // here, so that tests can put a recorder in its place and script the answers.
+// How a notice shows: how long it stays, how long it takes to rise, and whether a click hides
+// it before its time. Most windows take the defaults; a few save windows show theirs shorter.
+struct NoticeTiming
+{
+    int stayMs = 3000;
+    int riseMs = 150;
+    bool clickHides = true;
+};
+
 class MessageService
 {
 public:
@@ -35,6 +44,12 @@ public:
     virtual bool ask(const QString& title, const QString& text, Icon icon) = 0;
     // The small notice window that slides up for three seconds after a save.
     virtual void notice(const QString& title, const QString& text) = 0;
+    // The same with its own timing; a service without timings shows the plain notice.
+    virtual void timedNotice(const QString& title, const QString& text, const NoticeTiming& timing)
+    {
+        (void)timing;
+        notice(title, text);
+    }
     // File dialogs; an empty result means cancelled.
     virtual QString openFile(const QString& caption, const QString& directory, const QString& filter,
                              const QString& fileName) = 0;
@@ -54,5 +69,6 @@ void showError(const QString& title, const QString& text);
 bool askQuestion(const QString& title, const QString& text,
                  MessageService::Icon icon = MessageService::Icon::Question);
 void showNotice(const QString& title, const QString& text);
+void showNotice(const QString& title, const QString& text, const NoticeTiming& timing);
 
 } // namespace core

@@ -241,6 +241,8 @@ Lib_OtherOutRequestForm::Lib_OtherOutRequestForm(QWidget* parent) : DocumentEntr
 {
     m_messages.newWhileEntering = s("您已经新建了一条记录, 请先完成该记录后再进行新建!");
     m_messages.saved = s("其他出库申请单保存成功!");
+    // A short notice that a click does not hide.
+    m_messages.noticeTiming = {.stayMs = 1000, .riseMs = 200, .clickHides = false};
     hideTool(this, toolBar(), "ToolButton4");
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印刚才保存的其他出库申请单！"),
