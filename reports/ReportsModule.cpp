@@ -7,6 +7,7 @@
 #include "reports/Rep_LibStatusFrom.h"
 #include "reports/Rep_MustMemoryForm.h"
 #include "reports/Rep_PurchasReports.h"
+#include "reports/Rep_SendGoodsReportForm.h"
 
 namespace reports {
 
@@ -23,6 +24,7 @@ void registerWindows()
                          [] { return new Rep_PurchasTotalReportForm; });
     core::registerWindow(QStringLiteral("Rep_PurchasPriceChangeForm"),
                          [] { return new Rep_PurchasPriceChangeForm; });
+    core::registerWindow(QStringLiteral("Rep_SendGoodsReportForm"), [] { return new Rep_SendGoodsReportForm; });
 }
 
 } // namespace reports

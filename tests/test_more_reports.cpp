@@ -1,5 +1,6 @@
 // The purchase, receivable and payable, delivery and production reports: their figures on a
 // small ledger, their conditions, export and print.
+#include "core/ChooserBox.h"
 #include "core/LookupBox.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
@@ -7,11 +8,13 @@
 #include "core/print/ReportPreview.h"
 #include "reports/Rep_MustMemoryForm.h"
 #include "reports/Rep_PurchasReports.h"
+#include "reports/Rep_SendGoodsReportForm.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -391,6 +394,106 @@ TEST_P(MoreReportsTest, PurchaseTotalsNetTheReturnsOfTheBoughtMaterials)
     EXPECT_EQ(prices.at({5, 1}), QStringLiteral("M1"));
     clickTool(p, "ToolButton2");
     EXPECT_TRUE(printedText().contains(QStringLiteral("丙厂")));
+}
+
+TEST_P(MoreReportsTest, DeliveriesTotalPerMaterialAndClientOfTheOrganisation)
+{
+    const char* materials[][3] = {
+        {"M1", "纸箱 50%_A", "A1"}, {"M2", "O'Neil \\ 胶带", "A2"}, {"M3", "纸箱 50XA", "A1"}};
+    for (const auto& m : materials)
+        row("Bas_物料信息表", {{"机构编号", "18"},
+                               {"物料编号", m[0]},
+                               {"物料描述", QString::fromUtf8(m[1])},
+                               {"类别编号", m[2]},
+                               {"单位", "个"}});
+    for (const char* category : {"A1", "A2"})
+        row("Bas_物料类别表", {{"机构编号", "18"}, {"类别编号", category}, {"类别名称", category}});
+    row("Bas_客户信息表", {{"机构编号", "18"}, {"客户编号", "C1"}, {"客户名称", "甲公司"}});
+    auto note = [&](const char* number, QDate date, const char* client, const char* organisation = "18") {
+        row("Pro_生产送货单主表",
+            {{"送货单号", number}, {"机构编号", organisation}, {"日期", date}, {"客户编号", client}});
+    };
+    auto line = [&](const char* number, const char* material, double quantity, double amount) {
+        row("Pro_生产送货单子表",
+            {{"送货单号", number}, {"物料编号", material}, {"送货数量", quantity}, {"开单金额", amount}});
+    };
+    note("SH1", {2026, 12, 1}, "C1");
+    note("SH2", {2026, 12, 2}, "C1");
+    note("SH3", {2026, 12, 2}, "C2");
+    note("SH4", {2026, 12, 2}, "C1", "19"); // another organisation's
+    line("SH1", "M1", 10, 100);
+    line("SH2", "M1", 5, 50);
+    line("SH3", "M1", 1, 7);
+    line("SH3", "M2", 2, 20);
+    line("SH3", "M3", 3, 30);
+    line("SH4", "M1", 1000, 1000);
+    line("SH9", "M1", 500, 500); // its note header is gone
+
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_SendGoodsReportForm>();
+    clickTool(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先进行统计，再导出Excel电子表格。"));
+    EXPECT_TRUE(sandbox.opened.isEmpty());
+    struct Case
+    {
+        const char* name;
+        const char* client;
+        const char* material;
+        const char* category;
+        QStringList rows; // material/client=quantity/amount
+    } cases[] = {
+        {"everything",
+         "",
+         "",
+         "",
+         {"M1/C1=15.000/150.00", "M1/C2=1.000/7.00", "M2/C2=2.000/20.00", "M3/C2=3.000/30.00"}},
+        {"one client", "C1", "", "", {"M1/C1=15.000/150.00"}},
+        {"one category", "", "", "A2", {"M2/C2=2.000/20.00"}},
+        {"percent and underscore as typed", "", "50%_", "", {"M1/C1=15.000/150.00", "M1/C2=1.000/7.00"}},
+        {"quote and backslash as typed", "", "O'Neil \\", "", {"M2/C2=2.000/20.00"}},
+        {"a backslash alone", "", "\\", "", {"M2/C2=2.000/20.00"}},
+        {"an underscore matches itself only", "", "50_", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->clientBox()->setKey(QString::fromUtf8(c.client));
+        w->materialBox()->setText(QString::fromUtf8(c.material));
+        w->categoryBox()->setKey(QString::fromUtf8(c.category));
+        messages().clear();
+        clickTool(w, "ToolButton1");
+        EXPECT_TRUE(messages().texts().isEmpty());
+        QStringList got;
+        for (int r = 0; r < w->result()->rowCount(); ++r)
+            got << w->result()->value(r, QStringLiteral("物料编号")).toString() + QLatin1Char('/') +
+                       w->result()->value(r, QStringLiteral("客户编号")).toString() + QLatin1Char('=') +
+                       QString::number(w->result()->value(r, QStringLiteral("总数量")).toDouble(), 'f', 3) +
+                       QLatin1Char('/') + money(w->result()->value(r, QStringLiteral("总金额")));
+        EXPECT_EQ(got, c.rows);
+    }
+    // Delete in the client box takes the client condition back.
+    w->clientBox()->setKey(QStringLiteral("C1"));
+    w->materialBox()->clear();
+    w->categoryBox()->setKey(QString());
+    QTest::keyClick(w->clientBox()->textBox(), Qt::Key_Delete);
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(w->result()->rowCount(), 4);
+
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    EXPECT_EQ(cells.at({1, 2}), QStringLiteral("(送货汇总统计表)"));
+    EXPECT_EQ(cells.at({2, 1}), QStringLiteral("客户名称:"));
+    EXPECT_EQ(cells.at({3, 2}), QStringLiteral("--至--"));
+    EXPECT_EQ(cells.at({5, 1}), QStringLiteral("物料编号"));
+    EXPECT_EQ(cells.at({5, 6}), QStringLiteral("总金额"));
+    EXPECT_EQ(cells.at({6, 1}), QStringLiteral("M1"));
+    EXPECT_EQ(logTexts().last(), QStringLiteral("导出送货汇总统计表!"));
+
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    clickTool(w, "ToolButton2");
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("纸箱 50XA"))) << text.toStdString();
 }
 
 ERP_ON_EVERY_BACKEND(MoreReportsTest);
