@@ -6,6 +6,7 @@
 #include "reports/Rep_LibSortValueReportForm.h"
 #include "reports/Rep_LibStatusFrom.h"
 #include "reports/Rep_MustMemoryForm.h"
+#include "reports/Rep_ProductNoteStatusFrom.h"
 #include "reports/Rep_PurchasReports.h"
 #include "reports/Rep_SendGoodsReportForm.h"
 
@@ -24,7 +25,10 @@ void registerWindows()
                          [] { return new Rep_PurchasTotalReportForm; });
     core::registerWindow(QStringLiteral("Rep_PurchasPriceChangeForm"),
                          [] { return new Rep_PurchasPriceChangeForm; });
-    core::registerWindow(QStringLiteral("Rep_SendGoodsReportForm"), [] { return new Rep_SendGoodsReportForm; });
+    core::registerWindow(QStringLiteral("Rep_SendGoodsReportForm"),
+                         [] { return new Rep_SendGoodsReportForm; });
+    core::registerWindow(QStringLiteral("Rep_ProductNoteStatusFrom"),
+                         [] { return new Rep_ProductNoteStatusFrom; });
 }
 
 } // namespace reports

@@ -7,6 +7,7 @@
 #include "core/print/Report.h"
 #include "core/print/ReportPreview.h"
 #include "reports/Rep_MustMemoryForm.h"
+#include "reports/Rep_ProductNoteStatusFrom.h"
 #include "reports/Rep_PurchasReports.h"
 #include "reports/Rep_SendGoodsReportForm.h"
 #include "tests/WindowTest.h"
@@ -494,6 +495,69 @@ TEST_P(MoreReportsTest, DeliveriesTotalPerMaterialAndClientOfTheOrganisation)
     const QString text = printedText();
     EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("纸箱 50XA"))) << text.toStdString();
+}
+
+TEST_P(MoreReportsTest, ProductionStatusListsThePeriodsNotesOfTheConditions)
+{
+    row("Bas_物料信息表", {{"机构编号", "18"}, {"物料编号", "M1"}, {"物料描述", "彩盒"}});
+    row("Bas_客户信息表", {{"机构编号", "18"}, {"客户编号", "C1"}, {"客户名称", "甲公司"}});
+    auto note = [&](const char* number, QDate date, const char* client, const char* product,
+                    const char* organisation = "18") {
+        row("Pro_生产单主表", {{"生产单号", number},
+                               {"机构编号", organisation},
+                               {"单据日期", date},
+                               {"客户编号", client},
+                               {"物料编号", product},
+                               {"订单数量", 100},
+                               {"入库数量", 40},
+                               {"已送数量", 30},
+                               {"制版状态", "已制版"}});
+    };
+    note("SC1", {2026, 12, 1}, "C1", "M1");
+    note("SC2", {2026, 12, 2}, "C2", "M9"); // its product row is gone
+    note("SC3", {2026, 12, 3}, "C1", "M9");
+    note("SC0", {2026, 10, 1}, "C1", "M1");       // before the period
+    note("SC4", {2026, 12, 3}, "C1", "M1", "19"); // another organisation's
+
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_ProductNoteStatusFrom>();
+    EXPECT_TRUE(w->grid()->isColumnHidden(w->result()->columnOf(QStringLiteral("制版状态"))));
+    clickTool(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("请先进行统计，再导出Excel电子表格。"));
+    struct Case
+    {
+        const char* client;
+        const char* product;
+        QStringList rows; // note=description
+    } cases[] = {
+        {"", "", {"SC1=彩盒", "SC2=", "SC3="}},
+        {"C1", "", {"SC1=彩盒", "SC3="}},
+        {"C1", "M1", {"SC1=彩盒"}},
+    };
+    for (const Case& c : cases) {
+        w->clientBox()->setKey(QString::fromUtf8(c.client));
+        w->productBox()->setKey(QString::fromUtf8(c.product));
+        clickTool(w, "ToolButton1");
+        QStringList got;
+        for (int r = 0; r < w->result()->rowCount(); ++r)
+            got << w->result()->value(r, QStringLiteral("生产单号")).toString() + QLatin1Char('=') +
+                       w->result()->value(r, QStringLiteral("物料描述")).toString();
+        EXPECT_EQ(got, c.rows) << c.client << c.product;
+    }
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    EXPECT_EQ(cells.at({1, 3}), QStringLiteral("甲公司"));
+    EXPECT_EQ(cells.at({2, 3}), QStringLiteral("(生产单完成情况表)"));
+    EXPECT_EQ(cells.at({3, 3}), QStringLiteral("--至--"));
+    EXPECT_EQ(cells.at({4, 1}), QStringLiteral("生产单号"));
+    EXPECT_EQ(cells.at({5, 1}), QStringLiteral("SC1"));
+
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    clickTool(w, "ToolButton2");
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SC1"))) << text.toStdString();
 }
 
 ERP_ON_EVERY_BACKEND(MoreReportsTest);
