@@ -157,6 +157,19 @@ const DocumentForm kPayment = {
     .logOnNew = "录入付款单，付款单号是：{付款单号}",
 };
 
+// The stored payment, shown: the same header and goods lines, nothing editable.
+const DocumentForm kView = {
+    .component = "Cas_ShowPayMemoryForm",
+    .caption = "付款单查看",
+    .prefix = "PM",
+    .headerTable = "Cas_付款单主表",
+    .numberColumn = "付款单号",
+    .header = kHeader,
+    .lineTable = "Cas_付款单子表",
+    .lineKey = "序号",
+    .lines = kLines,
+};
+
 // What is still open on a payable, to the cent: offered as the line's document and paid amount.
 QHash<QString, QVariant> openPayable(const db::RowSet& payables, int row)
 {
@@ -181,7 +194,15 @@ const DocumentForm& Cas_EnterPayMemoryForm::description()
     return kPayment;
 }
 
-Cas_EnterPayMemoryForm::Cas_EnterPayMemoryForm(QWidget* parent) : DocumentEntryForm(kPayment, parent)
+const DocumentForm& Cas_EnterPayMemoryForm::viewDescription()
+{
+    return kView;
+}
+
+Cas_EnterPayMemoryForm::Cas_EnterPayMemoryForm(QWidget* parent) : Cas_EnterPayMemoryForm(kPayment, parent) {}
+
+Cas_EnterPayMemoryForm::Cas_EnterPayMemoryForm(const DocumentForm& form, QWidget* parent)
+    : DocumentEntryForm(form, parent)
 {
     m_messages.newWhileEntering = QStringLiteral("您已经新建了一条记录, 请先完成该记录后再进行新建!");
     m_messages.noLines = QStringLiteral("付款单没有选择对应的采购单");
@@ -574,7 +595,8 @@ void Cas_EnterPayMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
 
 void Cas_EnterPayMemoryForm::print()
 {
-    memo::printSaved(*this, connection(), QStringLiteral("付款单"), s(kNumber));
+    memo::printSaved(*this, connection(), m_expense ? QStringLiteral("费用单") : QStringLiteral("付款单"),
+                     s(kNumber));
 }
 
 } // namespace finance

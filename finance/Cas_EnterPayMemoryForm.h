@@ -26,6 +26,8 @@ public:
     explicit Cas_EnterPayMemoryForm(QWidget* parent = nullptr);
 
     static const core::DocumentForm& description();
+    // The view window's: the same header and the goods lines.
+    static const core::DocumentForm& viewDescription();
 
     // The payable a line settles: its 序号 in Cas_应付款信息表 (0 for none).
     qint64 payableOf(int line) const { return m_payables.value(line); }
@@ -43,6 +45,8 @@ public:
     void applyExtras(const QVariantMap& extras) override;
 
 protected:
+    Cas_EnterPayMemoryForm(const core::DocumentForm& form, QWidget* parent);
+
     bool validateHeader() override;
     bool validateLines() override;
     void bookEffects(db::Connection& connection, const SavedDocument& saved) override;
@@ -53,8 +57,11 @@ protected:
     bool receiveHeaderPick(const core::Field& field, const db::RowSet& rows, int row) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
     QLineEdit* edit(const char* column) const;
+    // An expense payment prints through "费用单", a goods payment through "付款单".
+    bool m_expense = false;
+
+private:
     double amount() const;
     bool cash() const;
     money::MoneyDocument moneyDocument(const QString& number) const;

@@ -67,14 +67,23 @@ core::QueryDescription Cas_FindMustGetMemoryForm::description()
 }
 
 Cas_FindMustGetMemoryForm::Cas_FindMustGetMemoryForm(QWidget* parent)
-    : core::QueryForm(description(), {}, parent), m_client(new core::LookupBox(this)),
+    : Cas_FindMustGetMemoryForm(
+          description(),
+          {&masterdata::clientList(), "应收款查询", "客户名称", "Cas_应收款信息表", "客户编号"}, parent)
+{
+}
+
+Cas_FindMustGetMemoryForm::Cas_FindMustGetMemoryForm(const core::QueryDescription& description,
+                                                     const Party& party, QWidget* parent)
+    : core::QueryForm(description, {}, parent), m_client(new core::LookupBox(this)),
       m_open(new QRadioButton(QStringLiteral("未完成"), this)),
       m_settled(new QRadioButton(QStringLiteral("已完成"), this)),
-      m_all(new QRadioButton(QStringLiteral("全部"), this))
+      m_all(new QRadioButton(QStringLiteral("全部"), this)), m_table(QString::fromUtf8(party.table)),
+      m_partyColumn(QString::fromUtf8(party.column))
 {
-    const core::PickList& clients = masterdata::clientList();
+    const core::PickList& clients = *party.list;
     m_client->setObjectName(QStringLiteral("Edit1"));
-    m_client->setPickList(&clients, QStringLiteral("应收款查询"), QString::fromUtf8(clients.keyColumn),
+    m_client->setPickList(&clients, QString::fromUtf8(party.tag), QString::fromUtf8(clients.keyColumn),
                           QString::fromUtf8(clients.textColumn));
     m_client->setMinimumWidth(180);
     m_open->setObjectName(QStringLiteral("RadioButton1"));
@@ -84,7 +93,7 @@ Cas_FindMustGetMemoryForm::Cas_FindMustGetMemoryForm(QWidget* parent)
 
     QGridLayout* area = conditionArea();
     const int row = area->rowCount();
-    auto* label = new QLabel(QStringLiteral("客户名称"), this);
+    auto* label = new QLabel(QString::fromUtf8(party.label), this);
     label->setBuddy(m_client);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     area->addWidget(label, row, 0);
@@ -104,12 +113,12 @@ QList<core::Condition> Cas_FindMustGetMemoryForm::ownConditions()
 {
     QList<core::Condition> out;
     if (m_open->isChecked())
-        out << core::Condition::equals(QStringLiteral("Cas_应收款信息表.完成标志"), 0);
+        out << core::Condition::equals(m_table + QStringLiteral(".完成标志"), 0);
     else if (m_settled->isChecked())
-        out << core::Condition::equals(QStringLiteral("Cas_应收款信息表.完成标志"), 1);
-    const QString client = m_client->key().toString();
-    if (!client.isEmpty())
-        out << core::Condition::equals(QStringLiteral("Cas_应收款信息表.客户编号"), client);
+        out << core::Condition::equals(m_table + QStringLiteral(".完成标志"), 1);
+    const QString party = m_client->key().toString();
+    if (!party.isEmpty())
+        out << core::Condition::equals(m_table + u'.' + m_partyColumn, party);
     return out;
 }
 

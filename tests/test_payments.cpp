@@ -2,20 +2,31 @@
 // the account balances, the saves that must change nothing, and two workstations paying one
 // payable from one account.
 #include "core/ChooserBox.h"
+#include "core/ColumnChooser.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
+#include "core/RowSetModel.h"
+#include "core/print/GridExport.h"
 #include "core/services/MoneyLedger.h"
 #include "db/Connection.h"
 #include "finance/Cas_EnterPayMemoryForm.h"
+#include "finance/Cas_FindMustPayMemoryForm.h"
+#include "finance/Cas_FindPayMemoryForm.h"
+#include "finance/Cas_ShowPayMemoryForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
+#include "tests/test_print_workbook.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -408,6 +419,138 @@ TEST_P(PaymentTest, TwoWorkstationsPayingPartsOfOnePayableFromOneAccountBothCoun
     EXPECT_EQ(balances().value(1), QStringLiteral("6222|4650"));
     EXPECT_EQ(value(QStringLiteral("Select 余额 From Cas_日记帐表 Where 账号='6222' Order By 序号 Desc")),
               QStringLiteral("4650"));
+}
+
+// ---- the queries and the view ----
+
+TEST_P(PaymentTest, PaymentQueryShowsEachPaymentOnceSearchesItsLinesAndOpensItsView)
+{
+    w = open<Cas_EnterPayMemoryForm>();
+    newPayment("6222", "700");
+    pickPayables({0, 1});
+    ASSERT_EQ(w->lines()->rowCount(), 2);
+    click(w, "ToolButton3");
+    ASSERT_FALSE(w->entering()) << messages().lastText().toStdString();
+    newPayment("1001", "20", "其他付款");
+    click(w, "ToolButton3");
+    ASSERT_FALSE(w->entering()) << messages().lastText().toStdString();
+    // An expense payment written by an older workstation: its lines are the expense lines.
+    conn().insert(QStringLiteral("Cas_付款单主表"),
+                  {{QStringLiteral("付款单号"), "PM20261212099"},
+                   {QStringLiteral("机构编号"), "18"},
+                   {QStringLiteral("日期"), QDate(2026, 12, 12)},
+                   {QStringLiteral("付款金额"), 35.0},
+                   {QStringLiteral("收款人"), QStringLiteral("运输队")},
+                   {QStringLiteral("付款类型"), QStringLiteral("现金")},
+                   {QStringLiteral("费用标志"), true},
+                   {QStringLiteral("款项类别"), QStringLiteral("支付费用")}});
+    conn().insert(QStringLiteral("Cas_费用付款子表"), {{QStringLiteral("付款单号"), "PM20261212099"},
+                                                       {QStringLiteral("费用名称"), QStringLiteral("运费")},
+                                                       {QStringLiteral("生产单号"), "SC001"},
+                                                       {QStringLiteral("金额"), 35.0},
+                                                       {QStringLiteral("机构编号"), "18"}});
+
+    auto* q = new finance::Cas_FindPayMemoryForm;
+    std::unique_ptr<QWidget> keep(q);
+    q->show();
+    settle();
+    QStringList numbers;
+    for (int r = 0; r < q->model()->rowCount(); ++r)
+        numbers << q->model()->value(r, QStringLiteral("付款单号")).toString();
+    EXPECT_EQ(numbers, (QStringList{"PM20261212001", "PM20261212002", "PM20261212099"}))
+        << "two lines, one row; no lines, found";
+    EXPECT_EQ(q->footer()->text(), QStringLiteral("合计    付款单数: 3    付款金额: 755.00"));
+    auto* chooser = q->findChild<ColumnChooser*>(QStringLiteral("ComboBox1"));
+    ASSERT_TRUE(chooser->choose(QStringLiteral("Cas_付款单子表.入库单号")));
+    q->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral(" 01002 "));
+    QTest::mouseClick(q->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
+    ASSERT_EQ(q->model()->rowCount(), 1);
+    EXPECT_EQ(q->model()->value(0, QStringLiteral("付款单号")).toString(), QStringLiteral("PM20261212001"));
+
+    // The export: the header row first, the row below it.
+    QTemporaryDir dir;
+    QStringList opened;
+    print::exportEnvironment().directory = dir.path();
+    print::exportEnvironment().openFile = [&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    };
+    QTest::mouseClick(q->toolButton(QStringLiteral("ToolButton4")), Qt::LeftButton);
+    print::resetExportEnvironment();
+    ASSERT_EQ(opened.size(), 1) << messages().lastText().toStdString();
+    const test::Cells cells = test::readWorkbook(opened.front());
+    QString number;
+    for (const auto& [at, text] : cells)
+        if (at.first == 1 && text == u"付款单号")
+            number = cells.count({2, at.second}) ? cells.at({2, at.second}) : QString();
+    EXPECT_EQ(number, QStringLiteral("PM20261212001")) << "headers in row 1, the row below";
+    EXPECT_FALSE(cells.count({3, 1})) << "one row";
+
+    // The views: goods lines, or the expense lines of an expense payment.
+    finance::Cas_ShowPayMemoryForm goods;
+    goods.applyExtras({{QStringLiteral("open"), QStringLiteral("PM20261212001")}});
+    EXPECT_TRUE(goods.transferButton()->isChecked());
+    EXPECT_EQ(goods.payeeBox()->text(), QStringLiteral("宏达纸业"));
+    EXPECT_EQ(goods.lines()->rowCount(), 2);
+    EXPECT_FALSE(goods.showsExpenses());
+    finance::Cas_ShowPayMemoryForm expense;
+    expense.applyExtras({{QStringLiteral("open"), QStringLiteral("PM20261212099")}});
+    EXPECT_TRUE(expense.showsExpenses());
+    auto* grid = expense.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("运费"));
+}
+
+TEST_P(PaymentTest, PayablesQueryChoosesStateAndProvider)
+{
+    conn().insert(QStringLiteral("Bas_供应商信息表"),
+                  {{QStringLiteral("供应商编号"), "P002"},
+                   {QStringLiteral("供应商名称"), QStringLiteral("远东五金")},
+                   {QStringLiteral("机构编号"), "18"}});
+    conn().insert(QStringLiteral("Cas_应付款信息表"), {{QStringLiteral("机构编号"), "18"},
+                                                       {QStringLiteral("供应商编号"), "P002"},
+                                                       {QStringLiteral("入库单号"), "LI20261210001"},
+                                                       {QStringLiteral("日期"), QDate(2026, 12, 10)},
+                                                       {QStringLiteral("单据金额"), 40.0},
+                                                       {QStringLiteral("已付金额"), 40.0},
+                                                       {QStringLiteral("完成标志"), 1}});
+    auto* q = new finance::Cas_FindMustPayMemoryForm;
+    std::unique_ptr<QWidget> keep(q);
+    q->show();
+    settle();
+    auto notes = [&] {
+        QTest::mouseClick(q->toolButton(QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QStringList out;
+        for (int r = 0; r < q->model()->rowCount(); ++r)
+            out << q->model()->value(r, QStringLiteral("入库单号")).toString() + u'|' +
+                       q->model()->value(r, QStringLiteral("供应商名称")).toString();
+        return out;
+    };
+    EXPECT_EQ(notes(),
+              (QStringList{"LI20261201001|宏达纸业", "LI20261201002|宏达纸业", "LI20261210001|远东五金"}));
+    EXPECT_EQ(q->footer()->text(), QStringLiteral("合计    单据金额: 840.00    已付金额: 140.00"));
+    q->openButton()->setChecked(true);
+    EXPECT_EQ(notes(), (QStringList{"LI20261201001|宏达纸业", "LI20261201002|宏达纸业"}));
+    q->settledButton()->setChecked(true);
+    EXPECT_EQ(notes(), QStringList{"LI20261210001|远东五金"});
+    q->allButton()->setChecked(true);
+    QTest::mouseClick(q->clientBox()->button(), Qt::LeftButton);
+    settle();
+    PickListForm* providers = PickListForm::find(QStringLiteral("Pub_ListProviderForm"));
+    ASSERT_NE(providers, nullptr);
+    EXPECT_EQ(providers->callerTag(), QStringLiteral("应付款查询"));
+    providers->grid()->setCurrentIndex(providers->model()->index(0, 0));
+    QTest::mouseClick(providers->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(notes(), (QStringList{"LI20261201001|宏达纸业", "LI20261201002|宏达纸业"}));
+    EXPECT_EQ(q->toolButton(QStringLiteral("ToolButton2")), nullptr) << "no export";
+    QSignalSpy opened(q, &QueryForm::openRequested);
+    const QRect cell = q->grid()->visualRect(q->model()->index(0, 1));
+    QTest::mouseClick(q->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(q->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("Lib_ShowInLibNoteForm"));
+    EXPECT_EQ(opened.at(0).at(1).toString(), QStringLiteral("LI20261201001"));
 }
 
 ERP_ON_EVERY_BACKEND(PaymentTest);
