@@ -72,6 +72,8 @@ public:
             option->backgroundBrush = QBrush(Qt::red);
             option->palette.setColor(QPalette::Text, Qt::black);
             option->palette.setColor(QPalette::HighlightedText, Qt::black);
+            // Selected, the row stays red, a darker red.
+            option->palette.setColor(QPalette::Highlight, QColor(200, 40, 40));
         }
     }
 
@@ -140,11 +142,13 @@ core::QueryDescription Lib_FindLibValueForm::description()
                .caption = "仓库名称",
                .column = "Lib_库存信息表.仓库编号",
                .objectName = "ComboBox2",
+               .width = 150,
                .chooser = &kWarehouses},
         Filter{.kind = Filter::Kind::Choose,
                .caption = "物料类别",
                .column = "Bas_物料信息表.类别编号",
                .objectName = "ComboBox3",
+               .width = 150,
                .chooser = &kCategories},
     };
     d.columns = {
@@ -154,7 +158,8 @@ core::QueryDescription Lib_FindLibValueForm::description()
         {"平均成本", nullptr, Format::Price, 80}, {"库存成本", nullptr, Format::Money, 90, true},
         {"条形码", nullptr, Format::Text, 100},
     };
-    d.footer = {{core::FooterItem::Kind::Label, "合 计"}};
+    d.footer = {{core::FooterItem::Kind::Label, "合 计"},
+                {core::FooterItem::Kind::Sum, "库存成本: ", "库存成本", Format::Money}};
     d.orderBy = "Lib_库存信息表.物料编号";
     d.rowKey = "Lib_库存信息表.序号";
     d.tools = stockTools();
