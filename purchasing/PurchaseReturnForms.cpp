@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -68,12 +69,14 @@ const Field kHeader[] = {
      .objectName = "ComboBox1",
      .editor = Editor::Choice,
      .at = {3, 0},
+     .initial = "待付",
      .choices = kSettlements},
     {.column = "处理方式",
      .caption = "处理方式：",
      .objectName = "ComboBox2",
      .editor = Editor::Choice,
      .at = {3, 1},
+     .initial = "退款",
      .choices = kHandlings},
     {.column = "创建人",
      .caption = "创建人：",
@@ -224,8 +227,12 @@ Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(const DocumentForm& f
     // The approval's own boxes are the approval window's.
     if (&form != &kCheck)
         for (const char* column : {"通过标志", "审批意见"})
-            if (QWidget* b = box(column))
+            if (QWidget* b = box(column)) {
                 b->setVisible(false);
+                for (QLabel* label : findChildren<QLabel*>())
+                    if (label->buddy() == b)
+                        label->setVisible(false);
+            }
     connect(lines(), &QAbstractItemModel::dataChanged, this, &Pur_EnterPurchasExitNoteForm::lineChanged);
 }
 

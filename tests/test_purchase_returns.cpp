@@ -173,9 +173,9 @@ TEST_P(PurchaseReturnTest, ALineReturnsAtMostWhatArrivedLessWhatWentBack)
     setBoxText(entry->box("购退原因"), s("O'Neil 退回"));
     const QString number = save(entry);
     ASSERT_FALSE(number.isEmpty()) << messages().lastText().toStdString();
-    EXPECT_EQ(
-        rows(s("Select 购退原因, 供应商编号, 采购单号, 审批标志, 通过标志, 出库标志 From Pur_购退单主表")),
-        QStringList{s("O'Neil 退回|183001|PO20260501001|0|0|0")});
+    EXPECT_EQ(rows(s("Select 购退原因, 供应商编号, 采购单号, 审批标志, 通过标志, 出库标志, 结算方式, "
+                     "处理方式 From Pur_购退单主表")),
+              QStringList{s("O'Neil 退回|183001|PO20260501001|0|0|0|待付|退款")});
     EXPECT_EQ(rows(s("Select 物料编号, 单位, 购退数量, 存贮数量, 单价, 金额合计, 备注 From Pur_购退单子表")),
               QStringList{s("M1|箱|5|2500|2.5|12.5|角'破")});
     EXPECT_EQ(count(s("Sys_操作流水表")), 0) << "entry writes no log";
