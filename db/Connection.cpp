@@ -5,6 +5,7 @@
 #include "db/StatementCache.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +22,34 @@ namespace {
 QString shownText(const QString& statement, const CompiledStatement& compiled)
 {
     return compiled.sql == statement ? statement : statement + QStringLiteral("\n=> ") + compiled.sql;
+}
+
+// 'yyyy-MM-dd HH:mm:ss', as a date-time is stored, written digit by digit: a save binds one
+// for every line, and QDate::toString reads its format anew each time. Years of other than
+// four digits go the long way (a null text here).
+QString storedDateTime(const QDate& date, const QTime& time)
+{
+    if (date.year() < 1000 || date.year() > 9999)
+        return QString();
+    QString text(19, Qt::Uninitialized);
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    auto two = [](char16_t* at, int n) {
+        at[0] = char16_t(u'0' + n / 10);
+        at[1] = char16_t(u'0' + n % 10);
+    };
+    two(c, date.year() / 100);
+    two(c + 2, date.year() % 100);
+    c[4] = u'-';
+    two(c + 5, date.month());
+    c[7] = u'-';
+    two(c + 8, date.day());
+    c[10] = u' ';
+    two(c + 11, time.hour());
+    c[13] = u':';
+    two(c + 14, time.minute());
+    c[16] = u':';
+    two(c + 17, time.second());
+    return text;
 }
 
 Connection* g_main = nullptr;
@@ -154,13 +183,19 @@ QVariant Connection::bindable(const QVariant& v) const
         return v.toBool() ? 1 : 0;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                            : QVariant(QMetaType(QMetaType::QString));
+        if (!dt.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        const QString text = storedDateTime(dt.date(), dt.time());
+        return text.isNull() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(text);
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
-                           : QVariant(QMetaType(QMetaType::QString));
+        if (!d.isValid())
+            return QVariant(QMetaType(QMetaType::QString));
+        const QString text = storedDateTime(d, QTime(0, 0));
+        return text.isNull()
+                   ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                   : QVariant(text);
     }
     case QMetaType::QString: {
         // An empty text box stores an empty text, not NULL.

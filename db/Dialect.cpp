@@ -1011,11 +1011,17 @@ QString Dialect::translate(const QString& statement) const
 std::shared_ptr<const CompiledStatement>
 Dialect::compile(const QString& statement, const QVariantList& params, QVariantList* values) const
 {
-    // A statement whose only values are the caller's ('?') compiles the same every time: the
-    // program's appends and updates send the same text for every row.
+    // The same text compiles the same every time: the program's appends and updates send the
+    // same text for every row, their own literals included.
     if (const auto it = m_byText.constFind(statement);
         it != m_byText.constEnd() && it->parameters == params.size()) {
-        *values = params;
+        if (it->values.isEmpty()) {
+            *values = params;
+        } else {
+            *values = it->values;
+            for (size_t i = 0; i < it->callerSlots.size(); ++i)
+                (*values)[it->callerSlots[i]] = params[qsizetype(i)];
+        }
         return it->compiled;
     }
     checkText(statement);
@@ -1135,11 +1141,19 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
 
     const bool callersOnly = std::all_of(kinds.begin(), kinds.end(), [](char k) { return k == '?'; });
     auto remember = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
-        if (!callersOnly)
-            return;
         if (m_byText.size() >= kMaxCompiled)
             m_byText.clear();
-        m_byText.insert(statement, {compiled, params.size()});
+        ByText known{compiled, params.size(), {}, {}};
+        if (!callersOnly) {
+            known.values = *values;
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                if (kinds[i] != '?')
+                    continue;
+                known.values[qsizetype(i)] = QVariant();
+                known.callerSlots.push_back(qsizetype(i));
+            }
+        }
+        m_byText.insert(statement, std::move(known));
     };
     if (auto it = m_compiled.constFind(key); it != m_compiled.constEnd()) {
         remember(*it);

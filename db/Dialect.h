@@ -94,11 +94,17 @@ private:
     const BackendRules* m_rules;
     SchemaHints m_hints;
     mutable QHash<QString, std::shared_ptr<const CompiledStatement>> m_compiled;
-    // By their exact text, the statements that carry no values of their own.
+    // By their exact text, the statements compiled already: a text sent again (a line's
+    // append, a flag set with the same literals) is neither lexed nor reshaped. values holds
+    // the statement's own literals as lifted, with an empty slot for each of the caller's
+    // values; callerSlots says where the caller's go, in order (empty when all are the
+    // caller's: then the values are the caller's params as they are).
     struct ByText
     {
         std::shared_ptr<const CompiledStatement> compiled;
         qsizetype parameters = 0;
+        QVariantList values;
+        std::vector<qsizetype> callerSlots;
     };
     mutable QHash<QString, ByText> m_byText;
 };

@@ -397,10 +397,10 @@ public:
         }
         connection.execNative(QStringLiteral("PRAGMA journal_mode=WAL"));
         connection.execNative(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        // A save draws its number inside a savepoint; SQLite keeps the pages a savepoint may
-        // have to restore in a temporary journal, which belongs in memory, not in a file
-        // written for every line.
-        connection.execNative(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // No temp_store=MEMORY: SQLite keeps a statement's and a savepoint's journal in memory
+        // on its own up to 64 KiB, in one piece. Forced into memory it is kept in 1 KiB pieces
+        // allocated and freed for every statement, and every append to a table with a
+        // single-precision guard needs one: that cost a save's statements a fifth more.
     }
 
     std::unique_ptr<StatementCache> statementCache(QSqlDatabase& db) const override
