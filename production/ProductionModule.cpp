@@ -12,6 +12,7 @@
 #include "production/Pro_ListProductNoteEditFrom.h"
 #include "production/Pro_ListProductNotePlanForm.h"
 #include "production/Pro_ShowProductNoteForm.h"
+#include "production/ProductNoteQueries.h"
 #include "production/PlanAndSendLibQueries.h"
 #include "production/ProductNoteForm.h"
 
@@ -33,6 +34,8 @@ void registerWindows()
                          [] { return new Pro_CheckProductnoteForm; });
     core::registerWindow(QStringLiteral("Pro_ShowProductNoteForm"),
                          [] { return new Pro_ShowProductNoteForm; });
+    core::registerWindow(QStringLiteral("Pro_FindrProductNoteForm"), [] { return new Pro_FindrProductNoteForm; });
+    core::registerWindow(QStringLiteral("Pro_FindProductNote2Form"), [] { return new Pro_FindProductNote2Form; });
     // Opened by the order task list's 订货单生成 for the chosen order.
     core::registerWindow(QStringLiteral("Pro_BuilderOrderForm"), [] { return new Pro_BuilderOrderForm; });
     core::registerWindow(QStringLiteral("Pro_ListProductNotePlanForm"),
