@@ -6,6 +6,7 @@
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
+#include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
 #include "core/services/MoneyLedger.h"
 #include "db/Connection.h"
@@ -365,6 +366,26 @@ TEST_P(PaymentTest, TheSavedPaymentHoldsWhatWasTypedAndAFailingJournalWritesNoth
               QStringList{QStringLiteral("PM20261212001|CG001|LI20261201001|300|300|应付货款|含'引号")});
     EXPECT_EQ(rowsOf(QStringLiteral("Select 摘要, 单据编号 From Cas_日记帐表")),
               QStringList{QStringLiteral("支付 宏达纸业应付货款O'Neil 的'货款'|PM20261212001")});
+
+    // The print: the format row's statements for this payment into the shipped template.
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    print::FormatRowPrint job;
+    job.reportName = QStringLiteral("付款单");
+    job.templateName = QStringLiteral("付款单");
+    job.keyColumn = QStringLiteral("付款单号");
+    job.number = w->documentNumber();
+    const print::Prepared report = print::prepareFormatRowPrint(conn(), job);
+    print::setTemplateDirectory(QString());
+    ASSERT_TRUE(report);
+    ASSERT_FALSE(report->isEmpty()) << "the template is shipped";
+    QStringList printed;
+    for (const print::Report::Page& page : report->layout())
+        for (const print::Report::Item& item : page)
+            printed << item.text;
+    for (const char* text : {"付款单号：PM20261212001", "收款人：宏达纸业", "LI20261201001", "300.00",
+                             "付款金额：￥300.00", "款项摘要：O'Neil 的'货款'"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
+            << text << " in " << printed.join(u'/').toStdString();
 }
 
 TEST_P(PaymentTest, APayableIsPickedOnceAndOneClosedElsewhereMeanwhileRefusesTheSave)
