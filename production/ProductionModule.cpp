@@ -13,6 +13,7 @@
 #include "production/Pro_ListProductNotePlanForm.h"
 #include "production/Pro_ShowProductNoteForm.h"
 #include "production/ProductNoteQueries.h"
+#include "production/Pro_EnterprintingProcFrom.h"
 #include "production/PlanAndSendLibQueries.h"
 #include "production/ProductNoteForm.h"
 
@@ -36,6 +37,7 @@ void registerWindows()
                          [] { return new Pro_ShowProductNoteForm; });
     core::registerWindow(QStringLiteral("Pro_FindrProductNoteForm"), [] { return new Pro_FindrProductNoteForm; });
     core::registerWindow(QStringLiteral("Pro_FindProductNote2Form"), [] { return new Pro_FindProductNote2Form; });
+    core::registerWindow(QStringLiteral("Pro_EnterprintingProcFrom"), [] { return new Pro_EnterprintingProcFrom; });
     // Opened by the order task list's 订货单生成 for the chosen order.
     core::registerWindow(QStringLiteral("Pro_BuilderOrderForm"), [] { return new Pro_BuilderOrderForm; });
     core::registerWindow(QStringLiteral("Pro_ListProductNotePlanForm"),
