@@ -286,6 +286,15 @@ int main(int argc, char** argv)
                 sqlite3_finalize(st);
             }
         });
+        const double layer = ms([&] {
+            for (int i = 0; i < c.statements.size(); ++i) {
+                QVariantList values;
+                for (const QString& p : c.params[i])
+                    values << p;
+                (void)connection.query(c.statements[i], values).rowCount();
+            }
+        });
+        std::printf("%s: the statements through the database layer alone %.0f ms\n", c.name, layer);
         const double w = ms([&] { window->runStatistics(); });
         const int shown = window->grid()->model()->rowCount();
         std::printf("%s: %d rows; sqlite3 %.0f ms (%d rows), 统计 %.0f ms (%d grid rows); ratio %.2f %s\n",

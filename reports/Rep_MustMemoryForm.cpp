@@ -33,19 +33,23 @@ public:
     void setPartner(const QString& partner)
     {
         m_partner = partner;
+        m_column = m_detail->fieldIndex(m_field);
         invalidateFilter();
     }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex&) const override
     {
-        return !m_partner.isNull() && m_detail->value(row, m_field).toString() == m_partner;
+        if (m_partner.isNull() || m_column < 0)
+            return false;
+        return m_detail->rows()[row][m_column].toString() == m_partner;
     }
 
 private:
     const ResultTable* m_detail;
     QString m_field;
     QString m_partner;
+    int m_column = -1;
 };
 
 QStringList names(std::initializer_list<const char*> list)
@@ -199,9 +203,10 @@ void Rep_MustMemoryForm::showDetailFooter()
     for (const core::GridColumn& column : m_detail->columns()) {
         if (!column.total)
             continue;
+        const int field = m_detail->fieldIndex(column.name());
         double sum = 0;
-        for (int row : shownDetailRows())
-            sum += m_detail->value(row, column.name()).toDouble();
+        for (int r = 0; r < m_shown->rowCount(); ++r)
+            sum += m_detail->rows()[m_shown->mapToSource(m_shown->index(r, 0)).row()][field].toDouble();
         footer += QStringLiteral("    %1: %2").arg(column.heading(), core::formatValue(sum, column.format));
     }
     m_detailFooter->setText(footer);
@@ -212,10 +217,12 @@ bool Rep_MustMemoryForm::compute(StatisticsProgress& progress)
     const bool done =
         m_ledger == Ledger::Receivable ? computeReceivables(progress) : computePayables(progress);
     if (done) {
+        // Selecting the first partner shows its rows (the selection's signal does it once).
         grid()->setCurrentIndex(QModelIndex());
-        selectPartner(m_summary->rowCount() > 0 ? 0 : -1);
         if (m_summary->rowCount() > 0)
             grid()->selectRow(0);
+        else
+            selectPartner(-1);
     }
     return done;
 }
