@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -85,14 +86,23 @@ Pro_EnterprintingProcFrom::Pro_EnterprintingProcFrom(QWidget* parent)
         auto* edit = new QLineEdit(m_header);
         edit->setObjectName(s(h.objectName));
         edit->setReadOnly(true);
-        placeCaptioned(layout, i / 3, i % 3, s(h.caption) + u':', edit);
+        QWidget* placed = edit;
+        if (i == 0) {
+            // The note number with its button, which opens the note list.
+            placed = new QWidget(m_header);
+            auto* row = new QHBoxLayout(placed);
+            row->setContentsMargins(0, 0, 0, 0);
+            edit->setParent(placed);
+            row->addWidget(edit, 1);
+            auto* button = new QToolButton(placed);
+            button->setText(QStringLiteral("..."));
+            connect(button, &QToolButton::clicked, this, &Pro_EnterprintingProcFrom::pickNote);
+            row->addWidget(button);
+        }
+        placeCaptioned(layout, i / 3, i % 3, s(h.caption) + u':', placed);
         ++i;
     }
     field("生产单号")->installEventFilter(this);
-    auto* button = new QToolButton(m_header);
-    button->setText(QStringLiteral("..."));
-    connect(button, &QToolButton::clicked, this, &Pro_EnterprintingProcFrom::pickNote);
-    layout->addWidget(button, 0, 2);
     // 材料状态: hidden; loading a note is all that sets it, and the save writes it back.
     m_status->setObjectName(QStringLiteral("ComboBox1"));
     m_status->setEditable(true);
