@@ -7,6 +7,7 @@
 #include "db/Error.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -422,10 +423,15 @@ void Booking::readStockRows(bool locking)
 
 void Booking::read(bool lock)
 {
+    // each material once, in the order of the lines (a set tells which were seen: a note of
+    // several hundred lines would otherwise compare every line with every earlier one)
     QStringList materials;
+    QSet<QString> seen;
     for (const Line& line : m_document.lines)
-        if (isBooked(m_rules, line) && !materials.contains(line.material))
+        if (isBooked(m_rules, line) && !seen.contains(line.material)) {
+            seen.insert(line.material);
             materials << line.material;
+        }
     if (materials.isEmpty())
         return;
     if (m_rules.warehouse == WarehouseFrom::Material)
