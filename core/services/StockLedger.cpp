@@ -556,11 +556,14 @@ std::vector<BookedLine> Booking::write()
     // rows need a savepoint: another workstation's first receipt may beat one of them, and
     // the booking then starts again from the read. Nothing else is written before them.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const auto& entry) { return entry.second.created; })) {
+        // a new row starts from the first line of its key
+        std::map<Key, const LineWrite*> firstWrite;
+        for (const LineWrite& w : writes)
+            firstWrite.emplace(w.key, &w);
         db::Transaction newRows(m_connection);
         for (const auto& [key, row] : m_rows)
             if (row.created)
-                insertRow(key, *std::find_if(writes.begin(), writes.end(),
-                                             [&key](const LineWrite& w) { return w.key == key; }));
+                insertRow(key, *firstWrite.at(key));
         newRows.commit();
     }
 
