@@ -178,6 +178,10 @@ TEST_P(StockTakeTest, LossAndGainBookTheirDifferencesAndKeepTheAverageCost)
     const QString number = save();
     ASSERT_FALSE(number.isEmpty()) << messages().lastText().toStdString();
     EXPECT_TRUE(number.startsWith(QStringLiteral("CL20260520")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("您录入的盘点差异单已经保存成功! 仓库同时也作了调整!!")))
+        << messages().texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(rows(s("Select 操作内容 From Sys_操作流水表 Order By 序号")),
+              QStringList{QStringLiteral("录入盘点差异单, 单号: ") + number});
 
     EXPECT_EQ(stockOf("M1"), QStringLiteral("7|17.5|2.5"));
     EXPECT_EQ(stockOf("M2"), QStringLiteral("6|12|2"));

@@ -94,6 +94,8 @@ const NoteForm kEntry = {
     .clerkColumn = "仓管员",
     .nameColumn = "物料名称",
     .unitColumn = "单位",
+    .savedLog = "录入盘点差异单, 单号: ",
+    .savedNotice = "您录入的盘点差异单已经保存成功! 仓库同时也作了调整!!",
 };
 
 const NoteForm kView = {

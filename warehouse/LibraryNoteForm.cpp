@@ -458,8 +458,11 @@ bool LibraryNoteForm::write()
     }
     progress.reset();
     setBoxText(box(m_form.numberColumn), number);
-    writeOperationLog(QStringLiteral("新建%1, 单号: %2").arg(s(m_form.kind), number));
-    showNotice(QStringLiteral("提示信息"), QStringLiteral("新建的%1信息保存成功!").arg(s(m_form.kind)));
+    writeOperationLog(m_form.savedLog ? s(m_form.savedLog) + number
+                                      : QStringLiteral("新建%1, 单号: %2").arg(s(m_form.kind), number));
+    showNotice(QStringLiteral("提示信息"), m_form.savedNotice
+                                               ? s(m_form.savedNotice)
+                                               : QStringLiteral("新建的%1信息保存成功!").arg(s(m_form.kind)));
     setEntering(false);
     emit saved();
     return true;

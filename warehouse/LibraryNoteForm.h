@@ -56,6 +56,10 @@ struct NoteForm
     const char* unitColumn = "单据单位";
     // 保存 with no note open says so; none: nothing happens.
     const char* notOpenMessage = nullptr;
+    // A note's own texts after a save: the log row (the number appended) and the notice;
+    // none: "新建<kind>, 单号: <number>" and "新建的<kind>信息保存成功!".
+    const char* savedLog = nullptr;
+    const char* savedNotice = nullptr;
 };
 
 // The stock notes' window: a header of boxes, a grid of lines held in memory, and two
