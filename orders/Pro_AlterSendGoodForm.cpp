@@ -59,9 +59,10 @@ QueryDescription Pro_AlterSendGoodForm::description()
     d.conditions = [](const QueryForm&) {
         // Due on the third day from today at any hour of it, or before; the date is bound, so
         // the database reads it whatever the workstation's date format.
-        Condition due{.column = QStringLiteral("Pro_生产单主表.交货日期"),
-                      .op = Condition::Op::Before,
-                      .value = cutOff(Clock::today()).addDays(1)};
+        Condition due;
+        due.column = QStringLiteral("Pro_生产单主表.交货日期");
+        due.op = Condition::Op::Before;
+        due.value = cutOff(Clock::today()).addDays(1);
         return QList<Condition>{due, Condition::equals(QStringLiteral("Pro_生产单主表.完成标志"), 0)};
     };
     d.columns = {
