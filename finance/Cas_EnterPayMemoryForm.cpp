@@ -560,34 +560,31 @@ void Cas_EnterPayMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
     LinesModel* m = lines();
     const QString paidColumn = s(kLinePaid);
 
-    // The payables settled, each locked before it is read (in one order for every
-    // workstation): one that another workstation closed since it was picked is not paid
-    // again; one paid in part meanwhile takes this payment too.
+    // The payables settled, locked in one order for every workstation as the settlement reads
+    // them: one that another workstation closed since it was picked is not paid again (the
+    // refusal rolls the settlement back); one paid in part meanwhile takes this payment too.
     QList<money::Settlement> settlements;
-    std::vector<std::pair<qint64, int>> paid; // payable, line
+    QHash<qint64, int> lineOf; // payable, line
     for (int r = 0; r < m->rowCount(); ++r) {
         const double amount = m->value(r, paidColumn).toDouble();
         if (m_payables.value(r) > 0 && amount != 0 &&
             !m->value(r, QStringLiteral("对应单号")).toString().isEmpty()) {
-            paid.emplace_back(m_payables.value(r), r);
+            lineOf.insert(m_payables.value(r), r);
             settlements.append({m_payables.value(r), amount});
         }
     }
-    std::sort(paid.begin(), paid.end());
-    for (const auto& [payable, line] : paid) {
-        c.exec(
-            QStringLiteral("UPDATE Cas_应付款信息表 SET 已付金额=已付金额 WHERE (序号=?) AND (机构编号=?)"),
-            {payable, organisation});
-        const db::RowSet row = c.query(
-            QStringLiteral("SELECT 完成标志, 入库单号 FROM Cas_应付款信息表 WHERE (序号=?) AND (机构编号=?)"),
-            {payable, organisation});
-        if (!row.isEmpty() && row.field(0, QStringLiteral("完成标志")).asBoolean())
-            throw Refusal(
-                QStringLiteral("入库单%1的应付款已被其他工作站付清, 不能再付款! 请删除该行后再保存。")
-                    .arg(row.field(0, QStringLiteral("入库单号")).asString()),
-                line, paidColumn);
+    const money::SettlementResult settled = money::settlePayables(c, organisation, settlements);
+    if (!settled.closedBefore.isEmpty()) {
+        const qint64 payable = settled.closedBefore.first();
+        const int line = lineOf.value(payable);
+        const db::RowSet row =
+            c.query(QStringLiteral("SELECT 入库单号 FROM Cas_应付款信息表 WHERE (序号=?) AND (机构编号=?)"),
+                    {payable, organisation});
+        throw Refusal(
+            QStringLiteral("入库单%1的应付款已被其他工作站付清, 不能再付款! 请删除该行后再保存。")
+                .arg(row.isEmpty() ? QString() : row.field(0, QStringLiteral("入库单号")).asString()),
+            line, paidColumn);
     }
-    money::settlePayables(c, organisation, settlements);
 
     const money::MoneyDocument d = moneyDocument(saved.number);
     money::post(c, money::paymentWriter(cash(), d.moneyKind), d);

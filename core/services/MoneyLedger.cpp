@@ -99,26 +99,42 @@ SettlementResult settle(db::Connection& connection, const SettledLedger& ledger,
             rows.push_back(line.row);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QSet<qint64> found;
-    for (const qint64 row : rows) {
-        const int locked = connection.exec(
-            QStringLiteral("UPDATE %1 SET %2=%2 WHERE (序号=?) AND (机构编号=?)").arg(table, paid),
-            {row, organisation});
-        if (locked > 0)
-            found.insert(row);
-        else
-            result.missing << row;
+    // The rows are locked and read twenty at a time, in key order; a short last slice repeats
+    // its last key. Each row's amount is kept as this settlement raises it, so a row named by
+    // two lines takes both.
+    constexpr qsizetype slice = 20;
+    QStringList marks;
+    for (qsizetype i = 0; i < slice; ++i)
+        marks << QStringLiteral("?");
+    const QString read =
+        QStringLiteral("SELECT 序号, %1, 完成标志 FROM %2 WHERE (机构编号=?) AND 序号 IN (%3) "
+                       "ORDER BY 序号")
+            .arg(paid, table, marks.join(QLatin1Char(',')));
+    std::map<qint64, double> current;
+    for (size_t from = 0; from < rows.size(); from += size_t(slice)) {
+        QVariantList params{organisation};
+        for (size_t i = from; i < from + size_t(slice); ++i)
+            params << rows[std::min(i, rows.size() - 1)];
+        const db::RowSet locked = connection.queryLocking(read, params);
+        for (int r = 0; r < locked.rowCount(); ++r) {
+            const qint64 row = locked.field(r, QStringLiteral("序号")).value().toLongLong();
+            current[row] = locked.field(r, paid).asFloat();
+            if (locked.field(r, QStringLiteral("完成标志")).asBoolean())
+                result.closedBefore << row;
+        }
     }
+    for (const qint64 row : rows)
+        if (!current.count(row))
+            result.missing << row;
 
-    // Raised by adding, never by overwriting: the row is read again under the lock.
+    // Raised by adding, never by overwriting: from the amount read under the lock.
     for (const Settlement& line : lines) {
-        if (line.amount == 0 || !found.contains(line.row))
+        const auto it = current.find(line.row);
+        if (line.amount == 0 || it == current.end())
             continue;
-        const db::RowSet current =
-            connection.query(QStringLiteral("SELECT %1 FROM %2 WHERE (序号=?)").arg(paid, table), {line.row});
-        const double before = current.isEmpty() ? 0.0 : current.field(0, paid).asFloat();
+        it->second = core::roundTo(it->second + line.amount, kSettleDecimals);
         connection.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE (序号=?)").arg(table, paid),
-                        {core::roundTo(before + line.amount, kSettleDecimals), line.row});
+                        {it->second, line.row});
     }
 
     // Close every fully paid row of the organisation, not only the rows of this settlement:

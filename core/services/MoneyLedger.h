@@ -83,8 +83,9 @@ struct Settlement
 
 struct SettlementResult
 {
-    QList<qint64> missing; // 序号 not found in the organisation: skipped, as a receipt line may be
-    QList<qint64> closed;  // rows of the organisation closed by this settlement
+    QList<qint64> missing;      // 序号 not found in the organisation: skipped, as a receipt line may be
+    QList<qint64> closed;       // rows of the organisation closed by this settlement
+    QList<qint64> closedBefore; // rows already closed when they were locked (settled elsewhere)
 };
 
 // Settles receivables: raises 已收金额 of each row by its amount (rounded to four decimals), then closes
