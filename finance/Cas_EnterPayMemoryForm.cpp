@@ -15,6 +15,7 @@
 #include "masterdata/PickLists.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -101,7 +102,7 @@ const Field kHeader[] = {
      .pickFills = "收款人账号=账户编号,收款人=账户名称"},
     {.column = "款项类别",
      .caption = "支付类别:",
-     .objectName = "ComboBox2",
+     .objectName = "支付类别",
      .editor = Editor::DropDown,
      .at = {2, 2},
      .flags = KeepOnNew,
@@ -207,6 +208,18 @@ Cas_EnterPayMemoryForm::Cas_EnterPayMemoryForm(const DocumentForm& form, QWidget
     m_messages.newWhileEntering = QStringLiteral("您已经新建了一条记录, 请先完成该记录后再进行新建!");
     m_messages.noLines = QStringLiteral("付款单没有选择对应的采购单");
     m_messages.saved = QStringLiteral("付款单保存成功，并已记入对应的日记帐！");
+    // The menu opens the window on its goods payment: the expense switch unticked, the goods
+    // panel shown and the expense panel hidden. Expense lines are not entered here, so the
+    // switch stays out of sight and the two panels hold nothing of their own.
+    auto* expenses = new QCheckBox(QStringLiteral("控制显示"), this);
+    expenses->setObjectName(QStringLiteral("控制显示"));
+    expenses->hide();
+    for (const char* name : {"Panel1", "Panel2"}) {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(QString::fromUtf8(name));
+        panel->setFixedHeight(0);
+        body()->addWidget(panel);
+    }
 
     for (const auto& [name, caption] : {std::pair{"ToolButton4", "撤消"}, {"ToolButton7", "关闭"}})
         if (QAction* a = command(QString::fromUtf8(name))) {
