@@ -58,7 +58,7 @@ QString shown(const QVariant& value, int decimals)
 Sys_InitLibValueForm::Sys_InitLibValueForm(QWidget* parent)
     : EditFormBase(parent), m_category(new ChooserBox(kCategories, this)), m_grid(new QTableView(this)),
       m_model(new RowSetModel(this)), m_warehouseName(new QLineEdit(this)), m_material(new QLabel(this)),
-      m_description(new QLabel(this)), m_specification(new QLabel(this)), m_unit(new QLabel(this)),
+      m_description(new QLabel(this)), m_size(new QLabel(this)), m_unit(new QLabel(this)),
       m_onHand(new QLineEdit(this)), m_inTransit(new QLineEdit(this)), m_averageCost(new QLineEdit(this)),
       m_minimum(new QLineEdit(this)), m_maximum(new QLineEdit(this)), m_value(new QLabel(this)),
       m_notice(new QLabel(this))
@@ -91,7 +91,7 @@ Sys_InitLibValueForm::Sys_InitLibValueForm(QWidget* parent)
     auto* area = new QFrame(this);
     area->setFrameShape(QFrame::StyledPanel);
     auto* fields = new QGridLayout(area);
-    for (QLabel* label : {m_material, m_description, m_specification, m_unit, m_value}) {
+    for (QLabel* label : {m_material, m_description, m_size, m_unit, m_value}) {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(160);
@@ -106,14 +106,14 @@ Sys_InitLibValueForm::Sys_InitLibValueForm(QWidget* parent)
     } const names[] = {{m_warehouseName, "Edit1"},  {m_onHand, "Edit2"},    {m_inTransit, "Edit3"},
                        {m_averageCost, "Edit4"},    {m_minimum, "Edit5"},   {m_maximum, "Edit6"},
                        {m_value, "Label11"},        {m_material, "Label7"}, {m_description, "Label8"},
-                       {m_specification, "Label9"}, {m_unit, "Label10"}};
+                       {m_size, "Label9"}, {m_unit, "Label10"}};
     for (const auto& n : names)
         n.box->setObjectName(QString::fromUtf8(n.name));
     int row = 0;
     placeCaptioned(fields, row++, 0, s("仓库名称"), m_warehouseName);
     placeCaptioned(fields, row++, 0, s("物料编号"), m_material);
     placeCaptioned(fields, row++, 0, s("物料描述"), m_description);
-    placeCaptioned(fields, row++, 0, s("物料规格"), m_specification);
+    placeCaptioned(fields, row++, 0, s("物料规格"), m_size);
     placeCaptioned(fields, row++, 0, s("库存单位"), m_unit);
     for (const auto& [box, caption] : {std::pair{m_onHand, "实有库存"}, std::pair{m_averageCost, "平均成本"},
                                        std::pair{m_minimum, "最低库存"}, std::pair{m_maximum, "最高库存"}}) {
@@ -195,7 +195,7 @@ void Sys_InitLibValueForm::chooseMaterial(int row)
     m_warehouse = value("仓库编号").toString();
     m_material->setText(value("物料编号").toString());
     m_description->setText(value("物料描述").toString());
-    m_specification->setText(value("规格").toString());
+    m_size->setText(value("规格").toString());
     m_unit->setText(value("单位").toString());
     m_onHand->setText(shown(value("实有库存"), 3));
     m_inTransit->setText(shown(value("在途库存"), 3));

@@ -49,7 +49,7 @@ private:
     QString m_warehouse; // the chosen material's warehouse number
     QLabel* m_material;
     QLabel* m_description;
-    QLabel* m_specification;
+    QLabel* m_size;
     QLabel* m_unit;
     QLineEdit* m_onHand;
     QLineEdit* m_inTransit;

@@ -84,7 +84,7 @@ QString createFinishedProduct(db::Connection& c, const QString& organisation, in
     c.insert(QStringLiteral("Bas_物料信息表"),
              {{QStringLiteral("物料编号"), number},
               {QStringLiteral("物料描述"), product.name},
-              {QStringLiteral("规格"), product.specification},
+              {QStringLiteral("规格"), product.size},
               {QStringLiteral("机构编号"), organisation},
               {QStringLiteral("类别编号"), category},
               {QStringLiteral("订单编号"), product.note},

@@ -13,7 +13,7 @@ namespace production {
 struct FinishedProduct
 {
     QString name;          // 物料描述: the product as typed
-    QString specification; // 规格: the note's 成品规格
+    QString size; // 规格: the note's 成品规格
     QString unit;          // 单位, 库存单位, 采购单位
     double price = 0;      // 最低销价 and 参考销价: the note's unit price
     QString client;        // 客户编号

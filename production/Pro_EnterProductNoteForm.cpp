@@ -301,7 +301,7 @@ void Pro_EnterProductNoteForm::bookEffects(db::Connection& c, const SavedDocumen
     if (boxText(box("物料编号")).isEmpty()) {
         FinishedProduct product;
         product.name = productBox()->text().trimmed();
-        product.specification = edit("成品规格")->text();
+        product.size = edit("成品规格")->text();
         product.unit = boxText(box("单位"));
         product.price = edit("单价")->text().toDouble();
         product.client = boxText(box("客户编号"));

@@ -89,7 +89,7 @@ std::vector<Field> makeHeader(const PurchaseTags& tags)
 }
 
 // The in-memory lines: the table's columns under the windows' names, and the material's
-// description and specification beside them.
+// description and size (规格) beside them.
 const LineColumn kLines[] = {
     {.column = "物料编号", .flags = Hidden},
     {.column = "物料描述"},

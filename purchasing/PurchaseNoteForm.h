@@ -28,11 +28,11 @@ extern const PurchaseTags kEditTags;  // 采购单修改
 std::span<const core::Field> purchaseHeader(const PurchaseTags& tags);
 
 // What the purchase windows share: the header with the provider and the deposit, the grid of
-// lines kept in memory (material, description, specification, unit, quantity, price, amount,
+// lines kept in memory (material, description, size (规格), unit, quantity, price, amount,
 // what arrived and what was returned), and the save's own writes: the header's stamp with the
 // approval columns the organisation's control row asks for, and the lines that carry a
 // material and a quantity. Only the line table's columns are written; the description and the
-// specification come from the material.
+// size come from the material.
 class PurchaseNoteForm : public core::DocumentEntryForm
 {
     Q_OBJECT

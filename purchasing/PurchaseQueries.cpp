@@ -35,7 +35,7 @@ core::QueryDescription purchaseNoteQuery(const char* component, const char* capt
                "LEFT OUTER JOIN Bas_供应商信息表 ON Pur_采购单主表.供应商编号 = Bas_供应商信息表.供应商编号";
     d.tables = {s("Pur_采购单主表"), s("Pur_采购单子表"), s("Bas_物料信息表"), s("Bas_供应商信息表")};
     d.organisationColumn = "Pur_采购单主表.机构编号";
-    // The searched column is the provider's name, a material's description or specification,
+    // The searched column is the provider's name, a material's description or size (规格),
     // or else the header's own.
     d.filters = {Filter{.kind = Filter::Kind::ColumnSearch,
                         .caption = "查询内容",
