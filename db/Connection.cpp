@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/Error.h"
+#include "db/FaultHook.h"
 #include "db/Quote.h"
 #include "db/StatementCache.h"
 
@@ -304,6 +305,8 @@ RowSet Connection::runPrepared(const QString& statement, const CompiledStatement
     if (!isOpen() || !m_statements)
         throw Error(Error::Kind::Connection, shownText(statement, compiled),
                     QStringLiteral("数据库没有连接"));
+    if (FaultHook::armed() && FaultHook::strikes(statement))
+        fail(FaultHook::error(), shownText(statement, compiled));
     RowSet rs = into ? *into : RowSet();
     QSqlError error;
     if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
@@ -322,6 +325,8 @@ RowSet Connection::runDirect(const QString& sql, const QVariantList& binds, cons
 {
     if (!isOpen())
         throw Error(Error::Kind::Connection, shown, QStringLiteral("数据库没有连接"));
+    if (FaultHook::armed() && FaultHook::strikes(shown))
+        fail(FaultHook::error(), shown);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok;
@@ -473,6 +478,8 @@ int Connection::remove(const QString& table, const Values& keys)
 void Connection::begin()
 {
     const QStringList statements = m_dialect.transactionStatements(TransactionStep::Begin, m_depth);
+    if (FaultHook::armed() && FaultHook::strikes(statements.join(u';')))
+        fail(FaultHook::error(), statements.join(u';'));
     if (m_depth == 0) {
         if (m_lost)
             reconnect();
@@ -508,6 +515,8 @@ void Connection::commit()
     }
     --m_depth;
     try {
+        if (FaultHook::armed() && FaultHook::strikes(QStringLiteral("COMMIT")))
+            fail(FaultHook::error(), QStringLiteral("COMMIT"));
         runControl(m_dialect.transactionStatements(TransactionStep::Commit, m_depth));
     } catch (const Error&) {
         // a commit that fails leaves nothing half-done
