@@ -37,20 +37,12 @@ namespace {
 
 using namespace core;
 
-const char* const kNumber = "收款单号";
-const char* const kDate = "日期";
 const char* const kAccount = "账号";
 const char* const kAmount = "收款金额";
-const char* const kPayerKey = "单位编号";
 const char* const kPayer = "付款人";
 const char* const kPayerAccount = "付款人账号";
-const char* const kKind = "款项类别";
 const char* const kSummary = "款项摘要";
-const char* const kReceiptKind = "收款类型";
 const char* const kTag = "收款单录入";
-
-const char* const kCashIntoBank = "现金入行";
-const char* const kInternalTransfer = "内部往来";
 
 QString s(const char* text)
 {
@@ -175,7 +167,22 @@ const DocumentForm kView = {
     .lines = kLines,
 };
 
-const char* const kPicked = "该应收款已经选择过! 不能重复选择!!";
+const MoneyMemoForm::Names kNames = {
+    .number = "收款单号",
+    .amount = "收款金额",
+    .party = "付款人",
+    .partyAccount = "付款人账号",
+    .payKind = "收款类型",
+    .lineAmount = "收款金额",
+    .tag = "收款单录入",
+    .ownCash = "现金入行",
+    .picked = "该应收款已经选择过! 不能重复选择!!",
+    .amountFirst = "请先输入收款金额, 然后再进行对应的单据!",
+    .partyFirst = "请选择付款人后再选择其名下的单据!",
+    .transferText = "转帐",
+    .payKindCaption = "收款类型:",
+    .kinds = {"应收货款", "现金入行", "其他收款", "内部往来"},
+};
 
 } // namespace
 
@@ -192,158 +199,37 @@ const DocumentForm& Cas_EnterGetMemoryForm::viewDescription()
 Cas_EnterGetMemoryForm::Cas_EnterGetMemoryForm(QWidget* parent) : Cas_EnterGetMemoryForm(kReceipt, parent) {}
 
 Cas_EnterGetMemoryForm::Cas_EnterGetMemoryForm(const DocumentForm& form, QWidget* parent)
-    : DocumentEntryForm(form, parent)
+    : MoneyMemoForm(form, kNames, parent)
 {
-    m_messages.newWhileEntering = QStringLiteral("您已经新建了一条记录, 请先完成该记录后再进行新建!");
     m_messages.noLines = QStringLiteral("收款单没有选择对应的送货单!");
     m_messages.saved = QStringLiteral("收款单保存成功，并已记入对应的日记帐！");
 
-    for (const auto& [name, caption] : {std::pair{"ToolButton4", "撤消"}, {"ToolButton7", "关闭"}})
-        if (QAction* a = command(QString::fromUtf8(name))) {
-            a->setText(QString::fromUtf8(caption));
-            a->setIconText(QString::fromUtf8(caption));
-        }
-    addCommand(
-        QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印本单据！"),
-        QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
-        QStringLiteral("ToolButton4"));
-
-    // 收款类型: set by the account chosen, never by a click.
-    const memo::KindButtons kinds = memo::makeKindButtons(headerArea(), QStringLiteral("转帐"));
-    m_cash = kinds.cash;
-    m_transfer = kinds.transfer;
-    placeCaptioned(qobject_cast<QGridLayout*>(headerArea()->layout()), 0, 2, QStringLiteral("收款类型:"),
-                   kinds.group);
-
-    m_kind = qobject_cast<QComboBox*>(box(kKind));
-    for (const char* kind : {"应收货款", kCashIntoBank, "其他收款", kInternalTransfer})
-        m_kind->addItem(s(kind));
-    m_kind->setCurrentIndex(0);
-    connect(m_kind, &QComboBox::currentTextChanged, this, &Cas_EnterGetMemoryForm::kindChanged);
-    checkOnLeaving(m_kind);
-    checkOnLeaving(box(kAmount));
-    checkOnLeaving(box(kDate));
-    box(kAmount)->installEventFilter(this);
-
-    connect(accountBox(), &QComboBox::currentIndexChanged, this, &Cas_EnterGetMemoryForm::accountChosen);
-    connect(edit(kReceiptKind), &QLineEdit::textChanged, this, &Cas_EnterGetMemoryForm::showReceiptKind);
-    connect(edit(kPayer), &QLineEdit::textChanged, this, &Cas_EnterGetMemoryForm::showPayer);
-    // Delete in the payer box takes the payer back.
-    connect(payerBox(), &LookupBox::picked, this, [this](const QVariant& key) {
-        if (key.toString().isEmpty())
-            edit(kPayer)->clear();
-    });
-    followLines();
-
-    lineGrid()->horizontalHeader()->setDefaultSectionSize(110);
-    lineGrid()->horizontalHeader()->setStretchLastSection(true);
-    setHint(lineGrid(), QStringLiteral("这是数据记录表，在表中可用CTRL+F进行查询！"));
-    setHint(lineGrid()->viewport(), QStringLiteral("这是数据记录表，在表中可用CTRL+F进行查询！"));
-    resize(760, 500);
-    headerReset();
-}
-
-ChooserBox* Cas_EnterGetMemoryForm::accountBox() const
-{
-    return qobject_cast<ChooserBox*>(box(kAccount));
-}
-
-LookupBox* Cas_EnterGetMemoryForm::payerBox() const
-{
-    return qobject_cast<LookupBox*>(box(kPayerKey));
-}
-
-QLineEdit* Cas_EnterGetMemoryForm::edit(const char* column) const
-{
-    return qobject_cast<QLineEdit*>(box(column));
-}
-
-double Cas_EnterGetMemoryForm::amount() const
-{
-    return roundTo(edit(kAmount)->text().toDouble(), 2);
-}
-
-bool Cas_EnterGetMemoryForm::cash() const
-{
-    return m_cash->isChecked();
-}
-
-void Cas_EnterGetMemoryForm::followLines()
-{
-    // Each line remembers the receivable it was picked from; the lines table has no column
-    // for it, so the window keeps it beside the lines, row for row.
-    LinesModel* m = lines();
-    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int r = first; r <= last; ++r)
-            m_receivables.insert(r, 0);
-    });
-    connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        m_receivables.remove(first, last - first + 1);
-    });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] {
-        m_receivables = QList<qint64>(lines()->rowCount(), 0);
-        m_overpaid = false;
-    });
-    connect(m, &QAbstractItemModel::dataChanged, this,
+    // The lines' total is watched while they are picked and typed; a new list starts unwarned.
+    connect(lines(), &QAbstractItemModel::modelReset, this, [this] { m_overpaid = false; });
+    connect(lines(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
                 const int c = lines()->columnOf(s(kAmount));
                 if (from.column() <= c && c <= to.column())
                     warnWhenOverpaid();
             });
+
+    lineGrid()->horizontalHeader()->setDefaultSectionSize(110);
+    headerReset();
 }
 
-void Cas_EnterGetMemoryForm::applyExtras(const QVariantMap& extras)
+const LineSource* Cas_EnterGetMemoryForm::openItems() const
 {
-    DocumentEntryForm::applyExtras(extras);
-    // the amount as the box shows amounts
-    if (!entering())
-        edit(kAmount)->setText(QString::number(amount(), 'f', 2));
+    return masterdata::lineSource(s(kTag));
 }
 
-void Cas_EnterGetMemoryForm::afterSave(const QString&)
+Condition Cas_EnterGetMemoryForm::openItemsOfParty() const
 {
-    edit(kAmount)->setText(QString::number(amount(), 'f', 2));
+    return Condition::equals(QStringLiteral("Cas_应收款信息表.客户编号"), boxText(payerBox()));
 }
 
-void Cas_EnterGetMemoryForm::showPayer()
+void Cas_EnterGetMemoryForm::linePicked()
 {
-    LookupBox* payer = payerBox();
-    payer->setValue(payer->key(), edit(kPayer)->text());
-}
-
-void Cas_EnterGetMemoryForm::showReceiptKind()
-{
-    const bool transfer = edit(kReceiptKind)->text() == u"转帐";
-    m_transfer->setChecked(transfer);
-    m_cash->setChecked(!transfer);
-}
-
-void Cas_EnterGetMemoryForm::headerReset()
-{
-    if (!entering()) {
-        findChild<QDateEdit*>(QStringLiteral("DateEdit1"))->setDate(Clock::today());
-        edit(kAmount)->setText(QStringLiteral("0.00"));
-        return;
-    }
-    // The kept account decides cash or transfer again; the kept kind whether the amount is typed.
-    accountChosen();
-    kindChanged();
-}
-
-void Cas_EnterGetMemoryForm::accountChosen()
-{
-    if (!entering())
-        return;
-    const QString account = accountBox()->key();
-    if (account.isEmpty())
-        return;
-    try {
-        // An account of neither kind leaves the choice as it was.
-        if (const auto isCash = memo::accountIsCash(connection(), Session::current().organisation, account))
-            edit(kReceiptKind)->setText(*isCash ? QStringLiteral("现金") : QStringLiteral("转帐"));
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-    }
+    warnWhenOverpaid();
 }
 
 void Cas_EnterGetMemoryForm::kindChanged()
@@ -351,130 +237,13 @@ void Cas_EnterGetMemoryForm::kindChanged()
     if (!entering())
         return;
     // A prepayment or a sample fee is received with its document, not typed here.
-    const QString kind = m_kind->currentText();
+    const QString kind = kindBox()->currentText();
     edit(kAmount)->setReadOnly(kind == u"预收货款" || kind == u"样板费");
 }
 
-void Cas_EnterGetMemoryForm::cashIntoBank()
+QString Cas_EnterGetMemoryForm::reportName() const
 {
-    edit(kReceiptKind)->setText(QStringLiteral("转帐"));
-    std::optional<memo::CashAccount> account;
-    try {
-        account = memo::organisationCashAccount(connection(), Session::current().organisation);
-    } catch (const db::Error& e) {
-        showError(QString(), e.text());
-        return;
-    }
-    if (!account)
-        return;
-    edit(kPayer)->setText(account->name);
-    edit(kPayerAccount)->setText(account->number);
-    if (account->several)
-        payerBox()->setFocus();
-}
-
-bool Cas_EnterGetMemoryForm::checkBox(QWidget* b)
-{
-    if (!entering())
-        return true;
-    if (b == m_kind && m_kind->currentText() == s(kCashIntoBank)) {
-        cashIntoBank();
-    } else if (b == box(kAmount)) {
-        // the amount as the box shows amounts
-        edit(kAmount)->setText(QString::number(amount(), 'f', 2));
-    } else if (auto* date = qobject_cast<QDateEdit*>(b); date && !enteredDate(date).isValid()) {
-        date->setDate(Clock::today());
-    }
-    return true;
-}
-
-bool Cas_EnterGetMemoryForm::receiveHeaderPick(const Field& field, const db::RowSet& rows, int row)
-{
-    DocumentEntryForm::receiveHeaderPick(field, rows, row);
-    showPayer();
-    return true;
-}
-
-bool Cas_EnterGetMemoryForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == box(kAmount) && event->type() == QEvent::FocusIn && entering() &&
-        edit(kAmount)->text() == u"0.00")
-        edit(kAmount)->clear();
-    // The lines come only from the receivables list: a double-click anywhere in the grid
-    // opens it, and the grid offers no empty line to type into.
-    if (watched == lineGrid()->viewport() && event->type() == QEvent::MouseButtonDblClick && entering()) {
-        const QModelIndex at = lineGrid()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        const int amountColumn = lines()->columnOf(s(kAmount));
-        const int remarkColumn = lines()->columnOf(QStringLiteral("备注"));
-        if (!at.isValid() || (at.column() != amountColumn && at.column() != remarkColumn)) {
-            pickReceivables();
-            return true;
-        }
-    }
-    if (watched == lineGrid() && entering()) {
-        if (event->type() == QEvent::FocusIn) {
-            mayEnterLines();
-            return false;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
-            lineGrid()->currentIndex().row() == lines()->rowCount() - 1)
-            return true;
-    }
-    return DocumentEntryForm::eventFilter(watched, event);
-}
-
-bool Cas_EnterGetMemoryForm::mayEnterLines()
-{
-    if (!entering())
-        return true;
-    if (amount() == 0) {
-        showMessage(QStringLiteral("请先输入收款金额, 然后再进行对应的单据!"));
-        box(kAmount)->setFocus();
-        return false;
-    }
-    if (edit(kPayer)->text().isEmpty()) {
-        showMessage(QStringLiteral("请选择付款人后再选择其名下的单据!"));
-        payerBox()->setFocus();
-        return false;
-    }
-    return true;
-}
-
-void Cas_EnterGetMemoryForm::pickReceivables()
-{
-    if (!entering() || !mayEnterLines())
-        return;
-    const LineSource* source = masterdata::lineSource(s(kTag));
-    if (!source)
-        return;
-    QPointer<Cas_EnterGetMemoryForm> self(this);
-    PickListForm::open(
-        *source->list, this, s(kTag),
-        [self, source](const db::RowSet& rows, int row) {
-            if (!self || !self->entering())
-                return false;
-            // One receivable is paid once per receipt: a second line for it would settle it twice.
-            const qint64 receivable = rows.field(row, QStringLiteral("序号")).value().toLongLong();
-            const int held = int(self->m_receivables.indexOf(receivable));
-            if (held >= 0) {
-                self->showRefusal(Refusal(s(kPicked), held, s(kAmount)));
-                return false;
-            }
-            int line = -1;
-            try {
-                line = self->lines()->appendFromSource(*source, rows, row, -1);
-            } catch (const Refusal& refusal) {
-                self->showRefusal(refusal);
-                return false;
-            }
-            self->m_receivables[line] = receivable;
-            self->lineGrid()->setCurrentIndex(
-                self->lines()->index(line, self->lines()->columnOf(s(kAmount))));
-            self->warnWhenOverpaid();
-            return true;
-        },
-        !source->staysOpen,
-        {Condition::equals(QStringLiteral("Cas_应收款信息表.客户编号"), boxText(payerBox()))}, true);
+    return QStringLiteral("收款单");
 }
 
 void Cas_EnterGetMemoryForm::warnWhenOverpaid()
@@ -488,29 +257,11 @@ void Cas_EnterGetMemoryForm::warnWhenOverpaid()
 
 bool Cas_EnterGetMemoryForm::validateHeader()
 {
-    struct Check
-    {
-        const char* column;
-        QWidget* focus;
-        const char* message;
-    };
-    const Check checks[] = {
+    return requireFilled({
         {kAccount, accountBox(), "请选择收款帐号，然后再进行保存！"},
         {kSummary, box(kSummary), "请输入款项摘要，然后再进行保存！"},
         {kPayer, payerBox(), "请选择付款人，然后再进行保存！"},
-    };
-    for (const Check& c : checks)
-        if (boxText(box(c.column)).trimmed().isEmpty()) {
-            showMessage(s(c.message));
-            c.focus->setFocus();
-            return false;
-        }
-    // A date emptied and never left is today's, as leaving it would have made it: the journal
-    // rows are dated with it.
-    auto* date = findChild<QDateEdit*>(QStringLiteral("DateEdit1"));
-    if (!enteredDate(date).isValid())
-        date->setDate(Clock::today());
-    return true;
+    });
 }
 
 bool Cas_EnterGetMemoryForm::validateLines()
@@ -528,20 +279,6 @@ bool Cas_EnterGetMemoryForm::validateLines()
         return false;
     }
     return accountsReady();
-}
-
-money::MoneyDocument Cas_EnterGetMemoryForm::moneyDocument(const QString& number) const
-{
-    money::MoneyDocument d;
-    d.number = number;
-    d.date = enteredDate(findChild<QDateEdit*>(QStringLiteral("DateEdit1")));
-    d.account = accountBox()->key();
-    d.party = edit(kPayer)->text();
-    d.partyAccount = edit(kPayerAccount)->text();
-    d.moneyKind = m_kind->currentText();
-    d.description = edit(kSummary)->text();
-    d.amount = amount();
-    return d;
 }
 
 bool Cas_EnterGetMemoryForm::accountsReady()
@@ -592,33 +329,13 @@ void Cas_EnterGetMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
     LinesModel* m = lines();
     const QString amountColumn = s(kAmount);
 
-    // The receivables paid, each locked before it is read (in one order for every
-    // workstation): one that another workstation closed since it was picked is not paid
-    // again. One received in part meanwhile takes this receipt too.
-    QList<money::Settlement> settlements;
-    std::vector<std::pair<qint64, int>> paid; // receivable, line
-    for (int r = 0; r < m->rowCount(); ++r) {
-        const double received = m->value(r, amountColumn).toDouble();
-        if (m_receivables.value(r) > 0 && received != 0 &&
-            !m->value(r, QStringLiteral("对应单号")).toString().isEmpty()) {
-            paid.emplace_back(m_receivables.value(r), r);
-            settlements.append({m_receivables.value(r), received});
-        }
-    }
-    std::sort(paid.begin(), paid.end());
-    for (const auto& [receivable, line] : paid) {
-        c.exec(
-            QStringLiteral("UPDATE Cas_应收款信息表 SET 已收金额=已收金额 WHERE (序号=?) AND (机构编号=?)"),
-            {receivable, organisation});
-        const db::RowSet row = c.query(
-            QStringLiteral("SELECT 完成标志, 对应单号 FROM Cas_应收款信息表 WHERE (序号=?) AND (机构编号=?)"),
-            {receivable, organisation});
-        if (!row.isEmpty() && row.field(0, QStringLiteral("完成标志")).asBoolean())
-            throw Refusal(QStringLiteral("单据%1的应收款已被其他工作站收讫, 不能再收款! 请删除该行后再保存。")
-                              .arg(row.field(0, QStringLiteral("对应单号")).asString()),
-                          line, amountColumn);
-    }
-    money::settleReceivables(c, organisation, settlements);
+    // The receivables paid, locked in one order for every workstation as the settlement reads
+    // them: one that another workstation closed since it was picked is not paid again (the
+    // refusal rolls the settlement back); one received in part meanwhile takes this receipt too.
+    QHash<qint64, int> lineOf;
+    const money::SettlementResult settled = money::settleReceivables(c, organisation, settlements(lineOf));
+    refuseClosedElsewhere(c, settled, lineOf, "Cas_应收款信息表", "对应单号",
+                          "单据%1的应收款已被其他工作站收讫, 不能再收款! 请删除该行后再保存。");
 
     // Every line moves its order's received amount; a line paying its receivable to within 30
     // marks the order as paid.
@@ -635,11 +352,6 @@ void Cas_EnterGetMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
 
     const money::MoneyDocument d = moneyDocument(saved.number);
     money::post(c, money::receiptWriter(cash(), d.moneyKind), d);
-}
-
-void Cas_EnterGetMemoryForm::print()
-{
-    memo::printSaved(*this, connection(), QStringLiteral("收款单"), s(kNumber));
 }
 
 } // namespace finance
