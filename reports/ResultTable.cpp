@@ -5,8 +5,18 @@ namespace reports {
 ResultTable::ResultTable(QStringList fields, QList<core::GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_fields(std::move(fields)), m_columns(std::move(columns))
 {
+    QList<int> inOrder;
     for (int i = 0; i < m_fields.size(); ++i)
-        m_fieldIndex.insert(m_fields[i], i);
+        inOrder << i;
+    placeFields(inOrder);
+}
+
+void ResultTable::placeFields(const QList<int>& place)
+{
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields[i], place[i]);
+    m_columnField.clear();
     for (const core::GridColumn& c : m_columns)
         m_columnField.append(m_fieldIndex.value(c.name(), -1));
 }
@@ -58,6 +68,10 @@ void ResultTable::setRows(QList<QVariantList> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    QList<int> inOrder;
+    for (int i = 0; i < m_fields.size(); ++i)
+        inOrder << i;
+    placeFields(inOrder);
     endResetModel();
 }
 
@@ -68,11 +82,22 @@ void ResultTable::setRowSet(const db::RowSet& set)
         source << set.columnIndex(f);
     QList<QVariantList> rows;
     rows.reserve(set.rowCount());
+    if (!source.contains(-1)) {
+        // Every field is there: the statement's rows as they are (each shares its values).
+        for (int r = 0; r < set.rowCount(); ++r)
+            rows.append(set.row(r));
+        beginResetModel();
+        m_rows = std::move(rows);
+        placeFields(source);
+        endResetModel();
+        return;
+    }
     for (int r = 0; r < set.rowCount(); ++r) {
         QVariantList row;
+        row.reserve(source.size());
         for (int c : source)
             row << (c >= 0 ? set.value(r, c) : QVariant());
-        rows.append(row);
+        rows.append(std::move(row));
     }
     setRows(std::move(rows));
 }
@@ -95,8 +120,16 @@ double ResultTable::total(const QString& field) const
 db::RowSet ResultTable::toRowSet() const
 {
     db::RowSet set(m_fields);
-    for (const QVariantList& row : m_rows)
-        set.appendRow(row);
+    QList<int> place;
+    for (const QString& f : m_fields)
+        place << fieldIndex(f);
+    for (const QVariantList& row : m_rows) {
+        QVariantList out;
+        out.reserve(place.size());
+        for (int f : place)
+            out << row.value(f);
+        set.appendRow(std::move(out));
+    }
     return set;
 }
 

@@ -10,6 +10,7 @@
 #include "reports/Rep_ProductNoteStatusFrom.h"
 #include "reports/Rep_PurchasReports.h"
 #include "reports/Rep_SendGoodsReportForm.h"
+#include "reports/ResultTable.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
 
@@ -558,6 +559,60 @@ TEST_P(MoreReportsTest, ProductionStatusListsThePeriodsNotesOfTheConditions)
     const QString text = printedText();
     EXPECT_TRUE(text.contains(QStringLiteral("统计日期："))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SC1"))) << text.toStdString();
+}
+
+// A result takes a statement's rows as they come when every field is there, in whatever order
+// and with whatever other columns; missing a field, it takes them field by field. Either way
+// the grid, the values, the totals, the print dataset and the export read the fields alike.
+TEST(ResultTableTest, ReadsTheFieldsAlikeWhetherTheRowsAreSharedOrCopied)
+{
+    using core::Format;
+    reports::ResultTable result({QStringLiteral("编号"), QStringLiteral("金额")},
+                                {{"金额", nullptr, Format::Money, 0, true}, {"编号"}});
+    db::RowSet shared({QStringLiteral("其他"), QStringLiteral("金额"), QStringLiteral("编号")});
+    shared.appendRow({QStringLiteral("x"), 1.5, QStringLiteral("A")});
+    shared.appendRow({QStringLiteral("y"), 2.25, QStringLiteral("B")});
+    db::RowSet missing({QStringLiteral("编号")});
+    missing.appendRow({QStringLiteral("C")});
+
+    struct Case
+    {
+        const db::RowSet* rows;
+        QStringList numbers;
+        double total;
+    };
+    for (const Case& c :
+         {Case{&shared, {"A", "B"}, 3.75}, Case{&missing, {"C"}, 0.0}, Case{&shared, {"A", "B"}, 3.75}}) {
+        result.setRowSet(*c.rows);
+        ASSERT_EQ(result.rowCount(), c.numbers.size());
+        EXPECT_EQ(result.total(QStringLiteral("金额")), c.total);
+        const db::RowSet printed = result.toRowSet();
+        EXPECT_EQ(printed.columns(), result.fields());
+        const auto source = result.exportSource({QStringLiteral("编号"), QStringLiteral("金额")},
+                                                {QStringLiteral("编号"), QStringLiteral("金额")});
+        QStringList exported;
+        source->forEachRow(
+            [&](const QVariantList& row) {
+                exported << row.value(0).toString() + u'=' + row.value(1).toString();
+                return true;
+            },
+            nullptr);
+        for (int r = 0; r < c.numbers.size(); ++r) {
+            const QVariant amount = c.rows == &shared ? c.rows->value(r, 1) : QVariant();
+            EXPECT_EQ(result.value(r, QStringLiteral("编号")).toString(), c.numbers[r]);
+            EXPECT_EQ(result.rows()[r].value(result.fieldIndex(QStringLiteral("编号"))).toString(),
+                      c.numbers[r]);
+            EXPECT_EQ(result.data(result.index(r, 1)).toString(), c.numbers[r]);
+            EXPECT_EQ(result.data(result.index(r, 0), Qt::EditRole), amount);
+            EXPECT_EQ(printed.value(r, 0).toString(), c.numbers[r]);
+            EXPECT_EQ(printed.value(r, 1), amount);
+            EXPECT_EQ(exported.value(r), c.numbers[r] + u'=' + amount.toString());
+        }
+    }
+    // Rows set by hand hold the fields in their own order again.
+    result.setRows({{QStringLiteral("D"), 4.0}});
+    EXPECT_EQ(result.value(0, QStringLiteral("金额")).toDouble(), 4.0);
+    EXPECT_EQ(result.data(result.index(0, 1)).toString(), QStringLiteral("D"));
 }
 
 ERP_ON_EVERY_BACKEND(MoreReportsTest);
