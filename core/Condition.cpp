@@ -21,6 +21,8 @@ QString opName(Condition::Op op)
         return QStringLiteral("before");
     case Condition::Op::AnyOf:
         return QStringLiteral("anyOf");
+    case Condition::Op::BelowColumn:
+        return QStringLiteral("belowColumn");
     }
     return QString();
 }
@@ -35,6 +37,11 @@ Condition Condition::equals(const QString& column, const QVariant& value)
 Condition Condition::contains(const QString& column, const QString& text)
 {
     return Condition{column, Op::Contains, text, {}};
+}
+
+Condition Condition::belowColumn(const QString& column, const QString& otherColumn)
+{
+    return Condition{column, Op::BelowColumn, otherColumn, {}};
 }
 
 Condition Condition::either(const QList<Condition>& conditions)
@@ -56,6 +63,8 @@ QString Condition::sql(QVariantList& params) const
     case Op::Before:
         params << value;
         return QStringLiteral("(%1<?)").arg(column);
+    case Op::BelowColumn:
+        return QStringLiteral("(%1<%2)").arg(column, value.toString());
     case Op::AnyOf: {
         QStringList parts;
         for (const Condition& c : anyOf)
@@ -86,7 +95,7 @@ Condition Condition::fromVariant(const QVariant& v)
     const QVariantMap m = v.toMap();
     Condition c;
     const QString op = m.value(QStringLiteral("op")).toString();
-    for (Op o : {Op::Equals, Op::Contains, Op::AtLeast, Op::Before, Op::AnyOf})
+    for (Op o : {Op::Equals, Op::Contains, Op::AtLeast, Op::Before, Op::AnyOf, Op::BelowColumn})
         if (opName(o) == op)
             c.op = o;
     c.column = m.value(QStringLiteral("column")).toString();

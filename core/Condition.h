@@ -17,7 +17,10 @@ struct Condition
         Contains, // an escaped LIKE: the text is found as typed, % and _ included
         AtLeast,  // >=
         Before,   // <  (a date range ends before the day after its last day)
-        AnyOf     // (a OR b ...), of the conditions in anyOf
+        AnyOf,    // (a OR b ...), of the conditions in anyOf
+        // <  another column of the same row, named in value (a name from the description,
+        // like column itself, never a value the user typed)
+        BelowColumn
     };
 
     QString column;
@@ -28,6 +31,8 @@ struct Condition
     static Condition equals(const QString& column, const QVariant& value);
     static Condition contains(const QString& column, const QString& text);
     static Condition either(const QList<Condition>& conditions);
+    // The rows where column holds less than otherColumn (已送数量 below 订单数量).
+    static Condition belowColumn(const QString& column, const QString& otherColumn);
 
     // "(column=?)" and the like; appends the bound values to params.
     QString sql(QVariantList& params) const;

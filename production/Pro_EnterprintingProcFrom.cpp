@@ -213,7 +213,9 @@ void Pro_EnterprintingProcFrom::pickNote()
                            self->loadNote(rows.field(row, s("生产单号")).asString());
                            return true;
                        },
-                       true, {Condition::equals(s("Pro_生产单主表.通过标志"), 1)});
+                       true,
+                       {Condition::belowColumn(s("Pro_生产单主表.已送数量"), s("Pro_生产单主表.订单数量")),
+                        Condition::equals(s("Pro_生产单主表.通过标志"), 1)});
 }
 
 void Pro_EnterprintingProcFrom::pickProcess()

@@ -1,5 +1,7 @@
 // 生产进度录入: which lines become progress rows, a failing row writing none, and the material
 // status written back only where the note still holds what was loaded.
+#include "core/PickListForm.h"
+#include "core/RowSetModel.h"
 #include "production/Pro_EnterprintingProcFrom.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
@@ -78,6 +80,41 @@ TEST_P(ProgressEntryTest, AFailingThirdRowWritesNoneAndAStatusChangedMeanwhileSu
     EXPECT_FALSE(w->entering()) << messages().lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Pro_生产进度表")), 5);
     EXPECT_EQ(status(), QStringLiteral("全部"));
+}
+
+// The note list offers the approved notes with something left to deliver: a note delivered
+// in full, or beyond, has no progress to report.
+TEST_P(ProgressEntryTest, TheNoteListOffersApprovedNotesNotYetDeliveredInFull)
+{
+    struct Note
+    {
+        const char* number;
+        double ordered, delivered;
+        int passed;
+        bool offered;
+    };
+    const Note notes[] = {
+        {"PN002", 10, 9.5, 1, true}, {"PN003", 10, 10, 1, false}, {"PN004", 10, 12, 1, false},
+        {"PN005", 10, 0, 0, false},  {"PN006", 10, 0, 1, true},
+    };
+    for (const Note& n : notes)
+        conn().insert(QStringLiteral("Pro_生产单主表"), {{QStringLiteral("生产单号"), n.number},
+                                                         {QStringLiteral("机构编号"), "18"},
+                                                         {QStringLiteral("订单数量"), n.ordered},
+                                                         {QStringLiteral("已送数量"), n.delivered},
+                                                         {QStringLiteral("通过标志"), n.passed}});
+    w->pickNote();
+    std::unique_ptr<core::PickListForm> list(
+        core::PickListForm::find(QStringLiteral("Pro_ListProductNoteForm")));
+    ASSERT_NE(list, nullptr);
+    QStringList offered;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        offered << list->model()->value(r, QStringLiteral("生产单号")).toString();
+    QStringList expected{QStringLiteral("PN001")};
+    for (const Note& n : notes)
+        if (n.offered)
+            expected << QString::fromUtf8(n.number);
+    EXPECT_EQ(offered, expected);
 }
 
 ERP_ON_EVERY_BACKEND(ProgressEntryTest);
