@@ -20,4 +20,11 @@ WindowFactory windowFactory(const QString& componentName)
     return factories().value(componentName);
 }
 
+QStringList registeredWindows()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 } // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -13,5 +14,7 @@ using WindowFactory = std::function<QWidget*()>;
 
 void registerWindow(const QString& componentName, WindowFactory factory);
 WindowFactory windowFactory(const QString& componentName);
+// Every registered component name, sorted (tests walk every window).
+QStringList registeredWindows();
 
 } // namespace core

@@ -1,0 +1,649 @@
+// Hostile typing in every window: quotes, wildcards, comment starters, characters outside
+// GBK and text one longer than a box takes, and in number boxes what no number parser should
+// take at face value. Every window of the menu, and every other window the program
+// registers (the views and lists those open), is opened through the main window as the
+// administrator on an installed database; each string goes into every box the user can type
+// into, then the window's own commands run: 新建, Enter in every box, the query commands and
+// 保存. No database error may reach the user, and the database afterwards may differ from the
+// same run with plain text only where the typed text is kept, which must be the text exactly
+// (cut to the box's length), in the log text too.
+//
+// ERP_PROBE_FULL=1 runs every string under both locales; without it (the test command, under
+// the sanitizers) a cut of the table under the decimal-comma locale: the statement-breaking
+// text with its quotes, a backslash before a quote, text outside GBK, the overlong text and
+// two number forms.
+
+#include "app/AppModule.h"
+#include "app/MainForm.h"
+#include "app/MenuTable.h"
+#include "core/MessageService.h"
+#include "core/WindowRegistry.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+#include "tests/MessageRecorder.h"
+#include "tests/TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDebug>
+#include <QDialog>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+enum class Kind
+{
+    Text,    // text boxes take it; number and date boxes a plain number / their default
+    Number,  // number and date boxes take it; text boxes their plain token
+    Overlong // each text box one character more than it takes
+};
+
+struct Probe
+{
+    const char* name;
+    QString text;
+    Kind kind;
+    bool inCut; // part of the table the test command runs
+};
+
+QList<Probe> probeTable()
+{
+    return {
+        {"quote", QStringLiteral("'"), Kind::Text, false},
+        {"two quotes", QStringLiteral("''"), Kind::Text, false},
+        {"statement", QStringLiteral("O'Neil'); Delete From Bas_机构信息表;--"), Kind::Text, true},
+        {"percent", QStringLiteral("%"), Kind::Text, false},
+        {"underscore", QStringLiteral("_"), Kind::Text, false},
+        {"backslash", QStringLiteral("\\"), Kind::Text, false},
+        {"backslash quote", QStringLiteral("\\'"), Kind::Text, true},
+        {"dollar quote", QStringLiteral("$$"), Kind::Text, false},
+        {"brackets", QStringLiteral("[a]"), Kind::Text, false},
+        {"comment", QStringLiteral("--"), Kind::Text, false},
+        {"block comment", QStringLiteral("/*"), Kind::Text, false},
+        {"full-width quote", QStringLiteral("＇“"), Kind::Text, false},
+        {"emoji", QStringLiteral("😀"), Kind::Text, false},
+        {"outside GBK", QStringLiteral("𠮷"), Kind::Text, true},
+        {"overlong", QString(), Kind::Overlong, true},
+        {"1e309", QStringLiteral("1e309"), Kind::Number, true},
+        {"NaN", QStringLiteral("NaN"), Kind::Number, false},
+        {"-0", QStringLiteral("-0"), Kind::Number, false},
+        {"full-width digits", QStringLiteral("１２３"), Kind::Number, false},
+        {"decimal comma", QStringLiteral("1,5"), Kind::Number, true},
+    };
+}
+
+bool fullRun()
+{
+    return qEnvironmentVariableIntValue("ERP_PROBE_FULL") != 0;
+}
+
+// A window to probe: a menu item, or a registered window no menu item opens.
+struct Target
+{
+    int menuIndex = -1;
+    QString component;
+    QString label() const
+    {
+        return menuIndex >= 0 ? app::mainMenu()[menuIndex].caption + QLatin1Char('/') + component : component;
+    }
+};
+
+QList<Target> targets()
+{
+    static const bool registered = (app::registerModules(), true);
+    Q_UNUSED(registered);
+    QList<Target> out;
+    QSet<QString> inMenu;
+    const QList<app::MenuEntry>& menu = app::mainMenu();
+    for (int i = 0; i < menu.size(); ++i) {
+        const app::MenuEntry& e = menu[i];
+        if (e.action != app::MenuEntry::Action::OpenWindow || e.disabled || e.component.isEmpty())
+            continue;
+        out.append({i, e.component});
+        inMenu.insert(e.component);
+    }
+    for (const QString& c : core::registeredWindows())
+        if (!inMenu.contains(c))
+            out.append({-1, c});
+    return out;
+}
+
+// The caption a window no menu item opens gets: that of the menu item whose window has the
+// same subject (Lib_ShowInLibNoteForm is opened from Lib_FindInLibNoteForm), which is the
+// caption the main window hands on to a row's window and the function its rights are read for.
+QString captionFor(const QString& component)
+{
+    static const QRegularExpression verbs(
+        QStringLiteral("^[A-Za-z]+_(Enter|Find|Show|List|Sure|Init|Alter|Set|Edit|Select|Give)?"));
+    QString subject = component;
+    subject.remove(verbs);
+    const QString prefix = component.section(QLatin1Char('_'), 0, 0);
+    QString fallback;
+    for (const app::MenuEntry& e : app::mainMenu()) {
+        if (e.component.isEmpty())
+            continue;
+        QString other = e.component;
+        other.remove(verbs);
+        if (other == subject)
+            return e.caption;
+        if (fallback.isEmpty() && e.component.startsWith(prefix + QLatin1Char('_')))
+            fallback = e.caption;
+    }
+    return fallback.isEmpty() ? component : fallback;
+}
+
+QString normalized(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+bool isDbError(test::MessageRecorder::Entry e, const QStringList& typed = {})
+{
+    // A refusal may quote what was typed; the typed text is no sign of a database error.
+    for (const QString& t : typed)
+        if (!t.isEmpty())
+            e.text.remove(t);
+    static const QStringList marks{
+        QStringLiteral("因为通讯质量问题"), QStringLiteral("syntax"),
+        QStringLiteral("ERROR:"),           QStringLiteral("unrecognized token"),
+        QStringLiteral("no such"),          QStringLiteral("value too long"),
+        QStringLiteral("invalid input"),    QStringLiteral("unterminated"),
+        QStringLiteral("near \""),          QStringLiteral("SQL"),
+        QStringLiteral("Select "),          QStringLiteral("Insert "),
+        QStringLiteral("Update "),          QStringLiteral("Delete "),
+        QStringLiteral("out of range"),     QStringLiteral("character with byte sequence"),
+        QStringLiteral("database")};
+    for (const QString& m : marks)
+        if (e.text.contains(m, Qt::CaseInsensitive) || e.title.contains(m, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Every table's rows as text, each table's rows sorted.
+using Dump = QMap<QString, QStringList>;
+
+Dump dump(db::Connection& c)
+{
+    Dump out;
+    for (const QString& table : c.tables()) {
+        const db::RowSet rows = c.query(QStringLiteral("Select * From ") + table);
+        QStringList lines;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < rows.columnCount(); ++col) {
+                const QVariant& v = rows.value(r, col);
+                cells << (v.isNull()                            ? QStringLiteral("<null>")
+                          : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                : v.toString());
+            }
+            lines << cells.join(QChar(0x1f));
+        }
+        lines.sort();
+        out.insert(table, lines);
+    }
+    return out;
+}
+
+QString describeDifference(const Dump& expected, const Dump& actual)
+{
+    QStringList out;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QStringList& a = actual.value(it.key());
+        if (a == it.value())
+            continue;
+        const QSet<QString> e(it.value().cbegin(), it.value().cend());
+        const QSet<QString> g(a.cbegin(), a.cend());
+        for (const QString& line : e - g)
+            out << it.key() + QStringLiteral(" expected: ") +
+                       QString(line).replace(QChar(0x1f), QLatin1Char('|'));
+        for (const QString& line : g - e)
+            out << it.key() + QStringLiteral(" found:    ") +
+                       QString(line).replace(QChar(0x1f), QLatin1Char('|'));
+    }
+    while (out.size() > 12)
+        out.removeLast();
+    return out.join(QLatin1Char('\n'));
+}
+
+// A box the probe types into.
+struct Box
+{
+    QPointer<QWidget> widget;
+    QLineEdit* line = nullptr; // the line edit typed into, if it is one
+    bool numeric = false;      // a number or a date box
+    int limit = -1;            // characters the box takes (-1: no limit)
+};
+
+bool hasNumberValidator(const QLineEdit* e)
+{
+    const QValidator* v = e->validator();
+    return qobject_cast<const QDoubleValidator*>(v) || qobject_cast<const QIntValidator*>(v);
+}
+
+QList<Box> boxesOf(QWidget* window)
+{
+    QList<Box> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled())
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->isReadOnly())
+                continue;
+            QWidget* parent = e->parentWidget();
+            if (qobject_cast<QAbstractItemView*>(parent) ||
+                (parent && qobject_cast<QAbstractItemView*>(parent->parentWidget())))
+                continue; // a grid's editor, typed into cell by cell
+            Box b;
+            b.widget = e;
+            b.line = e;
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(parent)) {
+                if (spin->isReadOnly())
+                    continue;
+                b.numeric = true;
+            } else if (auto* combo = qobject_cast<QComboBox*>(parent); combo && !combo->isEditable()) {
+                continue;
+            } else {
+                b.numeric = hasNumberValidator(e) || e->inherits("core::DateBox");
+            }
+            b.limit = e->maxLength() < 32767 ? e->maxLength() : -1;
+            out << b;
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w); p && !p->isReadOnly()) {
+            out << Box{p, nullptr, false, -1};
+        } else if (auto* t = qobject_cast<QTextEdit*>(w); t && !t->isReadOnly()) {
+            out << Box{t, nullptr, false, -1};
+        }
+    }
+    return out;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Commands of a window by caption, each once (a toolbar button and its action are one).
+QList<QObject*> commands(QWidget* window, const QStringList& captions)
+{
+    QList<QObject*> out;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (captions.contains(normalized(a->text())) && !a->menu())
+            out << a;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || !captions.contains(normalized(b->text())))
+            continue;
+        if (auto* tb = qobject_cast<QToolButton*>(b); tb && tb->defaultAction())
+            continue;
+        out << b;
+    }
+    return out;
+}
+
+void run(const QList<QObject*>& list)
+{
+    for (const QPointer<QObject> o : list) {
+        if (auto* a = qobject_cast<QAction*>(o.data())) {
+            if (a->isEnabled())
+                a->trigger();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(o.data())) {
+            if (b->isEnabled() && b->isVisible())
+                b->click();
+        }
+        settle();
+    }
+}
+
+// What one pass through a window left behind.
+struct Outcome
+{
+    Dump before;
+    Dump after;
+    QList<test::MessageRecorder::Entry> messages;
+    QStringList typed;       // the boxes typed into, for the report
+    QMap<int, QString> kept; // box number -> the text the box kept
+};
+
+class InjectionProbe : public ::testing::TestWithParam<std::tuple<db::Backend, int>>
+{
+protected:
+    db::Backend backend() const { return std::get<0>(GetParam()); }
+    const Target& target() const
+    {
+        static const QList<Target> all = targets();
+        return all[std::get<1>(GetParam())];
+    }
+
+    // One pass on a fresh installed database: the window opened through the main window,
+    // probe (or plain text where probe is null) typed, the commands run.
+    Outcome pass(const Probe* probe);
+};
+
+// Plain text unique to a box even where the box keeps only its first two characters.
+QString plainToken(int box)
+{
+    return QString(QChar(0x0436 + box / 26)) + QChar(u'a' + box % 26) + QStringLiteral("q9x");
+}
+
+Outcome InjectionProbe::pass(const Probe* probe)
+{
+    Outcome out;
+    test::TestDatabase database(backend(), test::TestDatabase::Content::Installed);
+    db::Connection connection;
+    connection.open(database.settings());
+    db::Connection::setMain(&connection);
+    core::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
+    test::MessageRecorder recorder;
+    core::MessageService::install(&recorder);
+    out.before = dump(connection);
+
+    const QSet<QWidget*> topLevelsBefore = [] {
+        const QWidgetList l = QApplication::topLevelWidgets();
+        return QSet<QWidget*>(l.cbegin(), l.cend());
+    }();
+    // A dialog a command opens (a pick list, a chooser) is dismissed as soon as it shows: the
+    // probe runs unattended.
+    QTimer dismiss;
+    dismiss.setInterval(30);
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        }
+    });
+    dismiss.start();
+
+    QTemporaryDir programDirectory;
+    {
+        app::MainForm form(programDirectory.path());
+        form.resize(1200, 800);
+        form.show();
+        (void)QTest::qWaitForWindowActive(&form);
+        form.updateStatusBar();
+        QWidget* window = nullptr;
+        if (target().menuIndex >= 0) {
+            window = form.openFunction(app::mainMenu()[target().menuIndex]);
+        } else {
+            window = form.openWindow(target().component, captionFor(target().component), false, {}, {}, true);
+        }
+        settle();
+        if (window) {
+            QPointer<QWidget> guard(window);
+            run(commands(window, {QStringLiteral("新建")}));
+            int index = 0;
+            const QList<Box> boxes = guard ? boxesOf(window) : QList<Box>{};
+            for (const Box& b : boxes) {
+                const QString token = plainToken(index++);
+                if (!b.widget)
+                    continue;
+                QString text;
+                if (b.numeric) {
+                    if (probe && probe->kind == Kind::Number)
+                        text = probe->text;
+                    else if (b.widget->inherits("core::DateBox"))
+                        continue; // keeps the date it shows
+                    else
+                        text = QStringLiteral("1");
+                } else if (probe && probe->kind == Kind::Text) {
+                    text = probe->text;
+                } else if (probe && probe->kind == Kind::Overlong) {
+                    // One more than the box takes; a box without a limit gets more than any
+                    // column holds.
+                    text = QString(b.limit >= 0 ? b.limit + 1 : 300, QChar(0x957f));
+                } else {
+                    text = token;
+                }
+                b.widget->setFocus();
+                if (b.line) {
+                    b.line->selectAll();
+                    b.line->insert(text);
+                    if (!b.numeric)
+                        out.kept.insert(index - 1, b.line->text());
+                } else if (auto* p = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
+                    p->selectAll();
+                    p->insertPlainText(text);
+                    out.kept.insert(index - 1, p->toPlainText());
+                } else if (auto* t = qobject_cast<QTextEdit*>(b.widget.data())) {
+                    t->selectAll();
+                    t->insertPlainText(text);
+                    out.kept.insert(index - 1, t->toPlainText());
+                }
+                out.typed << b.widget->objectName();
+                settle();
+            }
+            // Enter in every box: the look-ups and moves it starts.
+            for (const Box& b : boxes) {
+                if (!b.widget || !guard)
+                    continue;
+                if (b.widget->isVisible() && b.widget->isEnabled() &&
+                    !qobject_cast<QPlainTextEdit*>(b.widget.data()) &&
+                    !qobject_cast<QTextEdit*>(b.widget.data())) {
+                    b.widget->setFocus();
+                    QTest::keyClick(b.widget.data(), Qt::Key_Return);
+                    settle();
+                }
+            }
+            // Editable grid cells, the first rows, through the cell's own editor.
+            if (guard) {
+                for (QTableView* view : window->findChildren<QTableView*>()) {
+                    if (!view->isVisible() || !view->model())
+                        continue;
+                    QAbstractItemModel* model = view->model();
+                    for (int r = 0; r < qMin(model->rowCount(), 2); ++r) {
+                        for (int c = 0; c < model->columnCount(); ++c) {
+                            const QModelIndex cell = model->index(r, c);
+                            if (!(model->flags(cell) & Qt::ItemIsEditable) || view->isColumnHidden(c))
+                                continue;
+                            view->setFocus();
+                            view->setCurrentIndex(cell);
+                            view->edit(cell);
+                            settle();
+                            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                            if (!editor)
+                                continue;
+                            const bool numeric = hasNumberValidator(editor);
+                            QString text;
+                            if (numeric)
+                                text =
+                                    probe && probe->kind == Kind::Number ? probe->text : QStringLiteral("1");
+                            else if (probe && probe->kind == Kind::Text)
+                                text = probe->text;
+                            else if (probe && probe->kind == Kind::Overlong)
+                                text = QString(editor->maxLength() < 32767 ? editor->maxLength() + 1 : 300,
+                                               QChar(0x957f));
+                            else
+                                text = plainToken(index);
+                            ++index;
+                            editor->selectAll();
+                            editor->insert(text);
+                            if (!numeric)
+                                out.kept.insert(index - 1, editor->text());
+                            out.typed << QStringLiteral("%1[%2,%3]").arg(view->objectName()).arg(r).arg(c);
+                            QTest::keyClick(editor, Qt::Key_Return);
+                            settle();
+                            if (!guard)
+                                break;
+                        }
+                        if (!guard)
+                            break;
+                    }
+                    if (!guard)
+                        break;
+                }
+            }
+            if (guard)
+                run(commands(window, {QStringLiteral("查询"), QStringLiteral("统计"), QStringLiteral("搜索"),
+                                      QStringLiteral("查找"), QStringLiteral("检索")}));
+            if (guard)
+                run(commands(window, {QStringLiteral("保存"), QStringLiteral("确定")}));
+            settle();
+        }
+        form.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    dismiss.stop();
+    // Windows that a window opened on its own (a view, a pick list) go with this database.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!topLevelsBefore.contains(w))
+            w->deleteLater();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    out.after = dump(connection);
+    out.messages = recorder.entries();
+    core::MessageService::install(nullptr);
+    core::Session::signOut();
+    core::Clock::reset();
+    db::Connection::setMain(nullptr);
+    return out;
+}
+
+// The plain pass's database with the text each box kept replaced by what the probe's box kept.
+Dump expectedFrom(const Outcome& plain, const Outcome& probed)
+{
+    // Longer texts first: a box that keeps two characters keeps the start of another's token.
+    QList<int> order = plain.kept.keys();
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return plain.kept.value(a).size() > plain.kept.value(b).size(); });
+    Dump out;
+    for (auto it = plain.after.cbegin(); it != plain.after.cend(); ++it) {
+        QStringList lines;
+        for (QString line : it.value()) {
+            for (int box : order)
+                if (!plain.kept.value(box).isEmpty())
+                    line.replace(plain.kept.value(box), probed.kept.value(box));
+            lines << line;
+        }
+        lines.sort();
+        out.insert(it.key(), lines);
+    }
+    return out;
+}
+
+QString messagesText(const Outcome& o)
+{
+    QStringList out;
+    for (const auto& m : o.messages)
+        out << m.title + QStringLiteral(": ") + m.text;
+    return out.join(QLatin1Char('\n'));
+}
+
+bool storesNoNumberNonsense(const Dump& d, QString* where)
+{
+    static const QRegularExpression bad(QStringLiteral("(^|\\x1f)-?(inf|nan|infinity)(\\x1f|$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = d.cbegin(); it != d.cend(); ++it)
+        for (const QString& line : it.value())
+            if (bad.match(line).hasMatch()) {
+                *where =
+                    it.key() + QStringLiteral(": ") + QString(line).replace(QChar(0x1f), QLatin1Char('|'));
+                return false;
+            }
+    return true;
+}
+
+TEST_P(InjectionProbe, HostileTextNeverReachesTheDatabaseAsStatement)
+{
+    const QString label = target().label();
+    const bool full = fullRun();
+    const QList<QLocale> locales = full ? QList<QLocale>{QLocale(QLocale::Chinese, QLocale::China),
+                                                         QLocale(QLocale::German, QLocale::Germany)}
+                                        : QList<QLocale>{QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        const Outcome plain = pass(nullptr);
+        for (const auto& m : plain.messages)
+            EXPECT_FALSE(isDbError(m)) << label.toStdString() << " plain text: " << m.text.toStdString();
+        for (const Probe& probe : probeTable()) {
+            if (!full && !probe.inCut)
+                continue;
+            SCOPED_TRACE(probe.name);
+            const Outcome probed = pass(&probe);
+            if (qEnvironmentVariableIsSet("ERP_PROBE_VERBOSE"))
+                qInfo().noquote() << label << probe.name << "typed into"
+                                  << probed.typed.join(QLatin1Char(','))
+                                  << "| changed:" << (probed.after != probed.before)
+                                  << "| said:" << messagesText(probed);
+            for (const auto& m : probed.messages)
+                EXPECT_FALSE(isDbError(m, probed.kept.values() << probe.text))
+                    << label.toStdString() << " [" << probe.name << "] " << m.title.toStdString() << ": "
+                    << m.text.toStdString();
+            // The organisations survive whatever was typed.
+            EXPECT_GE(probed.after.value(QStringLiteral("Bas_机构信息表")).size(),
+                      probed.before.value(QStringLiteral("Bas_机构信息表")).size())
+                << label.toStdString() << " [" << probe.name << "]";
+            QString where;
+            EXPECT_TRUE(storesNoNumberNonsense(probed.after, &where))
+                << label.toStdString() << " [" << probe.name << "] stored " << where.toStdString();
+            if (probe.kind == Kind::Number)
+                continue; // a number is refused or read; its stored form is the number's
+            const Dump expected = expectedFrom(plain, probed);
+            if (probed.after == expected)
+                continue;
+            // A clear refusal keeps the database as it was.
+            const bool refused = probed.after == probed.before && !probed.messages.isEmpty();
+            EXPECT_TRUE(refused) << label.toStdString() << " [" << probe.name << "] boxes "
+                                 << probed.typed.join(QLatin1Char(',')).toStdString() << "\n"
+                                 << describeDifference(expected, probed.after).toStdString()
+                                 << "\nmessages:\n"
+                                 << messagesText(probed).toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+std::vector<int> targetIndexes()
+{
+    std::vector<int> out;
+    const int n = int(targets().size());
+    for (int i = 0; i < n; ++i)
+        out.push_back(i);
+    return out;
+}
+
+std::string targetName(const ::testing::TestParamInfo<std::tuple<db::Backend, int>>& info)
+{
+    static const QList<Target> all = targets();
+    const Target& t = all[std::get<1>(info.param)];
+    QString name = t.component;
+    if (t.menuIndex >= 0)
+        name = QStringLiteral("m%1_").arg(t.menuIndex) + name;
+    return db::backendName(std::get<0>(info.param)).toStdString() + "_" + name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InjectionProbe,
+                         ::testing::Combine(::testing::ValuesIn(::test::testBackends()),
+                                            ::testing::ValuesIn(targetIndexes())),
+                         targetName);
+
+} // namespace
