@@ -107,6 +107,19 @@ const LineColumn kLines[] = {
     {.column = "仓库编号", .flags = Hidden},
 };
 
+// A line's values by the place of their column, found once per save rather than by name for
+// every value of every line.
+class LineValues
+{
+public:
+    explicit LineValues(const LinesModel* model) : m_model(model) {}
+    int place(const char* column) const { return m_model->columnOf(QString::fromUtf8(column)); }
+    QVariant at(int row, int place) const { return m_model->data(m_model->index(row, place), Qt::EditRole); }
+
+private:
+    const LinesModel* m_model;
+};
+
 // The save gave way to the user's 取消 in its progress dialog.
 struct SaveCancelled
 {
@@ -603,10 +616,14 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
         stamp.append({QStringLiteral("已收金额"), total});
     c.update(QStringLiteral("Pro_生产送货单主表"), stamp, {{QStringLiteral("送货单号"), document.number}});
 
+    const LineValues line(m_deliveryLines);
+    const int note = line.place("生产单号"), material = line.place("物料编号"), unit = line.place("单位"),
+              remark = line.place("备注"), quantity = line.place(kQuantity),
+              receivable = line.place("应收金额"), receivablePrice = line.place("应收单价"),
+              price = line.place("开单单价"), amount = line.place(kAmount);
     QList<int> rows;
     for (int r = 0; r < m_deliveryLines->rowCount(); ++r)
-        if (!m_deliveryLines->value(r, QStringLiteral("生产单号")).toString().isEmpty() &&
-            m_deliveryLines->value(r, s(kQuantity)).toDouble() != 0)
+        if (!line.at(r, note).toString().isEmpty() && line.at(r, quantity).toDouble() != 0)
             rows << r;
 
     // Several hundred lines take a while: the user sees them go and may still change his
@@ -637,23 +654,19 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
                                          QStringLiteral("应收金额"), QStringLiteral("应收单价"),
                                          QStringLiteral("开单单价"), QStringLiteral("开单金额")};
     db::RowInserter append(c, QStringLiteral("Pro_生产送货单子表"), lineColumns, QStringLiteral("序号"));
-    const LinesModel* m = m_deliveryLines;
+    static const QString orderLine =
+        QStringLiteral("Update Pro_订货单子表 Set 已送数量 = 已送数量+?, 状态 = CASE WHEN 已送数量+? >= 数量 "
+                       "THEN '全部' ELSE '部分' END Where (生产单号=?)");
     int done = 0;
     for (int r : rows) {
-        const QString note = m->value(r, QStringLiteral("生产单号")).toString();
-        const double quantity = roundTo(m->value(r, s(kQuantity)).toDouble(), 3);
-        append.insert({document.number, m->value(r, QStringLiteral("物料编号")).toString(), note,
-                       m->value(r, QStringLiteral("单位")).toString(),
-                       m->value(r, QStringLiteral("备注")).toString(), quantity,
-                       roundTo(m->value(r, QStringLiteral("应收金额")).toDouble(), 2),
-                       m->value(r, QStringLiteral("应收单价")).toDouble(),
-                       m->value(r, QStringLiteral("开单单价")).toDouble(),
-                       roundTo(m->value(r, s(kAmount)).toDouble(), 2)});
+        const QString noteNumber = line.at(r, note).toString();
+        const double delivered = roundTo(line.at(r, quantity).toDouble(), 3);
+        append.insert({document.number, line.at(r, material).toString(), noteNumber,
+                       line.at(r, unit).toString(), line.at(r, remark).toString(), delivered,
+                       roundTo(line.at(r, receivable).toDouble(), 2), line.at(r, receivablePrice).toDouble(),
+                       line.at(r, price).toDouble(), roundTo(line.at(r, amount).toDouble(), 2)});
         // The order line of the production note: what it delivered, and its state, in one.
-        c.exec(QStringLiteral(
-                   "Update Pro_订货单子表 Set 已送数量 = 已送数量+?, 状态 = CASE WHEN 已送数量+? >= 数量 "
-                   "THEN '全部' ELSE '部分' END Where (生产单号=?)"),
-               {quantity, quantity, note});
+        c.exec(orderLine, {delivered, delivered, noteNumber});
         step(++done);
     }
     if (issue)
@@ -665,7 +678,10 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
 void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number, const QList<int>& rows)
 {
     const Session& session = Session::current();
-    const LinesModel* m = m_deliveryLines;
+    const LineValues line(m_deliveryLines);
+    const int note = line.place("生产单号"), material = line.place("物料编号"),
+              warehouse = line.place("仓库编号"), unit = line.place("单位"), quantity = line.place(kQuantity),
+              stock = line.place(kStock);
     const QDate date = QDate::fromString(boxText(box("日期")), Qt::ISODate);
     stock::Document issued{stock::Writer::DeliveryNoteIssue,
                            QString(),
@@ -674,13 +690,13 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
                            {}};
     QList<int> issuedRows;
     for (int r : rows) {
-        if (m->value(r, QStringLiteral("物料编号")).toString().isEmpty())
+        const QString code = line.at(r, material).toString();
+        if (code.isEmpty())
             continue;
         issuedRows << r;
-        issued.lines.push_back({m->value(r, QStringLiteral("物料编号")).toString(),
-                                m->value(r, QStringLiteral("仓库编号")).toString(),
-                                roundTo(m->value(r, s(kQuantity)).toDouble(), 3), 0.0,
-                                m->value(r, s(kStock)).toDouble()});
+        issued.lines.push_back({code, line.at(r, warehouse).toString(),
+                                roundTo(line.at(r, quantity).toDouble(), 3), 0.0,
+                                line.at(r, stock).toDouble()});
     }
     stock::StockLedger ledger(c);
     auto refusedAt = [&](const stock::Refusal& refusal) {
@@ -722,21 +738,21 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
                                         QStringLiteral("单位"),     QStringLiteral("数量"),
                                         QStringLiteral("单价"),     QStringLiteral("金额合计")};
     db::RowInserter out(c, QStringLiteral("Lib_出库单子表"), outColumns, QStringLiteral("序号"));
+    static const QString productionNote =
+        QStringLiteral("Update Pro_生产单主表 Set 已送数量 = 已送数量+?, 完成标志 = CASE WHEN 已送数量+? >= "
+                       "订单数量 THEN 1 ELSE 完成标志 END, 送货状态 = CASE WHEN 已送数量+? >= 订单数量 THEN "
+                       "'全部' ELSE '部分' END Where (生产单号=?)");
     int done = int(rows.size());
     for (qsizetype i = 0; i < issuedRows.size(); ++i) {
         const int r = issuedRows[i];
-        const stock::Line& line = issued.lines[size_t(i)];
+        const stock::Line& issuedLine = issued.lines[size_t(i)];
         const stock::BookedLine& b = booked[size_t(i)];
         // The out-library line at the average cost the booking issued it at.
-        out.insert({issued.number, line.material, m->value(r, QStringLiteral("单位")).toString(),
-                    line.quantity, b.unitPrice, line.quantity * b.unitPrice});
-        const QString note = m->value(r, QStringLiteral("生产单号")).toString();
+        out.insert({issued.number, issuedLine.material, line.at(r, unit).toString(), issuedLine.quantity,
+                    b.unitPrice, issuedLine.quantity * b.unitPrice});
         // The production note: what it delivered, and done once all of it went.
-        c.exec(QStringLiteral(
-                   "Update Pro_生产单主表 Set 已送数量 = 已送数量+?, 完成标志 = CASE WHEN 已送数量+? >= "
-                   "订单数量 THEN 1 ELSE 完成标志 END, 送货状态 = CASE WHEN 已送数量+? >= 订单数量 THEN "
-                   "'全部' ELSE '部分' END Where (生产单号=?)"),
-               {line.quantity, line.quantity, line.quantity, note});
+        c.exec(productionNote,
+               {issuedLine.quantity, issuedLine.quantity, issuedLine.quantity, line.at(r, note).toString()});
         step(++done);
     }
 }
