@@ -986,6 +986,11 @@ CREATE TABLE Sys_操作流水表 (
 GO
 CREATE INDEX IX_Sys_操作流水表_1 ON Sys_操作流水表 (发生时间)
 GO
+-- The log query lists an organisation's rows newest first and shows the first hundred: this
+-- index holds them in that order, so the first rows come without sorting a million, and the
+-- time of each row is read from the index while rows outside the date range are passed over.
+CREATE INDEX IX_Sys_操作流水表_2 ON Sys_操作流水表 (机构编号, 序号, 发生时间)
+GO
 
 CREATE TABLE Sys_喜爱功能表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,

@@ -1,0 +1,250 @@
+// The listed windows on a large database: every statement a query, task-list, pick-list or
+// report window sends when it runs must find the rows of the big tables through an index for
+// its organisation and date conditions, never by reading the whole movement or log table.
+// The statements are the windows' own: each window runs once with its default conditions
+// while the connection records what it sends, and each recorded statement is planned by the
+// backend (SQLite: EXPLAIN QUERY PLAN; PostgreSQL: the plan auto_explain reports, with
+// sequential scans priced out so that an empty table still shows the index it would use).
+#include "app/AppModule.h"
+#include "app/MenuTable.h"
+#include "core/PickListForm.h"
+#include "core/QueryForm.h"
+#include "core/WindowRegistry.h"
+#include "masterdata/PickLists.h"
+#include "production/ProductNoteForm.h"
+#include "reports/ReportForm.h"
+#include "tests/WindowTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+// The tables that grow to a million rows; a window must never read them whole.
+const QStringList kBigTables{QStringLiteral("Lib_库存变动表"), QStringLiteral("Sys_操作流水表")};
+
+struct Recorded
+{
+    QString window;
+    QString statement;
+    bool paged = false; // a query window: the grid shows the first rows as they come
+};
+
+// What the connection sent while a window ran, as the backend received it.
+struct Recorder
+{
+    QString window;
+    bool paged = false;
+    QList<Recorded> statements;
+    // PostgreSQL: auto_explain's plans in JSON, in the order the statements ran.
+    QList<QJsonObject> plans;
+};
+
+QSqlDatabase driverConnection(const db::Connection& connection)
+{
+    QSqlDatabase found;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase d = QSqlDatabase::database(name, false);
+        if (d.isOpen() && d.databaseName().endsWith(connection.settings().database))
+            found = d;
+    }
+    return found;
+}
+
+int traceStatement(unsigned type, void* context, void* statement, void*)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    auto* recorder = static_cast<Recorder*>(context);
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql) {
+        const QString text = QString::fromUtf8(sql).trimmed();
+        if (text.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) ||
+            text.startsWith(QStringLiteral("with"), Qt::CaseInsensitive))
+            recorder->statements << Recorded{recorder->window, text, recorder->paged};
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+void receiveNotice(void* context, const PGresult* result)
+{
+    auto* recorder = static_cast<Recorder*>(context);
+    const QString message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    const qsizetype at = message.indexOf(QStringLiteral("plan:"));
+    if (at < 0)
+        return;
+    const QJsonObject plan = QJsonDocument::fromJson(message.mid(at + 5).trimmed().toUtf8()).object();
+    const QString text = plan.value(QStringLiteral("Query Text")).toString().trimmed();
+    if (text.startsWith(QStringLiteral("select"), Qt::CaseInsensitive)) {
+        recorder->statements << Recorded{recorder->window, text, recorder->paged};
+        recorder->plans << plan;
+    }
+}
+
+bool isBig(const QString& table)
+{
+    for (const QString& t : kBigTables)
+        if (table.compare(t, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// SQLite: the plan lines that read a big table whole ("SCAN t", also through an index
+// without a condition); "SEARCH t USING INDEX ... (机构编号=? AND ...)" is what we want.
+QStringList sqliteFullScans(sqlite3* handle, const QString& statement, bool paged, QString* planText)
+{
+    QStringList out;
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statement).toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &s, nullptr) != SQLITE_OK) {
+        out << QStringLiteral("cannot plan: ") + QString::fromUtf8(sqlite3_errmsg(handle));
+        return out;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        *planText += detail + QLatin1Char('\n');
+        // A window showing its first rows must not sort every matching row before the first
+        // one comes: the index has to hold the rows in the window's order.
+        if (paged && detail.startsWith(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")))
+            out << detail;
+        if (!detail.startsWith(QStringLiteral("SCAN ")))
+            continue;
+        const QString table = detail.mid(5).section(QLatin1Char(' '), 0, 0);
+        if (isBig(table))
+            out << detail;
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+// PostgreSQL: a sequential scan of a big table, or an index scan of it without a condition.
+void postgresFullScans(const QJsonObject& node, QStringList& out)
+{
+    const QString type = node.value(QStringLiteral("Node Type")).toString();
+    const QString relation = node.value(QStringLiteral("Relation Name")).toString();
+    if (isBig(relation)) {
+        if (type == QStringLiteral("Seq Scan"))
+            out << type + QStringLiteral(" on ") + relation;
+        else if ((type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan")) &&
+                 !node.contains(QStringLiteral("Index Cond")))
+            out << type + QStringLiteral(" on ") + relation + QStringLiteral(" without a condition");
+    }
+    for (const QJsonValue& child : node.value(QStringLiteral("Plans")).toArray())
+        postgresFullScans(child.toObject(), out);
+}
+
+bool readsBigTable(const QString& statement)
+{
+    for (const QString& t : kBigTables)
+        if (statement.contains(t, Qt::CaseInsensitive))
+            return true;
+    // the view over the movement rows
+    return statement.contains(QStringLiteral("VIEW_出入库流水视图"), Qt::CaseInsensitive);
+}
+
+class IndexPlans : public test::WindowTest
+{
+protected:
+    // Runs every listed window once with its default conditions, recording what it sends.
+    void runWindows(Recorder& recorder)
+    {
+        static const bool registered = (app::registerModules(), true);
+        (void)registered;
+        QSet<QString> done;
+        for (const app::MenuEntry& e : app::mainMenu()) {
+            const core::WindowFactory make = core::windowFactory(e.component);
+            if (!make || done.contains(e.component + e.caption))
+                continue;
+            done.insert(e.component + e.caption);
+            std::unique_ptr<QWidget> w(make());
+            if (auto* q = qobject_cast<core::QueryForm*>(w.get())) {
+                recorder.window = e.caption;
+                recorder.paged = true;
+                q->applyExtras(e.extrasOnCreation);
+                q->applyExtras(e.extras);
+                q->runQuery();
+            } else if (auto* r = qobject_cast<reports::ReportForm*>(w.get())) {
+                recorder.window = e.caption;
+                r->runStatistics();
+            }
+            recorder.window.clear();
+            recorder.paged = false;
+        }
+        QList<const core::PickList*> lists = masterdata::pickLists();
+        lists << &production::productNoteList();
+        for (const core::PickList* list : lists) {
+            core::PickListForm pick(*list);
+            recorder.window = QString::fromUtf8(list->caption);
+            recorder.paged = true;
+            pick.load();
+            recorder.window.clear();
+            recorder.paged = false;
+        }
+    }
+};
+
+TEST_P(IndexPlans, ListedWindowsNeverReadTheMovementOrLogTableWhole)
+{
+    Recorder recorder;
+    QSqlDatabase driver = driverConnection(conn());
+    ASSERT_TRUE(driver.isValid());
+    const QVariant handle = driver.driver()->handle();
+    sqlite3* lite = nullptr;
+    if (backend() == db::Backend::SQLite) {
+        lite = *static_cast<sqlite3* const*>(handle.data());
+        sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, traceStatement, &recorder);
+    } else {
+        PGconn* pg = *static_cast<PGconn* const*>(handle.data());
+        PQsetNoticeReceiver(pg, receiveNotice, &recorder);
+        for (const char* s : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
+                              "SET auto_explain.log_format = json", "SET auto_explain.log_level = notice",
+                              "SET client_min_messages = notice", "SET enable_seqscan = off"})
+            conn().execNative(QString::fromUtf8(s));
+    }
+    runWindows(recorder);
+    if (lite)
+        sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    else
+        conn().execNative(QStringLiteral("SET enable_seqscan = on"));
+
+    int planned = 0;
+    std::map<QString, int> windowsSeen;
+    for (qsizetype i = 0; i < recorder.statements.size(); ++i) {
+        const Recorded& r = recorder.statements[i];
+        if (r.window.isEmpty() || !readsBigTable(r.statement))
+            continue;
+        ++planned;
+        ++windowsSeen[r.window];
+        QString planText;
+        QStringList scans;
+        if (lite) {
+            scans = sqliteFullScans(lite, r.statement, r.paged, &planText);
+        } else {
+            const QJsonObject plan = recorder.plans[i].value(QStringLiteral("Plan")).toObject();
+            postgresFullScans(plan, scans);
+            planText = QString::fromUtf8(QJsonDocument(plan).toJson(QJsonDocument::Compact));
+        }
+        if (qEnvironmentVariableIsSet("ERP_SHOW_PLANS"))
+            std::printf("%s\n  %s\n  %s\n", qPrintable(r.window), qPrintable(r.statement),
+                        qPrintable(planText));
+        EXPECT_TRUE(scans.isEmpty()) << r.window.toStdString() << ": "
+                                     << scans.join(QStringLiteral("; ")).toStdString() << "\n  "
+                                     << r.statement.toStdString() << "\n  " << planText.toStdString();
+    }
+    // The operation-log query, the movement reports and the stock flow at least.
+    EXPECT_GE(planned, 4);
+    EXPECT_TRUE(windowsSeen.count(QStringLiteral("操作流水查询")))
+        << "the operation-log query ran no statement";
+}
+
+ERP_ON_EVERY_BACKEND(IndexPlans);
+
+} // namespace
