@@ -560,7 +560,7 @@ void QueryForm::openRow(int row)
     if (!m_description.openComponent)
         return;
     emit openRequested(text(m_description.openComponent), m_model->value(row, text(m_description.keyColumn)),
-                       caption());
+                       m_description.openCaption ? text(m_description.openCaption) : caption());
 }
 
 QString QueryForm::chooseTarget() const

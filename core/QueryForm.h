@@ -162,7 +162,9 @@ struct QueryDescription
     QList<GridColumn> columns;
     const char* orderBy = "";            // after ORDER BY
     const char* openComponent = nullptr; // 查看 / 选择 / double-click open this window
-    const char* keyColumn = nullptr;     // with the row's value of this column
+    // The caption 查看 and a double-click open it under; null: this window's own caption.
+    const char* openCaption = nullptr;
+    const char* keyColumn = nullptr; // with the row's value of this column
     // 选择 of a task list opens the target of its task text (openComponent when none fits).
     QList<TaskTarget> targets;
     // The columns that tell the rows apart, after ORDER BY's own (the rows are read page by

@@ -49,6 +49,8 @@ QueryDescription Pro_ListProductNoteCheckForm::description(bool reverse)
         {"制单员", nullptr, Format::Text, 70},
     };
     d.openComponent = reverse ? "Pro_ShowProductNoteForm" : "Pro_CheckProductnoteForm";
+    if (reverse)
+        d.openCaption = "显示生产单内容";
     d.tools = {
         {QueryTool::Command::Query, "ToolButton1", "查询", "按下本按钮将会按照您所设置好的条件进行查询!",
          "F5"},

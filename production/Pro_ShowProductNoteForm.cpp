@@ -1,5 +1,7 @@
 #include "production/Pro_ShowProductNoteForm.h"
 
+#include "production/Pro_ListProductNoteCheckForm.h"
+
 #include "core/MessageService.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -113,6 +115,15 @@ Pro_ShowProductNoteForm::Pro_ShowProductNoteForm(QWidget* parent)
     progressLayout->addWidget(m_progressGrid, 1);
     m_pages->addTab(progress, s("生产进度信息"));
     body()->insertWidget(0, m_pages, 1);
+}
+
+QString Pro_ShowProductNoteForm::rightsFunction() const
+{
+    // 显示生产单内容 is the caption the reverse-approval list opens the display under; it is
+    // no function anybody holds rights of, so its prints answer to that list's function.
+    if (caption() == s(kShow.caption))
+        return s(Pro_ListProductNoteCheckForm::description(true).caption);
+    return caption();
 }
 
 QLabel* Pro_ShowProductNoteForm::progressLabel(const char* column) const

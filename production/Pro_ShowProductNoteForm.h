@@ -9,7 +9,8 @@ namespace production {
 
 // 显示生产单内容: a note read-only on two pages, the note with its approval, and its progress
 // (warehouse and delivery states and quantities, the progress rows). It prints once the note
-// is approved as stored.
+// is approved as stored, with the 打印 right of the window that opened it: the query
+// windows hand over their own caption, the reverse-approval list its own 显示生产单内容.
 class Pro_ShowProductNoteForm : public ProductNoteForm
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     // Shows or hides the note's price and amount (the approved-only query hides them).
     void showPrice(bool price, bool amount);
     void applyExtras(const QVariantMap& extras) override;
+
+protected:
+    QString rightsFunction() const override;
 
 private:
     void loadProgress(const QString& number);

@@ -707,7 +707,7 @@ bool ProductNoteForm::eventFilter(QObject* watched, QEvent* event)
 
 print::ReportPreview* ProductNoteForm::printNote()
 {
-    if (!checkRight(QStringLiteral("打印")))
+    if (!core::checkRight(rightsFunction(), QStringLiteral("打印")))
         return nullptr;
     const QString number = documentNumber();
     if (m_printApprovedOnly) {

@@ -66,6 +66,9 @@ public:
     print::ReportPreview* printNote();
 
 protected:
+    // The function whose rights the window's own commands check: its caption's.
+    virtual QString rightsFunction() const { return caption(); }
+
     // withShop: the client's shop is shown beside the client.
     ProductNoteForm(const core::DocumentForm& form, std::span<const core::LineColumn> materialColumns,
                     bool withShop, QWidget* parent);

@@ -599,6 +599,53 @@ TEST_P(ProductionNoteTest, DisplayShowsBothPagesAndPrintsOnlyApprovedNotes)
     EXPECT_EQ(messages().lastText(), QStringLiteral("请在审批通过后再进行打印!"));
 }
 
+// The reverse-approval list opens the display as 显示生产单内容, which is no function of
+// the catalogue: its print answers to 生产单反审's right. Opened from a query, the display
+// answers to that query's function.
+TEST_P(ProductionNoteTest, DisplayPrintsWithTheRightOfTheWindowThatOpenedIt)
+{
+    addNote(QStringLiteral("PP20261211001"), 1);
+    Pro_ListProductNoteCheckForm reverse(true);
+    reverse.setWindowTitle(QStringLiteral("生产单反审"));
+    reverse.resize(760, 480);
+    reverse.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reverse));
+    reverse.runQuery();
+    ASSERT_EQ(reverse.model()->rowCount(), 1);
+    QString opener;
+    QObject::connect(&reverse, &core::QueryForm::openRequested,
+                     [&](const QString&, const QVariant&, const QString& caption) { opener = caption; });
+    emit reverse.grid()->doubleClicked(reverse.model()->index(0, 1));
+    EXPECT_EQ(opener, QStringLiteral("显示生产单内容")) << messages().texts().join(u'|').toStdString();
+
+    struct Case
+    {
+        const char* caption;
+        const char* withdrawnFrom; // the function whose 打印 is taken away
+        bool prints;
+    };
+    const Case cases[] = {
+        {"显示生产单内容", nullptr, true},       {"显示生产单内容", "生产单反审", false},
+        {"显示生产单内容", "生产单审批", true},  {"生产进度查询", "生产单反审", true},
+        {"生产进度查询", "生产进度查询", false},
+    };
+    for (const Case& c : cases) {
+        conn().exec(QStringLiteral("Update Sys_用户权限表 Set 打印=1"));
+        if (c.withdrawnFrom)
+            withdrawRight(QString::fromUtf8(c.withdrawnFrom), QStringLiteral("打印"));
+        Pro_ShowProductNoteForm display;
+        display.setWindowTitle(QString::fromUtf8(c.caption));
+        display.applyExtras({{QStringLiteral("open"), QStringLiteral("PP20261211001")}});
+        messages().clear();
+        std::unique_ptr<print::ReportPreview> preview(display.printNote());
+        EXPECT_EQ(preview != nullptr, c.prints)
+            << c.caption << " " << (c.withdrawnFrom ? c.withdrawnFrom : "");
+        if (!c.prints) {
+            EXPECT_EQ(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
+        }
+    }
+}
+
 } // namespace
 
 ERP_ON_EVERY_BACKEND(ProductionNoteTest);
