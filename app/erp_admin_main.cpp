@@ -1,10 +1,13 @@
 // erp-admin: sets up a new database for an installation.
 
+#include "admin/DatabaseCheck.h"
 #include "admin/DatabaseSetup.h"
+#include "db/Connection.h"
 #include "db/Error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -13,6 +16,64 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "erp-admin: " << message << Qt::endl;
     return 1;
+}
+
+// The database named by --sqlite FILE, or --postgresql with --host, --port, --user,
+// --db-password and --database (or --backend NAME), as create takes them.
+bool namedDatabase(const QCommandLineParser& parser, db::ConnectionSettings* settings, QString* error)
+{
+    const auto option = [&parser](const char* name) { return parser.value(QString::fromLatin1(name)); };
+    const auto isSet = [&parser](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    bool useSqlite = isSet("sqlite");
+    bool usePostgres = isSet("postgresql");
+    if (isSet("backend")) {
+        db::Backend named;
+        if (!db::backendFromName(option("backend"), &named) || named == db::Backend::SqlServer) {
+            *error = QStringLiteral("--backend is SQLite or PostgreSQL");
+            return false;
+        }
+        (named == db::Backend::SQLite ? useSqlite : usePostgres) = true;
+    }
+    if (useSqlite == usePostgres) {
+        *error = QStringLiteral("give either --sqlite FILE or --postgresql (or --backend NAME)");
+        return false;
+    }
+    if (useSqlite) {
+        settings->backend = db::Backend::SQLite;
+        settings->database = isSet("sqlite") ? option("sqlite") : option("database");
+    } else {
+        settings->backend = db::Backend::PostgreSQL;
+        settings->server = option("host");
+        if (isSet("port"))
+            settings->server += u':' + option("port");
+        settings->login = option("user");
+        settings->password = option("db-password");
+        settings->database = option("database");
+    }
+    if (settings->database.isEmpty()) {
+        *error = QStringLiteral("name the database (--sqlite FILE or --database NAME)");
+        return false;
+    }
+    return true;
+}
+
+int checkDatabase(const QCommandLineParser& parser)
+{
+    db::ConnectionSettings settings;
+    QString error;
+    if (!namedDatabase(parser, &settings, &error))
+        return fail(error);
+    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
+        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
+    db::Connection connection;
+    connection.open(settings);
+    const QList<admin::Finding> findings = admin::DatabaseCheck::run(connection);
+    QTextStream out(stdout);
+    for (const admin::Finding& finding : findings)
+        out << finding.line() << Qt::endl;
+    if (findings.isEmpty())
+        out << QStringLiteral("一致") << Qt::endl;
+    return findings.isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -32,7 +93,10 @@ int main(int argc, char* argv[])
         "NAME\n"
         "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create or blank-backup"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("create, blank-backup or check (the consistency check of the database the options "
+                       "name: one line per finding, exit status 1 when there is any)"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."),
                                     QStringLiteral("file"));
     const QCommandLineOption backendName(QStringLiteral("backend"), QStringLiteral("SQLite or PostgreSQL."),
@@ -89,6 +153,8 @@ int main(int argc, char* argv[])
             writeBackup(args.size() > 1 ? args.at(1) : admin::DatabaseSetup::defaultBackupPath());
             return 0;
         }
+        if (command == u"check")
+            return checkDatabase(parser);
         if (command != u"create")
             return fail(QStringLiteral("unknown command %1 (create or blank-backup)").arg(command));
 
