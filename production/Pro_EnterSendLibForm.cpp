@@ -124,8 +124,10 @@ Pro_EnterSendLibForm::Pro_EnterSendLibForm(QWidget* parent)
     if (QWidget* note = box("生产单号")) {
         note->installEventFilter(this);
         if (auto* edit = qobject_cast<QLineEdit*>(note)) {
-            // Production-note numbers are 13 characters.
-            edit->setMaxLength(13);
+            // As long as the column: a note generated from an order line carries the order's
+            // number, "-" and the line's (16 characters and more), and a shorter box would cut
+            // it to the order's number, which is no note.
+            edit->setMaxLength(20);
             QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                               QLineEdit::TrailingPosition);
             button->setObjectName(QStringLiteral("NoteButton"));
