@@ -1,0 +1,126 @@
+// Takes the manual's pictures: the login window, the main window and the windows the manual
+// walks through, each opened through the main window's menu on the given database as the
+// administrator, with its query run where it has one. scripts/manual-shots.sh runs it under
+// Xvfb on the demo database.
+//
+// usage: erp-manual-shots DATABASE.db PROGRAM_FOLDER OUTPUT_FOLDER
+
+#include "app/AppModule.h"
+#include "app/MainForm.h"
+#include "app/Sys_LoginForm.h"
+#include "app/scenario/ScriptedMessages.h"
+#include "core/services/Clock.h"
+#include "core/services/Session.h"
+#include "db/Connection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+void settle(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool save(QWidget* widget, const QString& folder, const QString& name)
+{
+    settle();
+    const bool ok = widget->grab().save(QDir(folder).filePath(name), "PNG");
+    QTextStream(stdout) << (ok ? "took " : "could not write ") << name << Qt::endl;
+    return ok;
+}
+
+void runQuery(QWidget* window)
+{
+    for (QAction* a : window->findChildren<QAction*>()) {
+        QString text = a->text();
+        text.remove(QLatin1Char(' '));
+        if ((text == u"查询" || text == u"统计") && a->isEnabled()) {
+            a->trigger();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 4) {
+        QTextStream(stderr) << "usage: erp-manual-shots DATABASE.db PROGRAM_FOLDER OUTPUT_FOLDER" << Qt::endl;
+        return 2;
+    }
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(output);
+    app::registerModules();
+    scenario::ScriptedMessages messages;
+    core::MessageService::install(&messages);
+
+    db::Connection connection;
+    try {
+        db::ConnectionSettings settings;
+        settings.backend = db::Backend::SQLite;
+        settings.database = QString::fromLocal8Bit(argv[1]);
+        connection.open(settings);
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << e.text() << Qt::endl;
+        return 1;
+    }
+    db::Connection::setMain(&connection);
+
+    int failed = 0;
+    {
+        app::Sys_LoginForm login;
+        login.show();
+        failed += !save(&login, output, QStringLiteral("login.png"));
+    }
+
+    core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
+    app::MainForm form(QString::fromLocal8Bit(argv[2]));
+    form.setGeometry(0, 0, 1280, 800);
+    form.show();
+    form.updateStatusBar();
+    settle(50);
+    failed += !save(&form, output, QStringLiteral("main.png"));
+
+    const struct
+    {
+        const char* caption;
+        const char* file;
+    } shots[] = {
+        {"订货单录入", "order-entry.png"},      {"订货单审核", "order-approve.png"},
+        {"生产单审批", "production-check.png"}, {"生产领料录入", "pick-plan.png"},
+        {"送货单录入", "delivery.png"},         {"收款单录入", "receipt.png"},
+        {"应收对帐表", "statement.png"},        {"库存物料查询", "stock.png"},
+        {"数据库备份", "backup.png"},           {"用户管理", "users.png"},
+    };
+    for (const auto& shot : shots) {
+        form.ClickMenuItemByCaption(QString::fromUtf8(shot.caption));
+        settle();
+        if (QMdiSubWindow* frame = form.mdiArea()->activeSubWindow()) {
+            frame->showMaximized();
+            if (frame->widget())
+                runQuery(frame->widget());
+        }
+        failed += !save(&form, output, QString::fromLatin1(shot.file));
+        form.mdiArea()->closeAllSubWindows();
+        settle();
+    }
+    for (const QString& complaint : messages.complaints())
+        QTextStream(stdout) << "said: " << complaint << Qt::endl;
+    core::MessageService::install(nullptr);
+    db::Connection::setMain(nullptr);
+    return failed ? 1 : 0;
+}
