@@ -496,7 +496,12 @@ void MainForm::openOnlineHelp()
 
 void MainForm::openHelpDocument()
 {
-    const QString path = QDir(m_directory).filePath(QStringLiteral("Help/Help110.DOC"));
+    // The manual is one HTML page the desktop's browser shows; a site that still keeps the
+    // old Word document in its place gets that opened instead, which needs an office suite.
+    const QDir directory(m_directory);
+    QString path = directory.filePath(QStringLiteral("Help/manual.html"));
+    if (!QFileInfo::exists(path) && QFileInfo::exists(directory.filePath(QStringLiteral("Help/Help110.DOC"))))
+        path = directory.filePath(QStringLiteral("Help/Help110.DOC"));
     if (!QFileInfo::exists(path)) {
         core::showMessage(QStringLiteral("没有找到使用说明文件 %1 !").arg(QDir::toNativeSeparators(path)));
         return;

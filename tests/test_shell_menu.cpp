@@ -459,10 +459,15 @@ TEST_P(MainWindowTest, helpItemsOpenTheDocumentAndTheConfiguredPage)
     });
     form().ClickMenuItemByCaption(QStringLiteral("使用说明"));
     ASSERT_EQ(messages().texts().size(), 1);
-    EXPECT_TRUE(messages().lastText().contains(u"Help110.DOC"));
+    EXPECT_TRUE(messages().lastText().contains(u"manual.html"));
 
+    // The old Word document where a site kept it, and the manual once it is there.
     QDir(programDirectory()).mkpath(QStringLiteral("Help"));
-    QFile doc(QDir(programDirectory()).filePath(QStringLiteral("Help/Help110.DOC")));
+    QFile word(QDir(programDirectory()).filePath(QStringLiteral("Help/Help110.DOC")));
+    ASSERT_TRUE(word.open(QIODevice::WriteOnly));
+    word.close();
+    form().ClickMenuItemByCaption(QStringLiteral("使用说明"));
+    QFile doc(QDir(programDirectory()).filePath(QStringLiteral("Help/manual.html")));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
     form().ClickMenuItemByCaption(QStringLiteral("使用说明"));
@@ -478,7 +483,7 @@ TEST_P(MainWindowTest, helpItemsOpenTheDocumentAndTheConfiguredPage)
     form().ClickMenuItemByCaption(QStringLiteral("在线帮助"));
     app::MainForm::setShellOpen({});
 
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(doc.fileName()),
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(word.fileName()), QUrl::fromLocalFile(doc.fileName()),
                                    QUrl(QStringLiteral("https://help.example.com/erp"))}));
     EXPECT_EQ(messages().texts().size(), 3);
 }
