@@ -242,11 +242,13 @@ void MainForm::buildToolBar()
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->setIconSize(QSize(24, 24));
+    // One icon for the nine buttons: each fresh icon of the style decodes its pictures again.
+    const QIcon favourite = style()->standardIcon(QStyle::SP_FileDialogContentsView);
     for (int i = 1; i <= kFavouriteButtons; ++i) {
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QStringLiteral("ToolButton%1").arg(i));
         b->setText(QStringLiteral("未设置"));
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setIcon(favourite);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(72);
         connect(b, &QToolButton::clicked, this, [this, b] { ClickMenuItemByCaption(b->text()); });
