@@ -457,6 +457,11 @@ Outcome InjectionProbe::pass(const Probe* probe)
                 for (QTableView* view : window->findChildren<QTableView*>()) {
                     if (!view->isVisible() || !view->model())
                         continue;
+                    // A document's grid offers its first line when it takes the focus.
+                    view->setFocus();
+                    settle();
+                    if (!guard || !view->model())
+                        break;
                     QAbstractItemModel* model = view->model();
                     for (int r = 0; r < qMin(model->rowCount(), 2); ++r) {
                         for (int c = 0; c < model->columnCount(); ++c) {
