@@ -764,7 +764,9 @@ void RecordEditForm::deleteRecord()
         showMessage(e.message());
         return;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        // In the error box, in the words a failed save has: the statement means nothing to
+        // the user.
+        showError(QString(), m_form.saveFailureShowsDatabaseText ? e.text() : m_messages.saveFailed);
         return;
     }
     if (removed > 0)

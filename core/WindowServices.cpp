@@ -37,8 +37,10 @@ bool checkRight(const QString& functionName, const QString& rightColumn)
     if (c) {
         try {
             granted = holdsRight(*c, Session::current().userNumber, functionName, rightColumn);
-        } catch (const db::Error& e) {
-            showError(QString(), e.text());
+        } catch (const db::Error&) {
+            // The action the right was asked for has not started: it is reported as any
+            // action the line to the server broke off, without the statement's text.
+            showMessage(QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!"));
             return false;
         }
     }
