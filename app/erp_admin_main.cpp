@@ -2,13 +2,17 @@
 
 #include "admin/DatabaseCheck.h"
 #include "admin/DatabaseSetup.h"
+#include "app/scenario/DemoDatabase.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -80,7 +84,26 @@ int checkDatabase(const QCommandLineParser& parser)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The demo enters its company through the windows, shown offscreen unless a display is
+    // asked for; the other commands need no widgets.
+    bool demo = false;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') {
+            demo = std::strcmp(argv[i], "demo") == 0;
+            break;
+        }
+    if (demo && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says so for every window raised or sized; nothing to act on.
+    if (demo)
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith(QLatin1String("This plugin does not support")))
+                return;
+            QTextStream(stderr) << qFormatLogMessage(type, context, text) << Qt::endl;
+        });
+    std::unique_ptr<QCoreApplication> application(demo ? new QApplication(argc, argv)
+                                                       : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("erp-admin"));
 
     QCommandLineParser parser;
@@ -91,6 +114,8 @@ int main(int argc, char* argv[])
         "  erp-admin create --sqlite FILE          (or --backend SQLite --database FILE)\n"
         "  erp-admin create --postgresql --host HOST [--port PORT] --user USER [--db-password PW] --database "
         "NAME\n"
+        "  erp-admin demo ...                 (the options of create, and --seed N, --today YYYY-MM-DD,\n"
+        "                                      --days N): create, then fill with the demo company\n"
         "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)"));
     parser.addHelpOption();
     parser.addPositionalArgument(
@@ -126,8 +151,17 @@ int main(int argc, char* argv[])
         QStringLiteral("file"));
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
                                       QStringLiteral("Do not write the blank backup."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("demo: the seed of the demo's choices (default 20261213)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption today(QStringLiteral("today"),
+                                   QStringLiteral("demo: the last day of the demo period (default today)."),
+                                   QStringLiteral("yyyy-mm-dd"));
+    const QCommandLineOption days(QStringLiteral("days"),
+                                  QStringLiteral("demo: the length of the demo period in days (default 91)."),
+                                  QStringLiteral("n"));
     parser.addOptions({sqlite, backendName, postgresql, host, port, user, dbPassword, database, adminPassword,
-                       orgName, backup, noBackup});
+                       orgName, backup, noBackup, seed, today, days});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -155,8 +189,28 @@ int main(int argc, char* argv[])
         }
         if (command == u"check")
             return checkDatabase(parser);
-        if (command != u"create")
-            return fail(QStringLiteral("unknown command %1 (create or blank-backup)").arg(command));
+        if (command != u"create" && command != u"demo")
+            return fail(
+                QStringLiteral("unknown command %1 (create, demo, check or blank-backup)").arg(command));
+        scenario::DemoDatabase::Options demoOptions;
+        if (command == u"demo") {
+            bool ok = true;
+            if (parser.isSet(seed))
+                demoOptions.seed = parser.value(seed).toUInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("--seed is a whole number"));
+            if (parser.isSet(today)) {
+                demoOptions.today = QDate::fromString(parser.value(today), QStringLiteral("yyyy-MM-dd"));
+                if (!demoOptions.today.isValid())
+                    return fail(QStringLiteral("--today is a date YYYY-MM-DD"));
+            }
+            if (parser.isSet(days)) {
+                demoOptions.days = parser.value(days).toInt(&ok);
+                if (!ok || demoOptions.days < 1 || demoOptions.days > 3660)
+                    return fail(QStringLiteral("--days is a number of days from 1 to 3660"));
+            }
+            demoOptions.progress = [](const QString& line) { QTextStream(stdout) << line << Qt::endl; };
+        }
 
         db::ConnectionSettings settings;
         bool useSqlite = parser.isSet(sqlite);
@@ -188,6 +242,22 @@ int main(int argc, char* argv[])
             settings.database = parser.value(database);
         }
         admin::DatabaseSetup::create(settings, options);
+        if (command == u"demo") {
+            const scenario::DemoDatabase::Summary summary =
+                scenario::DemoDatabase::fill(settings, demoOptions);
+            QTextStream(stdout) << "Demo company entered: " << summary.documents << " documents." << Qt::endl;
+            for (const QString& line : summary.skipped)
+                QTextStream(stdout) << "  not made: " << line << Qt::endl;
+            // The demo is only as good as its figures: the whole check runs on it at once.
+            db::Connection connection;
+            connection.open(settings);
+            const QList<admin::Finding> findings = admin::DatabaseCheck::run(connection);
+            for (const admin::Finding& f : findings)
+                QTextStream(stdout) << "  check: " << f.line() << Qt::endl;
+            QTextStream(stdout) << "Consistency check: " << findings.size() << " findings." << Qt::endl;
+            if (!findings.isEmpty() || !summary.skipped.isEmpty())
+                return fail(QStringLiteral("the demo database is not as it should be (see above)"));
+        }
         QTextStream(stdout) << "Database created. First login: user 180001, password "
                             << (parser.isSet(adminPassword) ? QStringLiteral("(as given)") : options.password)
                             << "; change it after the first login." << Qt::endl;
