@@ -308,15 +308,16 @@ RowSet Connection::runPrepared(const QString& statement, const CompiledStatement
     if (FaultHook::armed() && FaultHook::strikes(statement))
         fail(FaultHook::error(), shownText(statement, compiled));
     RowSet rs = into ? *into : RowSet();
-    QSqlError error;
-    if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
+    if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &m_runError))
         return rs;
     // A statement prepared before its table changed is prepared again, once.
-    if (m_depth == 0 && m_dialect.rules().staleStatement(error)) {
+    if (m_depth == 0 && m_dialect.rules().staleStatement(m_runError)) {
         m_statements->forget(compiled.sql);
-        if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected, &error))
+        if (m_statements->run(compiled, binds, m_dialect.hints(), rows ? &rs : nullptr, affected,
+                              &m_runError))
             return rs;
     }
+    const QSqlError error = m_runError;
     fail(error, shownText(statement, compiled));
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -135,6 +136,9 @@ private:
     std::function<void()> m_reconnected;
     std::function<void()> m_waiting;
     std::unique_ptr<StatementCache> m_statements;
+    // What the statement cache says of a statement it could not run: made once, not for every
+    // statement (a QSqlError allocates).
+    QSqlError m_runError;
 };
 
 // Appends rows of the same columns to one table, one after the other (a document's lines):

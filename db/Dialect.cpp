@@ -994,6 +994,52 @@ bool inValuePosition(const Tokens& t, qsizetype i)
 
 constexpr int kMaxCompiled = 2000;
 
+// The statement with each string literal (its quotes included) written as one \x01, and the
+// literals in the order they stand, as the lexer reads them. False where a quote may stand
+// outside a literal (a [name], a comment) or the text holds a NUL or the marker itself: such
+// a statement goes the lexer's way.
+bool skeletonOf(const QString& statement, QString* skeleton, std::vector<QStringView>* literals)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(statement.utf16());
+    const qsizetype n = statement.size();
+    skeleton->reserve(n);
+    qsizetype i = 0, from = 0;
+    while (i < n) {
+        const char16_t c = s[i];
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (s[j] == u'\'') {
+                    if (j + 1 < n && s[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    closed = true;
+                    break;
+                }
+                if (s[j] == 0)
+                    return false;
+                ++j;
+            }
+            if (!closed)
+                return false;
+            skeleton->append(QStringView(s + from, i - from));
+            skeleton->append(QChar(1));
+            literals->push_back(QStringView(s + i, j - i));
+            i = from = j;
+            continue;
+        }
+        if (c == 0 || c == 1 || c == u'[' || (c == u'-' && i + 1 < n && s[i + 1] == u'-') ||
+            (c == u'/' && i + 1 < n && s[i + 1] == u'*'))
+            return false;
+        ++i;
+    }
+    skeleton->append(QStringView(s + from, n - from));
+    return true;
+}
+
 } // namespace
 
 QString Dialect::translate(const QString& statement) const
@@ -1024,6 +1070,35 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
         }
         return it->compiled;
     }
+    // A statement of a shape seen before with other literals: they are read off its text.
+    QString skeleton;
+    std::vector<QStringView> literals;
+    const bool skeletal = skeletonOf(statement, &skeleton, &literals);
+    if (skeletal) {
+        const auto it = m_bySkeleton.constFind(skeleton);
+        if (it != m_bySkeleton.constEnd() && it->parameters == params.size() &&
+            it->literals == qsizetype(literals.size()) &&
+            std::all_of(it->kept.begin(), it->kept.end(),
+                        [&](const auto& kept) { return literals[size_t(kept.first)] == kept.second; })) {
+            QVariantList out = it->values;
+            bool read = true;
+            for (const auto& [literal, slot] : it->literalSlots) {
+                QString value;
+                if (!stringValue(literals[size_t(literal)], &value)) {
+                    read = false;
+                    break;
+                }
+                out[slot] = std::move(value);
+            }
+            if (read) {
+                for (size_t i = 0; i < it->callerSlots.size(); ++i)
+                    out[it->callerSlots[i]] = params[qsizetype(i)];
+                *values = std::move(out);
+                return it->compiled;
+            }
+        }
+    }
+
     checkText(statement);
     Tokens t = lexSql(statement);
     const qsizetype first = nextSig(t, -1);
@@ -1044,6 +1119,9 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
         bool typeArgs = false; // varchar(20): a number there is part of the type
     };
     std::vector<Level> levels(1);
+    qsizetype literal = 0; // the place of a string literal among the statement's literals
+    std::vector<std::pair<qsizetype, qsizetype>> literalSlots;
+    std::vector<std::pair<qsizetype, QString>> keptLiterals;
     for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
         SqlToken& tok = t[i];
         switch (tok.kind) {
@@ -1094,14 +1172,17 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
             continue;
         case SqlToken::String: {
             QString value;
+            const qsizetype place = literal++;
             if (lift && inValuePosition(t, i) && stringValue(tok.text(), &value)) {
                 tok.kind = SqlToken::Param;
                 tok.param = int(values->size());
+                literalSlots.emplace_back(place, values->size());
                 values->append(value);
                 kinds.push_back('s');
                 key += QStringLiteral("\x01s");
                 continue;
             }
+            keptLiterals.emplace_back(place, tok.text().toString());
             key += tok.text();
             continue;
         }
@@ -1141,6 +1222,15 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
 
     const bool callersOnly = std::all_of(kinds.begin(), kinds.end(), [](char k) { return k == '?'; });
     auto remember = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
+        // A text is kept from its second sighting on. A save sends its appends and flags with
+        // the same text again and again; a key lookup quotes a new value each time and never
+        // does, and keeping each of those would cost more than lexing it.
+        const size_t hash = qHash(statement, 0);
+        size_t& seen = m_seenOnce[hash % m_seenOnce.size()];
+        if (seen != hash) {
+            seen = hash;
+            return;
+        }
         if (m_byText.size() >= kMaxCompiled)
             m_byText.clear();
         ByText known{compiled, params.size(), {}, {}};
@@ -1155,8 +1245,24 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
         }
         m_byText.insert(statement, std::move(known));
     };
+    auto rememberShape = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
+        if (!skeletal || literal != qsizetype(literals.size()))
+            return;
+        if (m_bySkeleton.size() >= kMaxCompiled)
+            m_bySkeleton.clear();
+        BySkeleton known{compiled, literal, params.size(), *values, literalSlots, {}, keptLiterals};
+        for (const auto& [place, slot] : literalSlots)
+            known.values[slot] = QVariant();
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == '?') {
+                known.values[qsizetype(i)] = QVariant();
+                known.callerSlots.push_back(qsizetype(i));
+            }
+        m_bySkeleton.insert(skeleton, std::move(known));
+    };
     if (auto it = m_compiled.constFind(key); it != m_compiled.constEnd()) {
         remember(*it);
+        rememberShape(*it);
         return *it;
     }
 
@@ -1193,6 +1299,7 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
         m_compiled.clear();
     m_compiled.insert(key, compiled);
     remember(compiled);
+    rememberShape(compiled);
     return compiled;
 }
 
@@ -1218,7 +1325,14 @@ bool Dialect::expandDate(QStringView s, QString* full)
 
 MaintenanceStatement Dialect::maintenance(const QString& statement)
 {
-    // Nearly every statement is no maintenance order; its first word tells without a lexer.
+    // Nearly every statement is no maintenance order; its first word tells without a lexer,
+    // and its first letter mostly does.
+    qsizetype start = 0;
+    while (start < statement.size() && statement[start].isSpace())
+        ++start;
+    const char16_t first = start < statement.size() ? char16_t(statement[start].unicode() | 0x20) : u'\0';
+    if (first != u'b' && first != u'r' && first != u'd')
+        return {};
     const QStringView head = QStringView(statement).trimmed();
     if (!head.startsWith(u"backup", Qt::CaseInsensitive) &&
         !head.startsWith(u"restore", Qt::CaseInsensitive) && !head.startsWith(u"dbcc", Qt::CaseInsensitive))

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct CompiledStatement
     QSet<QString> dateTimeNames;
     bool reads = false;    // a SELECT: safe to send again
     bool prepared = false; // a SELECT, INSERT, UPDATE or DELETE, kept prepared by the connection
+    // The prepared form the connection's statement cache (keptBy) holds for sql, so that a run
+    // finds it without looking its text up; expired once the cache lets it go.
+    mutable std::weak_ptr<void> kept;
+    mutable const void* keptBy = nullptr;
 };
 
 // Turns a statement in the system's own (SQL Server) form into the form one backend runs.
@@ -63,6 +68,7 @@ public:
         m_hints = std::move(hints);
         m_compiled.clear();
         m_byText.clear();
+        m_bySkeleton.clear();
     }
     const SchemaHints& hints() const { return m_hints; }
 
@@ -107,6 +113,25 @@ private:
         std::vector<qsizetype> callerSlots;
     };
     mutable QHash<QString, ByText> m_byText;
+    // Hashes of texts compiled once and not yet kept in m_byText, by their low bits.
+    mutable std::array<size_t, 256> m_seenOnce{};
+    // By their text with each string literal taken out (see skeletonOf in Dialect.cpp), the
+    // statements compiled already: a key lookup that quotes a new value each time finds its
+    // compiled form without the lexer. values holds the statement's own constants with an empty
+    // slot for the others; literalSlots and callerSlots say which slot each lifted literal
+    // (by its place among the literals) and each of the caller's values fills; kept are the
+    // literals that belong to the statement's shape, which must read the same.
+    struct BySkeleton
+    {
+        std::shared_ptr<const CompiledStatement> compiled;
+        qsizetype literals = 0;
+        qsizetype parameters = 0;
+        QVariantList values;
+        std::vector<std::pair<qsizetype, qsizetype>> literalSlots; // (literal, slot)
+        std::vector<qsizetype> callerSlots;
+        std::vector<std::pair<qsizetype, QString>> kept; // (literal, its text)
+    };
+    mutable QHash<QString, BySkeleton> m_bySkeleton;
 };
 
 } // namespace db

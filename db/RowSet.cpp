@@ -125,6 +125,10 @@ void RowSet::appendRow(QVariantList values)
 
 int RowSet::columnIndex(const QString& name) const
 {
+    // The names are kept in lower case; a name asked for as kept (every Chinese name) is found
+    // without a lower-case copy, which a read of many rows would make for every field.
+    if (auto it = m_index.constFind(name); it != m_index.constEnd())
+        return *it;
     auto it = m_index.constFind(name.toLower());
     if (it != m_index.constEnd())
         return *it;

@@ -112,7 +112,7 @@ public:
              RowSet* rows, int* affected, QSqlError* error) override
     {
         // held here: a reader may run statements that push this one out of the cache
-        const std::shared_ptr<Kept> kept = find(statement.sql, error);
+        const std::shared_ptr<Kept> kept = find(statement, error);
         if (!kept)
             return false;
         if (!kept->busy)
@@ -192,12 +192,12 @@ private:
                 rc = SQLITE_DONE; // the rest stays unread; the reset ends the statement
                 break;
             }
-            QVariantList row;
-            row.reserve(n);
+            // filled in place: appending value by value costs a growth check for each
+            QVariantList row(n);
+            QVariant* out = row.data();
             for (int i = 0; i < n; ++i) {
-                QVariant v = value(stmt, i);
-                convertValue(v, kept.conversions[size_t(i)]);
-                row << std::move(v);
+                out[i] = value(stmt, i);
+                convertValue(out[i], kept.conversions[size_t(i)]);
             }
             rows->appendRow(std::move(row));
         }
@@ -233,12 +233,24 @@ private:
                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_handle)));
     }
 
-    std::shared_ptr<Kept> find(const QString& sql, QSqlError* error)
+    std::shared_ptr<Kept> find(const CompiledStatement& statement, QSqlError* error)
     {
-        return keep(m_kept, sql, [&]() -> std::shared_ptr<Kept> {
-            auto kept = std::make_shared<Kept>();
-            return prepare(sql, kept.get(), error) ? kept : nullptr;
+        // a save's statements run hundreds of times: their prepared form is remembered on them
+        if (statement.keptBy == this)
+            if (std::shared_ptr<void> known = statement.kept.lock()) {
+                std::shared_ptr<Kept> kept = std::static_pointer_cast<Kept>(std::move(known));
+                kept->lastUse = nextUse();
+                return kept;
+            }
+        std::shared_ptr<Kept> kept = keep(m_kept, statement.sql, [&]() -> std::shared_ptr<Kept> {
+            auto made = std::make_shared<Kept>();
+            return prepare(statement.sql, made.get(), error) ? made : nullptr;
         });
+        if (kept) {
+            statement.kept = kept;
+            statement.keptBy = this;
+        }
+        return kept;
     }
 
     static void bind(sqlite3_stmt* stmt, int i, const QVariant& v, std::vector<QByteArray>& texts)

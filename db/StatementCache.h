@@ -61,6 +61,8 @@ protected:
         (*it)->lastUse = ++m_uses;
         return *it;
     }
+    // The use counter for a statement found without keep().
+    quint64 nextUse() { return ++m_uses; }
 
 private:
     quint64 m_uses = 0;

@@ -226,6 +226,56 @@ TEST(Dialect, LiteralsAreBoundAndEachShapeIsCompiledOnce)
     EXPECT_FALSE(c->values[1].dateContext);
 }
 
+// A statement of a shape seen before with other literals takes its compiled form from that
+// one: whatever came before, each compiles as it would on its own, with its own values, and a
+// literal that belongs to the shape (an ESCAPE character, a column's alias) is never taken
+// for another one's.
+TEST(Dialect, AStatementCompilesAsOnItsOwnWhateverWasSentBefore)
+{
+    const char* sequence[] = {
+        "Select TOP 1 * From Bas_物料信息表 Where 物料编号='M1'",
+        "Select TOP 1 * From Bas_物料信息表 Where 物料编号='O''Neil'",
+        "Select TOP 1 * From Bas_物料信息表 Where 物料编号=''",
+        "Select TOP 1 * From Bas_物料信息表 Where 物料编号=N'铝塑板'",
+        "Select * From t Where c Like '%x%' ESCAPE '\\'",
+        "Select * From t Where c Like '%y%' ESCAPE '!'",
+        "Select a 'x', b From t Where c='1'",
+        "Select a 'y', b From t Where c='2'",
+        "Update t Set a=?, b='q' Where c=?",
+        "Update t Set a=?, b='r' Where c=?",
+        "Select * From t Where 单据日期>='2026-1-5' And 备注='2026-1-5'",
+        "Select * From t Where 单据日期>='2026-2-6' And 备注='x'",
+        "Select * From t Where a='x' And b=1",
+        "Select * From t Where a='y' And b=2",
+        "Select [a b] From t Where c='it''s'",
+        "Select [a b] From t Where c='its'",
+        "Select a From t Where c='x' -- it's",
+        "Select a From t Where c='y' -- it's",
+    };
+    for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        Dialect warm(backend);
+        warm.setHints({{QStringLiteral("单据日期")}, {}});
+        for (int round = 0; round < 2; ++round)
+            for (const char* text : sequence) {
+                const QString statement = QString::fromUtf8(text);
+                const QVariantList params =
+                    statement.contains(u'?') ? QVariantList{QStringLiteral("p1"), 2} : QVariantList{};
+                Dialect fresh(backend);
+                fresh.setHints({{QStringLiteral("单据日期")}, {}});
+                QVariantList got, expected;
+                const auto c = warm.compile(statement, params, &got);
+                const auto e = fresh.compile(statement, params, &expected);
+                EXPECT_EQ(c->sql, e->sql) << text;
+                EXPECT_EQ(got, expected) << text;
+                ASSERT_EQ(c->values.size(), e->values.size()) << text;
+                for (size_t i = 0; i < c->values.size(); ++i) {
+                    EXPECT_EQ(c->values[i].source, e->values[i].source) << text;
+                    EXPECT_EQ(c->values[i].dateContext, e->values[i].dateContext) << text;
+                }
+            }
+    }
+}
+
 // Each backend's own statements for a transaction with a savepoint in it. SQL Server's
 // savepoints are SAVE/ROLLBACK TRANSACTION, and it has no RELEASE.
 TEST(BackendRules, AnAppendReturnsItsIdentityTheBackendsOwnWay)
