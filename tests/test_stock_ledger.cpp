@@ -682,6 +682,19 @@ TEST_P(StockLedgerTest, aStockRowOutOfStepWithItsMaterialsWarehouseIsReportedNot
         EXPECT_EQ(r.message(), QStringLiteral("物料 M1 的库存记录与物料信息中的仓库 1802 不一致, "
                                               "请先在物料信息中重新保存该物料!"));
     }
+    // The same inside a save's transaction: refused at once, and the save's rollback leaves the
+    // connection ready for the next statement.
+    try {
+        db::runTransaction(conn(), [&] {
+            ledger.book(document(Writer::SendToWarehouseNote, QString(),
+                                 {{QStringLiteral("M1"), kWarehouse, 1, 2, 0}}));
+        });
+        ADD_FAILURE() << "a second stock row was made";
+    } catch (const stock::Refusal& r) {
+        EXPECT_EQ(r.message(), QStringLiteral("物料 M1 的库存记录与物料信息中的仓库 1802 不一致, "
+                                              "请先在物料信息中重新保存该物料!"));
+    }
+    EXPECT_EQ(conn().transactionDepth(), 0);
     try {
         ledger.setInitialStock({QStringLiteral("M1"), QStringLiteral("1802"), 5, 0, 2, 10, 0, 0});
         ADD_FAILURE() << "a second stock row was made";

@@ -190,22 +190,19 @@ QStringList Lib_EnterCheckLibNoteForm::lineTableColumns() const
 
 QVariantList Lib_EnterCheckLibNoteForm::lineValues(const QString& number, int row) const
 {
-    const LinesModel* m = lines();
     return {number,
-            m->value(row, QStringLiteral("物料编号")).toString(),
-            m->value(row, QStringLiteral("仓库编号")).toString(),
-            m->value(row, QStringLiteral("备注")).toString(),
-            m->value(row, s(kQuantity)).toDouble(),
-            m->value(row, QStringLiteral("单价")).toDouble(),
-            roundTo(m->value(row, QStringLiteral("金额合计")).toDouble(), 4)};
+            lineValue(row, "物料编号").toString(),
+            lineValue(row, "仓库编号").toString(),
+            lineValue(row, "备注").toString(),
+            lineValue(row, kQuantity).toDouble(),
+            lineValue(row, "单价").toDouble(),
+            roundTo(lineValue(row, "金额合计").toDouble(), 4)};
 }
 
 stock::Line Lib_EnterCheckLibNoteForm::stockLine(int row) const
 {
-    const LinesModel* m = lines();
-    return {m->value(row, QStringLiteral("物料编号")).toString(),
-            m->value(row, QStringLiteral("仓库编号")).toString(), m->value(row, s(kQuantity)).toDouble(),
-            m->value(row, QStringLiteral("单价")).toDouble(), 0};
+    return {lineValue(row, "物料编号").toString(), lineValue(row, "仓库编号").toString(),
+            lineValue(row, kQuantity).toDouble(), lineValue(row, "单价").toDouble(), 0};
 }
 
 void Lib_EnterCheckLibNoteForm::loadNote(db::Connection& c, const QString& number)

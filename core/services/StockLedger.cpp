@@ -295,7 +295,8 @@ struct LineWrite
     double stock = 0; // the row after the line; 0 without a row
     double value = 0;
     double average = 0;
-    bool writesRow = false; // an existing row gets its new figures from this line
+    bool writesRow = false;        // an existing row gets its new figures from this line
+    const StockRow* row = nullptr; // ... that row (its 序号 is known once a new row is appended)
 };
 
 class Booking
@@ -372,12 +373,13 @@ void Booking::readMaterials(const QStringList& materials)
         QStringLiteral("SELECT 物料编号, 仓库编号, 最低存量, 最高存量 FROM Bas_物料信息表 "
                        "WHERE (机构编号 = ?) AND 物料编号 IN (%1)")
             .arg(placeholders(kSlice));
+    // the columns by their place in the statement above: a note reads hundreds of rows
     inSlices(m_connection, false, statement, {m_organisation}, materials,
              [this](const db::RowSet& rows, int r) {
-                 Material& m = m_materials[rows.field(r, QStringLiteral("物料编号")).asString()];
-                 m.warehouse = rows.field(r, QStringLiteral("仓库编号")).asString();
-                 m.minimum = rows.field(r, QStringLiteral("最低存量")).asFloat();
-                 m.maximum = rows.field(r, QStringLiteral("最高存量")).asFloat();
+                 Material& m = m_materials[db::Field(rows.value(r, 0)).asString()];
+                 m.warehouse = db::Field(rows.value(r, 1)).asString();
+                 m.minimum = db::Field(rows.value(r, 2)).asFloat();
+                 m.maximum = db::Field(rows.value(r, 3)).asFloat();
              });
 }
 
@@ -401,8 +403,9 @@ void Booking::readStockRows(bool locking)
     inSlices(m_connection, locking, withOrganisation ? byOrganisation : anyOrganisation,
              withOrganisation ? QVariantList{m_organisation} : QVariantList{}, materials,
              [&](const db::RowSet& rows, int r) {
-                 const db::Field warehouse = rows.field(r, QStringLiteral("仓库编号"));
-                 Key key{rows.field(r, QStringLiteral("物料编号")).asString(), QString()};
+                 // the columns by their place in the statements above
+                 const db::Field warehouse(rows.value(r, 1));
+                 Key key{db::Field(rows.value(r, 2)).asString(), QString()};
                  if (withWarehouse) {
                      // a row without a warehouse is found by no warehouse condition
                      if (warehouse.isNull())
@@ -414,10 +417,10 @@ void Booking::readStockRows(bool locking)
                      return; // not asked for, or a later row of the same search
                  StockRow& row = it->second;
                  row.exists = true;
-                 row.id = rows.field(r, QStringLiteral("序号")).value().toLongLong();
-                 row.stock = rows.field(r, QStringLiteral("实有库存")).asFloat();
-                 row.value = rows.field(r, QStringLiteral("库存成本")).asFloat();
-                 row.average = rows.field(r, QStringLiteral("平均成本")).asFloat();
+                 row.id = rows.value(r, 0).toLongLong();
+                 row.stock = db::Field(rows.value(r, 3)).asFloat();
+                 row.value = db::Field(rows.value(r, 4)).asFloat();
+                 row.average = db::Field(rows.value(r, 5)).asFloat();
              });
 }
 
@@ -540,6 +543,7 @@ std::vector<BookedLine> Booking::write()
             row.stock = stored(q);
             row.value = stored(v);
             w.writesRow = true;
+            w.row = &row;
         } else {
             w.amount = amountOf(line.quantity, w.price, m_rules.amountDecimals);
         }
@@ -555,32 +559,42 @@ std::vector<BookedLine> Booking::write()
     // New rows first, in the order of their material numbers, then line by line. Only the new
     // rows need a savepoint: another workstation's first receipt may beat one of them, and
     // the booking then starts again from the read. Nothing else is written before them.
+    // Where the transaction writes alone (SQLite holds the database's write lock from its
+    // start), nobody can create a row between the read and the append, so there is nothing to
+    // start again from and no savepoint is taken: it would copy every page the appends touch
+    // into a statement journal that spills into a file past 64 KiB.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const auto& entry) { return entry.second.created; })) {
         // a new row starts from the first line of its key
         std::map<Key, const LineWrite*> firstWrite;
         for (const LineWrite& w : writes)
             firstWrite.emplace(w.key, &w);
-        db::Transaction newRows(m_connection);
+        std::optional<db::Transaction> newRows;
+        if (!m_connection.transactionsWriteAlone())
+            newRows.emplace(m_connection);
         for (const auto& [key, row] : m_rows)
             if (row.created)
                 insertRow(key, *firstWrite.at(key));
-        newRows.commit();
+        if (newRows)
+            newRows->commit();
     }
 
     static const QString updateRow =
         QStringLiteral("UPDATE Lib_库存信息表 SET 实有库存 = ?, 库存成本 = ?, 平均成本 = ? WHERE 序号 = ?");
-    static const QString insertMovement = QStringLiteral(
-        "INSERT INTO Lib_库存变动表 (机构编号, 仓库编号, 物料编号, 单据日期, 创建日期, 入库数量, 入库单价, "
-        "出库数量, 出库单价, 类型编号, 对应单号, 单据类型, 当时库存, 库存金额, 创建人) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // one movement row per line: the append is written once and each row binds its values
+    static const QStringList movementColumns = {
+        QStringLiteral("机构编号"), QStringLiteral("仓库编号"), QStringLiteral("物料编号"),
+        QStringLiteral("单据日期"), QStringLiteral("创建日期"), QStringLiteral("入库数量"),
+        QStringLiteral("入库单价"), QStringLiteral("出库数量"), QStringLiteral("出库单价"),
+        QStringLiteral("类型编号"), QStringLiteral("对应单号"), QStringLiteral("单据类型"),
+        QStringLiteral("当时库存"), QStringLiteral("库存金额"), QStringLiteral("创建人")};
+    db::RowInserter movements(m_connection, QStringLiteral("Lib_库存变动表"), movementColumns);
     for (const LineWrite& w : writes) {
         if (w.writesRow)
-            m_connection.exec(updateRow, {w.stock, w.value, w.average, m_rows[w.key].id});
+            m_connection.exec(updateRow, {w.stock, w.value, w.average, w.row->id});
         const bool in = m_rules.direction == Direction::In;
-        m_connection.exec(insertMovement,
-                          {m_organisation, w.warehouse, w.key.material, date, today, in ? w.quantity : 0.0,
-                           in ? w.price : 0.0, in ? 0.0 : w.quantity, in ? 0.0 : w.price, type,
-                           m_document.number, kind, w.stock, w.value, session.userName});
+        movements.insert({m_organisation, w.warehouse, w.key.material, date, today, in ? w.quantity : 0.0,
+                          in ? w.price : 0.0, in ? 0.0 : w.quantity, in ? 0.0 : w.price, type,
+                          m_document.number, kind, w.stock, w.value, session.userName});
     }
     return booked;
 }
@@ -635,8 +649,11 @@ std::vector<BookedLine> StockLedger::book(const Document& document)
             return booked;
         } catch (const RowCreatedMeanwhile& meanwhile) {
             // The booking is undone and read again: the row is there now. A row that stays
-            // in the way lies in another warehouse than its material.
-            if (attempt == kAttempts)
+            // in the way lies in another warehouse than its material. Inside a transaction that
+            // writes alone nobody else created it, it took no savepoint, and its failed append
+            // spoils the caller's transaction: reading again would change nothing.
+            if (attempt == kAttempts ||
+                (m_connection.transactionDepth() > 0 && m_connection.transactionsWriteAlone()))
                 throw Refusal(QStringLiteral("物料 %1 的库存记录与物料信息中的仓库 %2 不一致, "
                                              "请先在物料信息中重新保存该物料!")
                                   .arg(meanwhile.material, meanwhile.warehouse),
