@@ -1,8 +1,13 @@
 // erp-admin: sets up a new database for an installation.
 
 #include "admin/DatabaseCheck.h"
+#include "admin/DatabaseCopy.h"
 #include "admin/DatabaseSetup.h"
+#include "admin/MasterDataImport.h"
 #include "app/scenario/DemoDatabase.h"
+#include "core/services/Clock.h"
+#include "core/services/Refusal.h"
+#include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 
@@ -80,6 +85,92 @@ int checkDatabase(const QCommandLineParser& parser)
     return findings.isEmpty() ? 0 : 1;
 }
 
+// The embedded database (--sqlite FILE) into the new server database the PostgreSQL options
+// name; then the check of the copy.
+int copyDatabase(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("sqlite")) || !parser.isSet(QStringLiteral("database")))
+        return fail(
+            QStringLiteral("copy needs --sqlite FILE and the server's --host, --user and --database"));
+    db::ConnectionSettings source;
+    source.backend = db::Backend::SQLite;
+    source.database = parser.value(QStringLiteral("sqlite"));
+    if (!QFileInfo::exists(source.sqliteFile()))
+        return fail(QStringLiteral("no database file %1").arg(source.sqliteFile()));
+    db::ConnectionSettings target;
+    target.backend = db::Backend::PostgreSQL;
+    target.server = parser.value(QStringLiteral("host"));
+    if (parser.isSet(QStringLiteral("port")))
+        target.server += u':' + parser.value(QStringLiteral("port"));
+    target.login = parser.value(QStringLiteral("user"));
+    target.password = parser.value(QStringLiteral("db-password"));
+    target.database = parser.value(QStringLiteral("database"));
+
+    QTextStream out(stdout);
+    db::Connection from;
+    from.open(source);
+    db::Connection to;
+    to.open(target);
+    const QList<admin::DatabaseCopy::Table> tables =
+        admin::DatabaseCopy::copy(from, to, [&out](const QString& line) { out << line << Qt::endl; });
+    qint64 rows = 0;
+    for (const admin::DatabaseCopy::Table& table : tables)
+        rows += table.rows;
+    out << QStringLiteral("复制完成: %1 个数据表, %2 行").arg(tables.size()).arg(rows) << Qt::endl;
+    const QList<admin::Finding> findings = admin::DatabaseCheck::run(to);
+    for (const admin::Finding& finding : findings)
+        out << finding.line() << Qt::endl;
+    if (findings.isEmpty())
+        out << QStringLiteral("一致") << Qt::endl;
+    return findings.isEmpty() ? 0 : 1;
+}
+
+// Master data from a CSV file: the preview's errors and nothing written, or every row.
+int importMasterData(const QCommandLineParser& parser)
+{
+    const QStringList args = parser.positionalArguments();
+    admin::ImportKind kind;
+    if (args.size() != 3 || !admin::importKindFromName(args.at(1), &kind))
+        return fail(QStringLiteral("import materials|clients|providers FILE.csv"));
+    db::ConnectionSettings settings;
+    QString error;
+    if (!namedDatabase(parser, &settings, &error))
+        return fail(error);
+    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
+        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
+    db::Connection connection;
+    connection.open(settings);
+    const QString user = parser.isSet(QStringLiteral("as-user"))
+                             ? parser.value(QStringLiteral("as-user"))
+                             : QString::fromLatin1(admin::DatabaseSetup::kAdministrator);
+    const db::RowSet users =
+        connection.query(QStringLiteral("SELECT 用户姓名 FROM Sys_用户信息表 WHERE 用户编号 = ?"), {user});
+    if (users.isEmpty())
+        return fail(QStringLiteral("no user %1").arg(user));
+    core::Session::signIn(user, users.field(0, QStringLiteral("用户姓名")).asString(), core::Clock::today());
+    const QString organisation = core::Session::current().organisation;
+
+    const admin::ImportPreview preview =
+        admin::MasterDataImport::previewFile(connection, kind, organisation, args.at(2));
+    QTextStream out(stdout);
+    if (!preview.acceptable()) {
+        for (const QString& line : preview.errors())
+            out << line << Qt::endl;
+        out << QStringLiteral("没有导入任何记录") << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("dry-run"))) {
+        out << QStringLiteral("可以导入 %1 条记录 (没有写入)").arg(preview.rows.size()) << Qt::endl;
+        return 0;
+    }
+    const QStringList numbers = admin::MasterDataImport::write(connection, preview);
+    out << QStringLiteral("导入 %1 条记录, 编号 %2 至 %3")
+               .arg(numbers.size())
+               .arg(numbers.first(), numbers.last())
+        << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -120,8 +211,12 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("create, blank-backup or check (the consistency check of the database the options "
-                       "name: one line per finding, exit status 1 when there is any)"));
+        QStringLiteral(
+            "create, blank-backup, check (the consistency check of the database the options name: one line "
+            "per finding, exit status 1 when there is any), copy (erp-admin copy --sqlite FILE --postgresql "
+            "--host ... --database NAME: the embedded database into a new, empty server database) or import "
+            "(erp-admin import materials|clients|providers FILE.csv [--dry-run] [--as-user 180001] with the "
+            "database options)"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."),
                                     QStringLiteral("file"));
     const QCommandLineOption backendName(QStringLiteral("backend"), QStringLiteral("SQLite or PostgreSQL."),
@@ -162,6 +257,14 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"));
     parser.addOptions({sqlite, backendName, postgresql, host, port, user, dbPassword, database, adminPassword,
                        orgName, backup, noBackup, seed, today, days});
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("import: check the file and write nothing."));
+    const QCommandLineOption asUser(
+        QStringLiteral("as-user"),
+        QStringLiteral("import: the user the records are entered as (default 180001); "
+                       "the organisation is the first two digits."),
+        QStringLiteral("user"));
+    parser.addOptions({dryRun, asUser});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -189,6 +292,10 @@ int main(int argc, char* argv[])
         }
         if (command == u"check")
             return checkDatabase(parser);
+        if (command == u"copy")
+            return copyDatabase(parser);
+        if (command == u"import")
+            return importMasterData(parser);
         if (command != u"create" && command != u"demo")
             return fail(
                 QStringLiteral("unknown command %1 (create, demo, check or blank-backup)").arg(command));
@@ -266,6 +373,8 @@ int main(int argc, char* argv[])
                                              : admin::DatabaseSetup::defaultBackupPath());
         return 0;
     } catch (const admin::SetupRefused& e) {
+        return fail(e.message());
+    } catch (const core::Refusal& e) {
         return fail(e.message());
     } catch (const db::Error& e) {
         return fail(e.text());

@@ -27,14 +27,11 @@ money::MoneyDocument moneyDocument(const QString& number, const QString& account
     return d;
 }
 
-class DatabaseCheckTest : public test::InstalledServiceTest
+// Writes a little of everything the ledgers write, through their services.
+class LedgerBusiness
 {
-protected:
-    void SetUp() override
-    {
-        test::InstalledServiceTest::SetUp();
-        writeBusiness();
-    }
+public:
+    explicit LedgerBusiness(db::Connection& connection) : m_connection(connection) {}
 
     void insert(const char* table, const db::Values& values)
     {
@@ -74,7 +71,7 @@ protected:
     // A little of everything the ledgers write, through their services: receipts and
     // issues, an issue of a material without stock, a stock take; a prepaid order paid
     // off, a sale on credit, a payable paid, a cash sale rounded to two decimals.
-    void writeBusiness()
+    void write()
     {
         for (const char* m : {"M1", "M2", "M3"})
             insert("Bas_物料信息表", {{QStringLiteral("机构编号"), kOrganisation},
@@ -129,6 +126,34 @@ protected:
         // 1070.2 + 12.345 is stored as 1082.55 (two decimals), the journal keeps 1082.545
         money::post(conn(), money::JournalWriter::OutboundCashSale,
                     moneyDocument(QStringLiteral("OL003"), QString(), 12.345));
+    }
+
+private:
+    db::Connection& conn() { return m_connection; }
+    db::Connection& m_connection;
+};
+
+} // namespace
+
+namespace test {
+
+// The same business for the copy's tests.
+void writeLedgerBusiness(db::Connection& connection)
+{
+    LedgerBusiness(connection).write();
+}
+
+} // namespace test
+
+namespace {
+
+class DatabaseCheckTest : public test::InstalledServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        test::InstalledServiceTest::SetUp();
+        test::writeLedgerBusiness(conn());
     }
 
     std::multiset<FindingKind> kinds()
