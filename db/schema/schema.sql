@@ -235,6 +235,8 @@ CREATE INDEX IX_Pro_生产送货单主表_1 ON Pro_生产送货单主表 (机构
 GO
 CREATE INDEX IX_Pro_生产送货单主表_2 ON Pro_生产送货单主表 (机构编号, 日期)
 GO
+CREATE INDEX IX_Pro_生产送货单主表_3 ON Pro_生产送货单主表 (机构编号, 送货单号, 日期)
+GO
 
 -- 已送数量 is raised by out-library notes with "已送数量 = 已送数量 + q" while the delivery save
 -- never writes it: it must start at 0, not NULL.
@@ -529,6 +531,11 @@ CREATE INDEX IX_Pur_采购单主表_1 ON Pur_采购单主表 (机构编号, 采�
 GO
 CREATE INDEX IX_Pur_采购单主表_2 ON Pur_采购单主表 (机构编号, 日期)
 GO
+-- A report joins its lines to their notes and keeps the organisation's notes of a date range:
+-- with the number beside the organisation and the date, each line finds its note at once
+-- instead of searching the whole range for it. The other notes' tables have the same index.
+CREATE INDEX IX_Pur_采购单主表_3 ON Pur_采购单主表 (机构编号, 采购单号, 日期)
+GO
 
 CREATE TABLE Pur_采购单子表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -573,6 +580,8 @@ GO
 CREATE INDEX IX_Pur_购退单主表_1 ON Pur_购退单主表 (机构编号, 购退单号)
 GO
 CREATE INDEX IX_Pur_购退单主表_2 ON Pur_购退单主表 (机构编号, 日期)
+GO
+CREATE INDEX IX_Pur_购退单主表_3 ON Pur_购退单主表 (机构编号, 购退单号, 日期)
 GO
 
 CREATE TABLE Pur_购退单子表 (
@@ -663,6 +672,8 @@ CREATE INDEX IX_Lib_入库单主表_1 ON Lib_入库单主表 (机构编号, 入�
 GO
 CREATE INDEX IX_Lib_入库单主表_2 ON Lib_入库单主表 (机构编号, 日期)
 GO
+CREATE INDEX IX_Lib_入库单主表_3 ON Lib_入库单主表 (机构编号, 入库单号, 日期)
+GO
 
 CREATE TABLE Lib_入库单子表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -697,6 +708,8 @@ GO
 CREATE INDEX IX_Lib_出库单主表_1 ON Lib_出库单主表 (机构编号, 出库单号)
 GO
 CREATE INDEX IX_Lib_出库单主表_2 ON Lib_出库单主表 (机构编号, 日期)
+GO
+CREATE INDEX IX_Lib_出库单主表_3 ON Lib_出库单主表 (机构编号, 出库单号, 日期)
 GO
 
 CREATE TABLE Lib_出库单子表 (
