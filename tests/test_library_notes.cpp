@@ -551,6 +551,30 @@ TEST_P(LibraryNoteTest, ALongNoteShowsItsProgressAndCancellingLeavesNothing)
     EXPECT_EQ(in->findChild<QProgressDialog*>(QStringLiteral("SaveProgress")), nullptr);
 }
 
+// A long save lets the event loop run for its progress; 删除, 保存 and 取消 pressed meanwhile wait
+// until it has ended, and the note is written with every line it had.
+TEST_P(LibraryNoteTest, ALongSaveWritesTheLinesItStartedWith)
+{
+    newInNote("其他入库");
+    in->edit("对应单号")->setText(QStringLiteral("盘盈"));
+    in->edit("交库单位")->setText(QStringLiteral("仓库"));
+    for (int i = 0; i < 300; ++i)
+        addLine(in, i % 2 ? "M1" : "M2", 1, 2);
+    in->lineGrid()->setCurrentIndex(in->lines()->index(0, 0));
+    bool pressed = false;
+    QTimer::singleShot(0, in, [&] {
+        pressed = true;
+        for (const char* command : {"ToolButton2", "ToolButton3", "ToolButton5"})
+            click(in, command);
+    });
+    ASSERT_FALSE(save(in).isEmpty()) << messages().lastText().toStdString();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(count(QStringLiteral("Lib_入库单主表")), 1);
+    EXPECT_EQ(count(QStringLiteral("Lib_入库单子表")), 300);
+    EXPECT_EQ(stockOf("M1"), QStringLiteral("150|300"));
+    EXPECT_EQ(in->lines()->rowCount(), 300);
+}
+
 // ---- Out-library notes -----------------------------------------------------------------------
 
 // A plan's issue: a quantity above the stock is refused before anything is written, one equal

@@ -300,6 +300,8 @@ void LibraryNoteForm::loadLines(const db::RowSet& rows)
 
 void LibraryNoteForm::newNote()
 {
+    if (m_saving)
+        return;
     if (!checkRight(QStringLiteral("新建")))
         return;
     if (m_entering) {
@@ -333,6 +335,8 @@ void LibraryNoteForm::newNote()
 
 void LibraryNoteForm::cancelNote()
 {
+    if (m_saving)
+        return;
     m_lineGrid->commitOpenEditor();
     setEntering(false);
     clearHeader();
@@ -342,7 +346,7 @@ void LibraryNoteForm::cancelNote()
 
 void LibraryNoteForm::deleteLine()
 {
-    if (!m_entering)
+    if (!m_entering || m_saving)
         return;
     const QModelIndex current = m_lineGrid->currentIndex();
     if (current.isValid())
@@ -357,6 +361,8 @@ bool LibraryNoteForm::writesLine(int row) const
 
 void LibraryNoteForm::saveNote()
 {
+    if (m_saving)
+        return;
     if (!m_entering) {
         if (m_form.notOpenMessage)
             showMessage(s(m_form.notOpenMessage));
@@ -379,6 +385,14 @@ void LibraryNoteForm::saveNote()
 
 bool LibraryNoteForm::write()
 {
+    // The save lets the event loop run (its progress, its 取消); the lines it writes stay as
+    // they are until it has ended.
+    m_saving = true;
+    struct Saving
+    {
+        bool& on;
+        ~Saving() { on = false; }
+    } saving{m_saving};
     std::vector<int> rows;
     for (int r = 0; r < m_lines->rowCount(); ++r)
         if (writesLine(r))
@@ -406,7 +420,12 @@ bool LibraryNoteForm::write()
         if (!progress || (!last && sinceEvents.elapsed() < 100))
             return;
         progress->setValue(done);
-        QCoreApplication::processEvents();
+        // Until the dialog shows, nothing blocks the note's window: a click or a key there
+        // (删除, a cell typed in, 保存 once more) would change the lines being written, or
+        // start a second save inside this one's transaction. It waits until the dialog, which
+        // blocks the window, is up.
+        QCoreApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
+                                                              : QEventLoop::ExcludeUserInputEvents);
         sinceEvents.restart();
         if (progress->wasCanceled())
             throw SaveCancelled();

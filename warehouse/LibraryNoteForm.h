@@ -164,6 +164,8 @@ private:
     const NoteForm& m_form;
     bool m_entry;
     bool m_entering = false;
+    // A save is writing: the commands that change the note wait until it has ended.
+    bool m_saving = false;
     QFrame* m_headerArea;
     QGridLayout* m_headerLayout;
     NoteGrid* m_lineGrid;
