@@ -17,9 +17,9 @@ class Connection;
 
 namespace bench {
 
-// Raised whenever what the generator writes changes: a kept database of another version is
-// made again.
-inline constexpr int kLargeDatabaseVersion = 1;
+// Raised whenever what the generator writes or the schema it writes into changes: a kept
+// database of another version is made again.
+inline constexpr int kLargeDatabaseVersion = 2;
 
 struct LargeDatabaseSpec
 {
