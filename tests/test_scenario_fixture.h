@@ -3,6 +3,7 @@
 // What the whole-job tests share: a small company's master data, the opening stock taken in
 // through the in-library window, and the comparisons of the ledgers with figures worked out
 // by hand.
+#include "admin/DatabaseCheck.h"
 #include "app/scenario/Driver.h"
 #include "app/scenario/PurchaseSteps.h"
 #include "tests/WindowTest.h"
@@ -111,7 +112,13 @@ protected:
         expectRows("Select 账户编号, 账户余额 From Bas_帐户信息表 Order By 账户编号", expected);
     }
     // The consistency check finds nothing.
-    void expectConsistent() {}
+    void expectConsistent()
+    {
+        QStringList found;
+        for (const admin::Finding& f : admin::DatabaseCheck::run(conn()))
+            found << f.line();
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
 };
 
 } // namespace test

@@ -41,6 +41,12 @@ TEST_P(WorkstationsTest, EightWorkstationsOnTheSameDocumentsAndStock)
                            ? qEnvironmentVariableIntValue("ERP_SCENARIO_ROUNDS")
                            : 6;
 
+    // Each workstation's user holds the administrator's rights.
+    for (int w = 1; w <= workers; ++w)
+        conn().exec(s("Insert Into Sys_用户权限表 (用户编号, 功能名称, 新建, 修改, 删除, 打印, 导出, 全查) "
+                      "Select ?, 功能名称, 新建, 修改, 删除, 打印, 导出, 全查 From Sys_用户权限表 "
+                      "Where 用户编号='180001'"),
+                    {QStringLiteral("1801%1").arg(w, 2, 10, QLatin1Char('0'))});
     setProcessControl(conn(), s("18"), true);
     openingStock();
     enterInLibNote({.type = s("其他入库"),
@@ -151,10 +157,13 @@ TEST_P(WorkstationsTest, EightWorkstationsOnTheSameDocumentsAndStock)
             delivered[c.line.value(s("note")).toString()] += 1;
     }
     auto figure = [](double v) { return QString::number(v, 'g', 12); };
-    expectStock({s("P1|02|%1|%2").arg(figure(moved[s("P1")]), figure(moved[s("P1")] * 450)),
-                 s("R1|01|%1|%2").arg(figure(500 + moved[s("R1")]), figure((500 + moved[s("R1")]) * 20)),
-                 s("R2|01|%1|%2").arg(figure(1000 + moved[s("R2")]), figure((1000 + moved[s("R2")]) * 6)),
-                 s("R3|01|10|800")});
+    QStringList stock;
+    if (!sent.isEmpty()) // the light boxes have a stock row once one came in
+        stock << s("P1|02|%1|%2").arg(figure(moved[s("P1")]), figure(moved[s("P1")] * 450));
+    stock << s("R1|01|%1|%2").arg(figure(500 + moved[s("R1")]), figure((500 + moved[s("R1")]) * 20))
+          << s("R2|01|%1|%2").arg(figure(1000 + moved[s("R2")]), figure((1000 + moved[s("R2")]) * 6))
+          << s("R3|01|10|800");
+    expectStock(stock);
     expectBalances({s("1001|%1").arg(figure(1000 + 10.0 * receipts)), s("6222|5600")});
     for (const QString& order : orders)
         EXPECT_EQ(rowsOf(s("Select 已收金额 From Cas_应收款信息表 Where 对应单号='%1'").arg(order)),

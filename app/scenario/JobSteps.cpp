@@ -136,6 +136,9 @@ void approveNote(const QString& note, bool pass, const QString& comment)
             box->setPlainText(comment);
     w->saveDocument();
     step.settle();
+    // A note another workstation decided meanwhile is refused with a message; the state read
+    // below would not tell that from this window's own decision.
+    step.require(step.messages().complaints().isEmpty(), QStringLiteral("the note was not decided here"));
     const db::RowSet r =
         connection().query(s("Select 审批标志, 通过标志 From Pro_生产单主表 Where 生产单号=?"), {note});
     step.require(!r.isEmpty() && r.value(0, 0).toInt() == 1 && r.value(0, 1).toInt() == (pass ? 1 : 0),
