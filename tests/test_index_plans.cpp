@@ -5,6 +5,9 @@
 // while the connection records what it sends, and each recorded statement is planned by the
 // backend (SQLite: EXPLAIN QUERY PLAN; PostgreSQL: the plan auto_explain reports, with
 // sequential scans priced out so that an empty table still shows the index it would use).
+// On SQLite no inner loop of a join may search a range for each outer row (each line reading
+// its organisation's notes of the whole date range again), and a query window must not sort
+// every matching row of the big tables before its first page.
 #include "app/AppModule.h"
 #include "app/MenuTable.h"
 #include "core/PickListForm.h"
@@ -108,8 +111,19 @@ QStringList sqliteFullScans(sqlite3* handle, const QString& statement, bool page
         out << QStringLiteral("cannot plan: ") + QString::fromUtf8(sqlite3_errmsg(handle));
         return out;
     }
+    int loops = 0; // loops of the statement itself, outermost first
     while (sqlite3_step(s) == SQLITE_ROW) {
         const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        const bool loop =
+            detail.startsWith(QStringLiteral("SCAN ")) || detail.startsWith(QStringLiteral("SEARCH "));
+        // An inner loop searches once for every row of the loops around it: searching a range
+        // there under the organisation alone (the organisation's notes of a date range, for
+        // each line) reads the range again for every row, where the joined key would find one.
+        if (loop && sqlite3_column_int(s, 1) == 0 && loops++ > 0 &&
+            detail.startsWith(QStringLiteral("SEARCH ")) &&
+            (detail.contains(QLatin1Char('>')) || detail.contains(QLatin1Char('<'))) &&
+            detail.count(QStringLiteral("=?")) < 2)
+            out << QStringLiteral("range searched for every outer row: ") + detail;
         *planText += detail + QLatin1Char('\n');
         // A window showing its first rows must not sort every matching row before the first
         // one comes: the index has to hold the rows in the window's order.
@@ -219,20 +233,23 @@ TEST_P(IndexPlans, ListedWindowsNeverReadTheMovementOrLogTableWhole)
     std::map<QString, int> windowsSeen;
     for (qsizetype i = 0; i < recorder.statements.size(); ++i) {
         const Recorded& r = recorder.statements[i];
-        if (r.window.isEmpty() || !readsBigTable(r.statement))
+        if (r.window.isEmpty())
             continue;
-        ++planned;
-        ++windowsSeen[r.window];
+        const bool big = readsBigTable(r.statement);
+        if (big) {
+            ++planned;
+            ++windowsSeen[r.window];
+        }
         QString planText;
         QStringList scans;
         if (lite) {
-            scans = sqliteFullScans(lite, r.statement, r.paged, &planText);
+            scans = sqliteFullScans(lite, r.statement, r.paged && big, &planText);
         } else {
             const QJsonObject plan = recorder.plans[i].value(QStringLiteral("Plan")).toObject();
             postgresFullScans(plan, scans);
             planText = QString::fromUtf8(QJsonDocument(plan).toJson(QJsonDocument::Compact));
         }
-        if (qEnvironmentVariableIsSet("ERP_SHOW_PLANS"))
+        if (qEnvironmentVariableIsSet("ERP_SHOW_PLANS") && (big || !scans.isEmpty()))
             std::printf("%s\n  %s\n  %s\n", qPrintable(r.window), qPrintable(r.statement),
                         qPrintable(planText));
         EXPECT_TRUE(scans.isEmpty()) << r.window.toStdString() << ": "
