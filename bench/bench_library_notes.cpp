@@ -1,7 +1,7 @@
 // Saving a 200-line in-library note (采购入库, every line a first receipt) and a 200-line
 // out-library note (发货出库) through their windows' 保存, against the fewest raw statements
-// that make the same writes in one transaction (the sqlite3 C API, statements prepared once).
-// Both write into the same database file. The closing lines give the ratios.
+// that make the same writes in one transaction (the sqlite3 C API, statements prepared once),
+// the log row too. Both write into the same database file. The closing lines give the ratios.
 #include "core/LinesModel.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -73,8 +73,8 @@ void exec(const QString& sql)
 // What a save wrote goes, and the sources are as they were before it.
 void resetInbound()
 {
-    for (const char* table :
-         {"Lib_入库单主表", "Lib_入库单子表", "Lib_库存信息表", "Lib_库存变动表", "Cas_应付款信息表"})
+    for (const char* table : {"Lib_入库单主表", "Lib_入库单子表", "Lib_库存信息表", "Lib_库存变动表",
+                              "Cas_应付款信息表", "Sys_操作流水表"})
         exec(QStringLiteral("Delete From ") + QString::fromUtf8(table));
     exec(QStringLiteral("Update Pur_采购单子表 Set 已到货量=0"));
     exec(QStringLiteral("Update Pur_采购单主表 Set 入库标志=0, 入库单号=NULL, 完成标志=0, 到货金额=0"));
@@ -82,7 +82,7 @@ void resetInbound()
 
 void resetOutbound()
 {
-    for (const char* table : {"Lib_出库单主表", "Lib_出库单子表", "Lib_库存变动表"})
+    for (const char* table : {"Lib_出库单主表", "Lib_出库单子表", "Lib_库存变动表", "Sys_操作流水表"})
         exec(QStringLiteral("Delete From ") + QString::fromUtf8(table));
     exec(QStringLiteral("Delete From Lib_库存信息表"));
     for (int i = 0; i < kLines; ++i)
@@ -146,6 +146,14 @@ void seed()
     }
 }
 
+// The user sees the lines before pressing 保存: the grid is drawn by then, and the layouts
+// and paints one pass of the event loop leaves behind for the next are done too.
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
 void enterInbound()
 {
     resetInbound();
@@ -153,8 +161,7 @@ void enterInbound()
     g->in->newNote();
     g->in->chooseType(QStringLiteral("采购入库"));
     g->in->loadPurchaseNote(QStringLiteral("PU001"));
-    // The user sees the lines before pressing 保存: the grid is drawn by then.
-    QCoreApplication::processEvents();
+    settle();
 }
 
 void enterOutbound()
@@ -164,7 +171,7 @@ void enterOutbound()
     g->out->newNote();
     g->out->chooseType(QStringLiteral("发货出库"));
     g->out->loadDeliveryNote(QStringLiteral("DL001"));
-    QCoreApplication::processEvents();
+    settle();
 }
 
 bool inboundWindowSave()
@@ -200,7 +207,7 @@ struct Raw
 Raw* raw = nullptr;
 sqlite3_stmt *inHeader, *payable, *inLine, *arrival, *newStock, *movement, *purchaseHeader, *purchaseDone;
 sqlite3_stmt *outHeader, *deliveryHeader, *outLine, *stockOut, *production, *deliveryLine, *productionDone,
-    *productionPart;
+    *productionPart, *inLog, *outLog;
 
 void text(sqlite3_stmt* s, int at, const QString& v)
 {
@@ -266,6 +273,8 @@ bool rawInbound()
     text(purchaseHeader, 1, number);
     sqlite3_bind_double(purchaseHeader, 2, total);
     ok = ok && step(purchaseHeader) && step(purchaseDone);
+    // The window's log row: written after its commit, here within the one transaction.
+    ok = ok && step(inLog);
     sqlite3_exec(g->raw, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -317,6 +326,7 @@ bool rawOutbound()
         text(productionPart, 1, note);
         ok = ok && step(productionPart);
     }
+    ok = ok && step(outLog);
     sqlite3_exec(g->raw, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -365,6 +375,8 @@ bool connectionInbound()
                "UPDATE Pur_采购单主表 SET 入库标志=1,入库单号=?,到货金额=到货金额+? WHERE 采购单号='PU001'"),
            {number, total});
     c.exec(QStringLiteral("UPDATE Pur_采购单主表 SET 完成标志=1 WHERE 采购单号='PU001'"));
+    c.exec(QStringLiteral("INSERT INTO Sys_操作流水表 (发生时间,操作内容,机构编号,操作员) VALUES "
+                          "('2026-12-12 09:30:00','新建入库单, 单号: IL20261212001','18','系统管理员')"));
     t.commit();
     return true;
 }
@@ -407,6 +419,11 @@ void prepareRaw()
                                   "AND 已送数量>=订单数量");
     productionPart =
         raw->prepare("UPDATE Pro_生产单主表 SET 送货状态='部分' WHERE 生产单号=? AND 已送数量<订单数量");
+    inLog = raw->prepare("INSERT INTO Sys_操作流水表 (发生时间,操作内容,机构编号,操作员) VALUES ('2026-12-12 "
+                         "09:30:00','新建入库单, 单号: IL20261212001','18','系统管理员')");
+    outLog =
+        raw->prepare("INSERT INTO Sys_操作流水表 (发生时间,操作内容,机构编号,操作员) VALUES ('2026-12-12 "
+                     "09:30:00','新建出库单, 单号: OL20261212001','18','系统管理员')");
 }
 
 double threadMicroseconds()
@@ -595,7 +612,7 @@ int main(int argc, char** argv)
     const long outStatements = statementsOf(outboundWindowSave, enterOutbound);
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     std::printf("statements one save sends: 采购入库 %ld, 发货出库 %ld (raw: %d and %d)\n", inStatements,
-                outStatements, 4 + 4 * kLines, 2 + 7 * kLines);
+                outStatements, 5 + 4 * kLines, 3 + 7 * kLines);
     raw = nullptr;
     sqlite3_close_v2(bench.raw);
     bench.in.reset();

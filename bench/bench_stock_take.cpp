@@ -1,7 +1,7 @@
 // Saving a 2,000-line stock-take difference note (a whole warehouse) through its window's 保存,
 // against the fewest raw statements that make the same writes in one transaction (the sqlite3
 // C API, statements prepared once): the header, and per line its row, its stock row and its
-// movement row. Both write into the same database file. The closing line gives the ratio.
+// movement row; the log row too. Both write into the same database file. The closing line gives the ratio.
 #include "core/LinesModel.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -65,7 +65,7 @@ void exec(const QString& sql)
 
 void reset()
 {
-    for (const char* table : {"Lib_盘点单主表", "Lib_盘点单子表", "Lib_库存变动表"})
+    for (const char* table : {"Lib_盘点单主表", "Lib_盘点单子表", "Lib_库存变动表", "Sys_操作流水表"})
         exec(QStringLiteral("Delete From ") + QString::fromUtf8(table));
     exec(QStringLiteral("Update Lib_库存信息表 Set 实有库存=1000, 库存成本=2000, 平均成本=2"));
 }
@@ -108,7 +108,10 @@ void enter()
         m->setValue(row, QStringLiteral("入库数量"), difference(i));
         m->setValue(row, QStringLiteral("单价"), kPrice);
     }
-    QCoreApplication::processEvents();
+    // The user sees the lines before pressing 保存: the grid is drawn by then, and the layouts
+    // and paints one pass of the event loop leaves behind for the next are done too.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
 }
 
 bool windowSave()
@@ -118,7 +121,7 @@ bool windowSave()
 }
 
 std::vector<sqlite3_stmt*> g_statements;
-sqlite3_stmt *header, *line, *stock, *movement;
+sqlite3_stmt *header, *line, *stock, *movement, *logRow;
 
 sqlite3_stmt* prepare(const char* sql)
 {
@@ -168,6 +171,8 @@ bool rawSave()
         sqlite3_bind_double(movement, 6, 2000 + m);
         ok = ok && step(movement);
     }
+    // The window's log row: written after its commit, here within the one transaction.
+    ok = ok && step(logRow);
     sqlite3_exec(g->raw, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -184,6 +189,8 @@ void prepareRaw()
                 "入库单价,出库数量,出库单价,类型编号,对应单号,单据类型,当时库存,库存金额,创建人) VALUES "
                 "('18','01',?,'2026-12-12 00:00:00','2026-12-12 00:00:00',?,?,0,0,'301',?,'盘点单',?,?,"
                 "'系统管理员')");
+    logRow = prepare("INSERT INTO Sys_操作流水表 (发生时间,操作内容,机构编号,操作员) VALUES ('2026-12-12 "
+                     "09:30:00','录入盘点差异单, 单号: CL20261212001','18','系统管理员')");
 }
 
 // The database rounds stored figures to single precision through this function.
