@@ -39,7 +39,7 @@ TEST_P(WorkstationsTest, EightWorkstationsOnTheSameDocumentsAndStock)
     const int workers = 8;
     const int rounds = qEnvironmentVariableIsSet("ERP_SCENARIO_ROUNDS")
                            ? qEnvironmentVariableIntValue("ERP_SCENARIO_ROUNDS")
-                           : 6;
+                           : 15;
 
     // Each workstation's user holds the administrator's rights.
     for (int w = 1; w <= workers; ++w)
