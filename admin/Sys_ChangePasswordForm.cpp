@@ -98,8 +98,10 @@ bool Sys_ChangePasswordForm::oldPasswordMatches()
     try {
         rows = core::mainConnection().query(QStringLiteral("Select * From Sys_用户信息表 Where 用户编号=?"),
                                             {core::Session::current().userNumber});
-    } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+    } catch (const db::Error&) {
+        // Said as any broken-off action is, without the statement's text.
+        core::showError(QString(),
+                        QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!"));
         return false;
     }
     const QString typed = m_old->text();

@@ -228,14 +228,18 @@ void Sys_MemoAdminForm::saveMemo()
     qint64 number = 0;
     try {
         db::Connection& c = core::mainConnection();
-        c.insert(QStringLiteral("Sys_备忘录表"),
-                 {{QStringLiteral("主题"), m_subject->text()},
-                  {QStringLiteral("内容"), text},
-                  {QStringLiteral("日期"), QDateTime(core::Clock::today(), QTime(0, 0))},
-                  {QStringLiteral("完成标志"), false},
-                  {QStringLiteral("机构编号"), session.organisation},
-                  {QStringLiteral("创建人"), session.userName}});
-        number = c.lastInsertId();
+        // The row and the number it got, together: a save reported as failed must not have
+        // left its memo behind to be saved a second time.
+        db::runTransaction(c, [&] {
+            c.insert(QStringLiteral("Sys_备忘录表"),
+                     {{QStringLiteral("主题"), m_subject->text()},
+                      {QStringLiteral("内容"), text},
+                      {QStringLiteral("日期"), QDateTime(core::Clock::today(), QTime(0, 0))},
+                      {QStringLiteral("完成标志"), false},
+                      {QStringLiteral("机构编号"), session.organisation},
+                      {QStringLiteral("创建人"), session.userName}});
+            number = c.lastInsertId();
+        });
     } catch (const db::Error&) {
         core::showError(QString(), saveFailed());
         return;

@@ -1,7 +1,9 @@
 #include "tests/WritingActions.h"
 
+#include "admin/Sys_ChangePasswordForm.h"
 #include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_InitLibValueForm.h"
+#include "admin/Sys_MemoAdminForm.h"
 #include "core/DocumentEntryForm.h"
 #include "core/EditFormBase.h"
 #include "core/LinesModel.h"
@@ -362,6 +364,24 @@ QWidget* newEmployee()
     return w;
 }
 
+QWidget* newPassword()
+{
+    auto* w = opened<admin::Sys_ChangePasswordForm>();
+    w->oldBox()->setText(s("180001"));
+    w->newBox()->setText(s("Secret1"));
+    w->repeatBox()->setText(s("Secret1"));
+    return w;
+}
+
+QWidget* newMemo()
+{
+    auto* w = opened<admin::Sys_MemoAdminForm>();
+    w->newMemo();
+    w->subjectBox()->setText(s("O'Brien 的订单"));
+    w->textBox()->setPlainText(s("给 'O'Brien' 回电话\n第二行"));
+    return w;
+}
+
 std::function<void(QWidget*)> pressing(const char* button)
 {
     return [button](QWidget* w) { click(w, button); };
@@ -397,6 +417,10 @@ std::vector<WritingAction> makeActions()
     add("用户管理 删除", "Sys_EnterUserInfoForm", addUser180002, user180002, pressing("ToolButton3"), false);
     add("库存初始化 保存", "Sys_InitLibValueForm", addStockMasters, initialStock,
         [](QWidget* w) { static_cast<admin::Sys_InitLibValueForm*>(w)->save(); });
+    add("修改密码 保存", "Sys_ChangePasswordForm", nothing, newPassword,
+        [](QWidget* w) { static_cast<admin::Sys_ChangePasswordForm*>(w)->save(); });
+    add("备忘录信息管理 保存", "Sys_MemoAdminForm", nothing, newMemo,
+        [](QWidget* w) { static_cast<admin::Sys_MemoAdminForm*>(w)->saveMemo(); });
     add("员工信息录入 保存", "Hr_EnterEmployeeInfoForm", addDepartments, newEmployee,
         pressing("ToolButton4"));
     return rows;
@@ -492,6 +516,8 @@ bool stillEditing(const QWidget* window)
         return r->newFlag() || r->modifyFlag();
     if (auto* d = qobject_cast<const core::DocumentEntryForm*>(window))
         return d->mode() != core::DocumentEntryForm::Mode::View;
+    if (auto* m = qobject_cast<const admin::Sys_MemoAdminForm*>(window))
+        return m->isNew();
     return true;
 }
 

@@ -191,8 +191,6 @@ const QStringList kNotYetInTheRegistry = {"Bas_InitDataDictForm",
                                           "Pur_FindPurchasExitNoteForm",
                                           "Pur_ListPurchasExitNoteForm",
                                           "Pur_ShowPurchasExitNoteForm",
-                                          "Sys_ChangePasswordForm",
-                                          "Sys_MemoAdminForm",
                                           "Sys_SetFaverFunctionForm"};
 
 // Every window of the menu and of the modules either has a row, or is named as writing
