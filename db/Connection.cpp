@@ -19,6 +19,16 @@ namespace db {
 
 namespace {
 
+// Every date and time read from the database is a local one. Without TZ the C library looks at
+// /etc/localtime again on each conversion; naming that same file once, before main and any
+// thread, keeps the zone and spares a reports' worth of file checks. A TZ of the site's own is
+// left as it is.
+[[maybe_unused]] const bool g_localZoneNamed = [] {
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+
 // A statement as a message shows it: as written and, when the dialect changed it, as run.
 QString shownText(const QString& statement, const CompiledStatement& compiled)
 {
