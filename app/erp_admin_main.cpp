@@ -66,6 +66,18 @@ bool namedDatabase(const QCommandLineParser& parser, db::ConnectionSettings* set
     return true;
 }
 
+// The consistency check of a database: one line per finding and status 1, or "一致" and 0.
+int reportCheck(db::Connection& connection)
+{
+    const QList<admin::Finding> findings = admin::DatabaseCheck::run(connection);
+    QTextStream out(stdout);
+    for (const admin::Finding& finding : findings)
+        out << finding.line() << Qt::endl;
+    if (findings.isEmpty())
+        out << QStringLiteral("一致") << Qt::endl;
+    return findings.isEmpty() ? 0 : 1;
+}
+
 int checkDatabase(const QCommandLineParser& parser)
 {
     db::ConnectionSettings settings;
@@ -76,13 +88,7 @@ int checkDatabase(const QCommandLineParser& parser)
         return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
     db::Connection connection;
     connection.open(settings);
-    const QList<admin::Finding> findings = admin::DatabaseCheck::run(connection);
-    QTextStream out(stdout);
-    for (const admin::Finding& finding : findings)
-        out << finding.line() << Qt::endl;
-    if (findings.isEmpty())
-        out << QStringLiteral("一致") << Qt::endl;
-    return findings.isEmpty() ? 0 : 1;
+    return reportCheck(connection);
 }
 
 // The embedded database (--sqlite FILE) into the new server database the PostgreSQL options
@@ -117,12 +123,7 @@ int copyDatabase(const QCommandLineParser& parser)
     for (const admin::DatabaseCopy::Table& table : tables)
         rows += table.rows;
     out << QStringLiteral("复制完成: %1 个数据表, %2 行").arg(tables.size()).arg(rows) << Qt::endl;
-    const QList<admin::Finding> findings = admin::DatabaseCheck::run(to);
-    for (const admin::Finding& finding : findings)
-        out << finding.line() << Qt::endl;
-    if (findings.isEmpty())
-        out << QStringLiteral("一致") << Qt::endl;
-    return findings.isEmpty() ? 0 : 1;
+    return reportCheck(to);
 }
 
 // Master data from a CSV file: the preview's errors and nothing written, or every row.
