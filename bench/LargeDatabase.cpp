@@ -117,15 +117,15 @@ QDateTime at(const QDate& d, int seconds = 0)
 class Generator
 {
 public:
-    Generator(db::Connection& c, const LargeDatabaseSpec& spec, const Progress& progress)
-        : m_c(c), m_spec(spec), m_progress(progress), m_random(spec.seed)
+    Generator(db::Connection& c, const LargeDatabaseShape& shape, const Progress& progress)
+        : m_c(c), m_shape(shape), m_progress(progress), m_random(shape.seed)
     {
     }
 
     LargeDatabaseCounts run();
 
 private:
-    qint64 scaled(double full) const { return std::max<qint64>(1, std::llround(full * m_spec.scale)); }
+    qint64 scaled(double full) const { return std::max<qint64>(1, std::llround(full * m_shape.scale)); }
     int orgOf(int i) const { return i % 10 == 9 ? 1 : 0; } // one row in ten is the second organisation's
     QString number(const char* prefix, const QDate& day)
     {
@@ -156,7 +156,7 @@ private:
     }
 
     db::Connection& m_c;
-    LargeDatabaseSpec m_spec;
+    LargeDatabaseShape m_shape;
     Progress m_progress;
     Random m_random;
     LargeDatabaseCounts m_counts;
@@ -376,7 +376,7 @@ void Generator::orders(const QDate& d, qint64 count)
             // receivable with it; a later receipt pays the rest, when its day is still within
             // the years written. The receivable is written as it stands after both.
             const QDate later = d.addDays(m_random.between(1, 60));
-            const bool paidLater = total != prepaid && m_random.chance(60) && later <= m_spec.lastDay;
+            const bool paidLater = total != prepaid && m_random.chance(60) && later <= m_shape.lastDay;
             const double received = paidLater ? total : prepaid;
             const bool closed = total == received;
             if (prepaid > 0) {
@@ -450,7 +450,7 @@ void Generator::purchases(const QDate& d, qint64 count)
         if (onCredit) {
             // Paid in full later (written as it stands after the payment), or not yet.
             const QDate later = d.addDays(m_random.between(5, 90));
-            const bool paidLater = m_random.chance(50) && later <= m_spec.lastDay;
+            const bool paidLater = m_random.chance(50) && later <= m_shape.lastDay;
             m_payables->add({o.number, provider.number, il, po, at(d), total, paidLater ? total : 0.0,
                              paidLater ? 1 : 0});
             ++m_counts.payables;
@@ -612,8 +612,8 @@ LargeDatabaseCounts Generator::run()
     m_payables = std::make_unique<Writer>(
         m_c, m_counts.rows, QStringLiteral("Cas_应付款信息表"),
         cols("机构编号,供应商编号,入库单号,对应单号,日期,单据金额,已付金额,完成标志"));
-    const QDate first = m_spec.lastDay.addYears(-3).addDays(1);
-    const int days = m_spec.documents ? int(first.daysTo(m_spec.lastDay)) + 1 : 0;
+    const QDate first = m_shape.lastDay.addYears(-3).addDays(1);
+    const int days = m_shape.documents ? int(first.daysTo(m_shape.lastDay)) + 1 : 0;
     for (int i = 0; i < days; ++i)
         day(first.addDays(i), i, days);
     checkpoint(true);
@@ -649,20 +649,20 @@ void Generator::day(const QDate& d, int index, int days)
 
 } // namespace
 
-LargeDatabaseCounts writeLargeDatabase(db::Connection& connection, const LargeDatabaseSpec& spec,
+LargeDatabaseCounts writeLargeDatabase(db::Connection& connection, const LargeDatabaseShape& shape,
                                        const Progress& progress)
 {
-    Generator g(connection, spec, progress);
+    Generator g(connection, shape, progress);
     return g.run();
 }
 
-QString largeDatabaseName(const LargeDatabaseSpec& spec)
+QString largeDatabaseName(const LargeDatabaseShape& shape)
 {
     return QStringLiteral("erp_large_v%1_s%2_x%3%4")
         .arg(kLargeDatabaseVersion)
-        .arg(spec.seed)
-        .arg(int(std::lround(spec.scale * 1000)))
-        .arg(spec.documents ? QString() : QStringLiteral("_empty"));
+        .arg(shape.seed)
+        .arg(int(std::lround(shape.scale * 1000)))
+        .arg(shape.documents ? QString() : QStringLiteral("_empty"));
 }
 
 void printProgress(const QString& line)
@@ -671,10 +671,10 @@ void printProgress(const QString& line)
     std::fflush(stderr);
 }
 
-QString largeSqliteDatabase(const QString& folder, const LargeDatabaseSpec& spec, const Progress& progress)
+QString largeSqliteDatabase(const QString& folder, const LargeDatabaseShape& shape, const Progress& progress)
 {
     QDir().mkpath(folder);
-    const QString file = QDir(folder).absoluteFilePath(largeDatabaseName(spec) + QStringLiteral(".db"));
+    const QString file = QDir(folder).absoluteFilePath(largeDatabaseName(shape) + QStringLiteral(".db"));
     if (QFileInfo::exists(file))
         return file;
     const QString partial = file + QStringLiteral(".partial.db");
@@ -690,7 +690,7 @@ QString largeSqliteDatabase(const QString& folder, const LargeDatabaseSpec& spec
         admin::DatabaseSetup::setUp(c, {});
         // No ANALYZE: a site's embedded database never has statistics, and the plans measured
         // must be the ones it gets.
-        writeLargeDatabase(c, spec, progress);
+        writeLargeDatabase(c, shape, progress);
         c.close();
     }
     db::Connection::removeSqliteLog(partial);
@@ -701,7 +701,7 @@ QString largeSqliteDatabase(const QString& folder, const LargeDatabaseSpec& spec
     return file;
 }
 
-db::ConnectionSettings largePostgresDatabase(const LargeDatabaseSpec& spec, const Progress& progress)
+db::ConnectionSettings largePostgresDatabase(const LargeDatabaseShape& shape, const Progress& progress)
 {
     const QString host = qEnvironmentVariable("ERP_TEST_PG_HOST");
     if (host.isEmpty())
@@ -714,7 +714,7 @@ db::ConnectionSettings largePostgresDatabase(const LargeDatabaseSpec& spec, cons
     s.login = qEnvironmentVariable("ERP_TEST_PG_USER");
     s.password = qEnvironmentVariable("ERP_TEST_PG_PASSWORD");
     s.database = QStringLiteral("postgres");
-    const QString name = largeDatabaseName(spec);
+    const QString name = largeDatabaseName(shape);
     {
         db::Connection admin;
         admin.open(s);
@@ -735,7 +735,7 @@ db::ConnectionSettings largePostgresDatabase(const LargeDatabaseSpec& spec, cons
         db::Connection c;
         c.open(s);
         admin::DatabaseSetup::setUp(c, {});
-        writeLargeDatabase(c, spec, progress);
+        writeLargeDatabase(c, shape, progress);
         // The server's own statistics, as its autovacuum would have gathered them by now.
         c.execNative(QStringLiteral("ANALYZE"));
         c.execNative(QStringLiteral("COMMENT ON DATABASE %1 IS 'complete'").arg(name));

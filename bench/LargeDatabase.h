@@ -21,7 +21,7 @@ namespace bench {
 // database of another version is made again.
 inline constexpr int kLargeDatabaseVersion = 2;
 
-struct LargeDatabaseSpec
+struct LargeDatabaseShape
 {
     quint64 seed = 1;
     // 1.0: 10^6 movement rows, 10^5 orders with lines and production notes, 10^4 materials,
@@ -55,20 +55,20 @@ using Progress = std::function<void(const QString& line)>;
 // Fills a database that holds only what setup writes (schema, installation data,
 // organisation 18 and its administrator). Writes in transactions of some ten thousand rows
 // through statements prepared once; memory stays flat whatever the scale.
-LargeDatabaseCounts writeLargeDatabase(db::Connection& connection, const LargeDatabaseSpec& spec,
+LargeDatabaseCounts writeLargeDatabase(db::Connection& connection, const LargeDatabaseShape& shape,
                                        const Progress& progress = {});
 
-// The kept embedded database of that spec in folder, made when missing (written under a
+// The kept embedded database of that shape in folder, made when missing (written under a
 // temporary name and renamed once complete). Returns its file.
-QString largeSqliteDatabase(const QString& folder, const LargeDatabaseSpec& spec,
+QString largeSqliteDatabase(const QString& folder, const LargeDatabaseShape& shape,
                             const Progress& progress = {});
 
-// The kept PostgreSQL database of that spec on the server of ERP_TEST_PG_HOST/PORT/USER,
+// The kept PostgreSQL database of that shape on the server of ERP_TEST_PG_HOST/PORT/USER,
 // made when missing (marked complete by its comment). Empty settings when no server is set.
-db::ConnectionSettings largePostgresDatabase(const LargeDatabaseSpec& spec, const Progress& progress = {});
+db::ConnectionSettings largePostgresDatabase(const LargeDatabaseShape& shape, const Progress& progress = {});
 
-// The name a kept database of that spec goes by.
-QString largeDatabaseName(const LargeDatabaseSpec& spec);
+// The name a kept database of that shape goes by.
+QString largeDatabaseName(const LargeDatabaseShape& shape);
 
 // A progress line on standard error, rewritten in place.
 void printProgress(const QString& line);

@@ -156,30 +156,30 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::LargeDatabaseSpec spec;
+    bench::LargeDatabaseShape shape;
     int rounds = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--seed"))
-            spec.seed = args[i + 1].toULongLong();
+            shape.seed = args[i + 1].toULongLong();
         else if (args[i] == QStringLiteral("--scale"))
-            spec.scale = args[i + 1].toDouble();
+            shape.scale = args[i + 1].toDouble();
         else if (args[i] == QStringLiteral("--rounds"))
             rounds = std::max(1, args[i + 1].toInt());
     }
     app::registerModules();
-    bench::LargeDatabaseSpec emptySpec = spec;
-    emptySpec.documents = false;
+    bench::LargeDatabaseShape emptyShape = shape;
+    emptyShape.documents = false;
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("large-db"));
-    const QDate day = spec.lastDay.addDays(1);
+    const QDate day = shape.lastDay.addDays(1);
 
     int over = 0;
     {
         db::ConnectionSettings large, empty;
         large.backend = empty.backend = db::Backend::SQLite;
-        large.database = copyOf(bench::largeSqliteDatabase(folder, spec, bench::printProgress), folder,
+        large.database = copyOf(bench::largeSqliteDatabase(folder, shape, bench::printProgress), folder,
                                 QStringLiteral("saves-large.db"));
-        empty.database = copyOf(bench::largeSqliteDatabase(folder, emptySpec, bench::printProgress), folder,
+        empty.database = copyOf(bench::largeSqliteDatabase(folder, emptyShape, bench::printProgress), folder,
                                 QStringLiteral("saves-empty.db"));
         const Times e = measure(empty, rounds, day);
         const Times l = measure(large, rounds, day);
@@ -188,9 +188,9 @@ int main(int argc, char** argv)
         QFile::remove(empty.database);
     }
     // On PostgreSQL the saves stay in the kept databases: each run adds one day's documents.
-    const db::ConnectionSettings large = bench::largePostgresDatabase(spec, bench::printProgress);
+    const db::ConnectionSettings large = bench::largePostgresDatabase(shape, bench::printProgress);
     if (!large.database.isEmpty()) {
-        const db::ConnectionSettings empty = bench::largePostgresDatabase(emptySpec, bench::printProgress);
+        const db::ConnectionSettings empty = bench::largePostgresDatabase(emptyShape, bench::printProgress);
         const Times e = measure(empty, rounds, day);
         const Times l = measure(large, rounds, day);
         over += printTable(QStringLiteral("PostgreSQL"), l, e);

@@ -332,16 +332,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::LargeDatabaseSpec spec;
+    bench::LargeDatabaseShape shape;
     QStringList skip;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--skip"))
             skip = args[i + 1].split(QLatin1Char(','));
         if (args[i] == QStringLiteral("--seed"))
-            spec.seed = args[i + 1].toULongLong();
+            shape.seed = args[i + 1].toULongLong();
         else if (args[i] == QStringLiteral("--scale"))
-            spec.scale = args[i + 1].toDouble();
+            shape.scale = args[i + 1].toDouble();
     }
     scenario::ScriptedMessages messages; // a notice must not stop the run
     core::MessageService::install(&messages);
@@ -353,10 +353,10 @@ int main(int argc, char** argv)
     {
         db::ConnectionSettings s;
         s.backend = db::Backend::SQLite;
-        s.database = bench::largeSqliteDatabase(folder, spec, bench::printProgress);
+        s.database = bench::largeSqliteDatabase(folder, shape, bench::printProgress);
         backends.push_back({QStringLiteral("SQLite"), s});
     }
-    if (const db::ConnectionSettings pg = bench::largePostgresDatabase(spec, bench::printProgress);
+    if (const db::ConnectionSettings pg = bench::largePostgresDatabase(shape, bench::printProgress);
         !pg.database.isEmpty())
         backends.push_back({QStringLiteral("PostgreSQL"), pg});
 
@@ -364,7 +364,7 @@ int main(int argc, char** argv)
         db::Connection c;
         c.open(settings);
         db::Connection::setMain(&c);
-        core::Clock::set(QDateTime(spec.lastDay.addDays(1), QTime(9, 30)));
+        core::Clock::set(QDateTime(shape.lastDay.addDays(1), QTime(9, 30)));
         core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
         sqlite3* raw = nullptr;
         PGconn* pg = nullptr;
@@ -385,8 +385,8 @@ int main(int argc, char** argv)
         Run run(c, name, raw, pg, skip);
         run.logOverEverything();
         run.all();
-        over += printTable(name + QStringLiteral(" (large database ") + bench::largeDatabaseName(spec) + u')',
-                           run.rows());
+        over += printTable(
+            name + QStringLiteral(" (large database ") + bench::largeDatabaseName(shape) + u')', run.rows());
         if (raw)
             sqlite3_close(raw);
         if (pg)

@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::LargeDatabaseSpec spec;
+    bench::LargeDatabaseShape shape;
     QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("large-db"));
     bool postgres = false;
     const QStringList args = app.arguments();
@@ -20,9 +20,9 @@ int main(int argc, char** argv)
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == QStringLiteral("--seed"))
-            spec.seed = value.toULongLong(), ++i;
+            shape.seed = value.toULongLong(), ++i;
         else if (a == QStringLiteral("--scale"))
-            spec.scale = value.toDouble(), ++i;
+            shape.scale = value.toDouble(), ++i;
         else if (a == QStringLiteral("--folder"))
             folder = value, ++i;
         else if (a == QStringLiteral("--postgresql"))
@@ -33,13 +33,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (spec.scale <= 0) {
+    if (shape.scale <= 0) {
         std::fprintf(stderr, "make_large_db: the scale must be above 0\n");
         return 2;
     }
     try {
         if (postgres) {
-            const db::ConnectionSettings s = bench::largePostgresDatabase(spec, bench::printProgress);
+            const db::ConnectionSettings s = bench::largePostgresDatabase(shape, bench::printProgress);
             if (s.database.isEmpty()) {
                 std::fprintf(stderr, "make_large_db: ERP_TEST_PG_HOST names no server\n");
                 return 1;
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
             std::printf("%s\n", s.database.toUtf8().constData());
         } else {
             std::printf("%s\n",
-                        bench::largeSqliteDatabase(folder, spec, bench::printProgress).toUtf8().constData());
+                        bench::largeSqliteDatabase(folder, shape, bench::printProgress).toUtf8().constData());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "\nmake_large_db: %s\n", e.what());
