@@ -4,6 +4,7 @@
 // note and its lines, the stock rows and their movement rows, the production notes. Both
 // write into the same database file, and the log row too. The closing line gives the ratio on
 // processor time.
+#include "bench/Measure.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -230,13 +231,6 @@ bool rawSave()
     return ok;
 }
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -247,26 +241,12 @@ Timing timed(bool (*save)(), bool window)
     reset();
     if (window)
         enter();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
+            bench::threadMicroseconds() - cpu};
 }
 
 } // namespace
@@ -294,8 +274,8 @@ int main(int argc, char** argv)
     bench.window = std::make_unique<orders::Pro_EnterSendGoodsForm>();
 
     sqlite3_open(file.toUtf8().constData(), &bench.raw);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     for (const char* sql : kStatements) {
@@ -316,12 +296,12 @@ int main(int argc, char** argv)
         windowWall.push_back(w.wall);
         windowCpu.push_back(w.cpu);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
     std::printf(
         "\n%d-line delivery with 同步出库, median of %d (wall; processor): raw sqlite3 %.0f us; %.0f us; "
         "delivery window 保存 %.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-        kLines, runs, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
-        w <= 1.5 * r ? "OK" : "TOO SLOW");
+        kLines, runs, bench::median(rawWall), r, bench::median(windowWall), w,
+        bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     for (sqlite3_stmt* st : bench.statements)
         sqlite3_finalize(st);
     sqlite3_close(bench.raw);

@@ -2,6 +2,7 @@
 // window's 生成, against the fewest raw statements that make the same writes in one
 // transaction (the sqlite3 C API, statements prepared once): the guarded update of the
 // order's flag and one insert per note. Both write into the same database file.
+#include "bench/Measure.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
@@ -174,13 +175,6 @@ void BM_GenerationWindow(benchmark::State& state)
 }
 BENCHMARK(BM_GenerationWindow)->Unit(benchmark::kMicrosecond);
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -189,26 +183,12 @@ struct Timing
 Timing timed(bool (*generate)())
 {
     reset();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!generate())
         std::fprintf(stderr, "generation failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
+            bench::threadMicroseconds() - cpu};
 }
 
 } // namespace
@@ -235,8 +215,8 @@ int main(int argc, char** argv)
     bench.window->applyExtras({{QStringLiteral("open"), kOrder}});
 
     sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(
@@ -267,12 +247,12 @@ int main(int argc, char** argv)
         windowWall.push_back(w.wall);
         windowCpu.push_back(w.cpu);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
     std::printf(
         "\n%d-line order generated, median of 31 (wall; processor): raw sqlite3 %.0f us; %.0f us; "
         "generation window 生成 %.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-        kLines, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
-        w <= 1.5 * r ? "OK" : "TOO SLOW");
+        kLines, bench::median(rawWall), r, bench::median(windowWall), w,
+        bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     sqlite3_finalize(bench.flag);
     sqlite3_finalize(bench.note);
     sqlite3_close(bench.raw);

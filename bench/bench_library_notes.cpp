@@ -2,6 +2,7 @@
 // out-library note (发货出库) through their windows' 保存, against the fewest raw statements
 // that make the same writes in one transaction (the sqlite3 C API, statements prepared once),
 // the log row too. Both write into the same database file. The closing lines give the ratios.
+#include "bench/Measure.h"
 #include "core/LinesModel.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -426,13 +427,6 @@ void prepareRaw()
                      "09:30:00','新建出库单, 单号: OL20261212001','18','系统管理员')");
 }
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -441,26 +435,12 @@ struct Timing
 Timing timed(bool (*save)(), void (*prepare)())
 {
     prepare();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
+            bench::threadMicroseconds() - cpu};
 }
 
 long g_statements = 0;
@@ -558,8 +538,8 @@ int main(int argc, char** argv)
     bench.out->show();
 
     sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     Raw statements;
@@ -590,20 +570,23 @@ int main(int argc, char** argv)
         windowOut.push_back(t.cpu);
         windowOutWall.push_back(t.wall);
     }
-    const double ri = median(rawIn), wi = median(windowIn), ro = median(rawOut), wo = median(windowOut);
+    const double ri = bench::median(rawIn), wi = bench::median(windowIn), ro = bench::median(rawOut),
+                 wo = bench::median(windowOut);
     std::printf("\n%d-line 采购入库, median of 15 (wall; processor): raw sqlite3 %.0f us; %.0f us; window "
                 "保存 %.0f us; "
                 "%.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-                kLines, median(rawInWall), ri, median(windowInWall), wi,
-                median(windowInWall) / median(rawInWall), wi / ri, wi <= 1.5 * ri ? "OK" : "TOO SLOW");
+                kLines, bench::median(rawInWall), ri, bench::median(windowInWall), wi,
+                bench::median(windowInWall) / bench::median(rawInWall), wi / ri,
+                wi <= 1.5 * ri ? "OK" : "TOO SLOW");
     std::printf(
         "the 采购入库's statements one by one through db::Connection: %.0f us processor time (%.2f of raw)\n",
-        median(connectionIn), median(connectionIn) / ri);
+        bench::median(connectionIn), bench::median(connectionIn) / ri);
     std::printf("%d-line 发货出库, median of 15 (wall; processor): raw sqlite3 %.0f us; %.0f us; window 保存 "
                 "%.0f us; "
                 "%.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-                kLines, median(rawOutWall), ro, median(windowOutWall), wo,
-                median(windowOutWall) / median(rawOutWall), wo / ro, wo <= 1.5 * ro ? "OK" : "TOO SLOW");
+                kLines, bench::median(rawOutWall), ro, bench::median(windowOutWall), wo,
+                bench::median(windowOutWall) / bench::median(rawOutWall), wo / ro,
+                wo <= 1.5 * ro ? "OK" : "TOO SLOW");
     // The program's connection is the only one Qt holds here; its SQLite handle takes the trace.
     const QSqlDatabase qt = QSqlDatabase::database(QSqlDatabase::connectionNames().value(0), false);
     auto* handle = *static_cast<sqlite3* const*>(qt.driver()->handle().data());

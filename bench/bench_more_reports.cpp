@@ -2,6 +2,7 @@
 // and production status over 10^5 rows each, 统计 until the grid holds the result, against
 // SQLite running the same statements alone (every row stepped, every column read). Each
 // window must stay within 1.5 times SQLite's own time.
+#include "bench/Measure.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
@@ -34,21 +35,13 @@ void exec(sqlite3* db, const QByteArray& sql)
         std::fprintf(stderr, "%s: %s\n", sql.constData(), sqlite3_errmsg(db));
 }
 
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
-}
-
 // Rows spread over the month before 2026-12-12, a thousand partners and materials.
 void fill(const QString& file)
 {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
-    sqlite3_create_function(db, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle, nullptr,
-                            nullptr);
+    sqlite3_create_function(db, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &bench::toSingle,
+                            nullptr, nullptr);
     const QByteArray n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<" +
                          QByteArray::number(kRows - 1) + ") ";
     const QByteArray day = "printf('2026-%02d-%02d 00:00:00', CASE WHEN i%30<19 THEN 11 ELSE 12 END, "
@@ -256,7 +249,7 @@ int main(int argc, char** argv)
 
     sqlite3* raw = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_function(raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
+    sqlite3_create_function(raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &bench::toSingle,
                             nullptr, nullptr);
     bool ok = true;
     for (const Case& c : cases) {

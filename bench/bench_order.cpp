@@ -2,6 +2,7 @@
 // statements that make the same writes in one transaction (the sqlite3 C API, statements
 // prepared once). Both write into the same database file. The closing lines give the ratio
 // and the statements one save sends for 1, 10 and 99 lines, counted by SQLite's own trace.
+#include "bench/Measure.h"
 #include "core/LinesModel.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
@@ -228,13 +229,6 @@ void BM_OrderWindowSave(benchmark::State& state)
 }
 BENCHMARK(BM_OrderWindowSave)->Unit(benchmark::kMicrosecond);
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 // Wall and processor time of one save: the machine is shared, and processor time is what
 // the save itself costs whatever else runs.
 struct Timing
@@ -247,26 +241,12 @@ Timing timed(bool (*save)(), bool window)
     clearOrders();
     if (window)
         enterOrder(kLines);
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
+            bench::threadMicroseconds() - cpu};
 }
 
 int countStatements(unsigned, void*, void* p, void* text)
@@ -315,8 +295,8 @@ int main(int argc, char** argv)
     sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
     // The schema's single-precision triggers call it, as on the program's connection, which
     // runs with the same journal settings.
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(
@@ -347,7 +327,7 @@ int main(int argc, char** argv)
         windowWall.push_back(w.wall);
         windowCpu.push_back(w.cpu);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
 
     // The program's connection is the only one Qt holds here; its SQLite handle takes the trace.
     const QSqlDatabase qt = QSqlDatabase::database(QSqlDatabase::connectionNames().value(0), false);
@@ -360,11 +340,11 @@ int main(int argc, char** argv)
     std::printf(
         "\n%d-line order, median of 31 (wall; processor): raw sqlite3 %.0f us; %.0f us; order window 保存 "
         "%.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-        kLines, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
-        w <= 1.5 * r ? "OK" : "TOO SLOW");
+        kLines, bench::median(rawWall), r, bench::median(windowWall), w,
+        bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     std::printf(
         "the same rows inserted one by one through db::Connection: %.0f us processor time (%.2f of raw)\n",
-        median(connectionCpu), median(connectionCpu) / r);
+        bench::median(connectionCpu), bench::median(connectionCpu) / r);
     std::printf("statements one save sends: 1 line %ld, 10 lines %ld, 99 lines %ld (%ld + lines) %s\n", one,
                 ten, full, one - 1, linear ? "OK" : "GROWS TOO FAST");
     sqlite3_finalize(bench.header);

@@ -3,6 +3,7 @@
 // prepared once): the payment and its lines, the payables raised and closed, the bank journal
 // row and the account's balance, and the log row. Both write into the same database file. The
 // closing line gives the ratio on processor time.
+#include "bench/Measure.h"
 #include "core/ChooserBox.h"
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
@@ -212,13 +213,6 @@ bool rawSave()
     return ok;
 }
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -229,18 +223,12 @@ Timing timed(bool (*save)(), bool window)
     reset();
     if (window)
         enter();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+            bench::threadMicroseconds() - cpu};
 }
 
 } // namespace
@@ -289,11 +277,11 @@ int main(int argc, char** argv)
         windowWall.push_back(w.wall);
         windowCpu.push_back(w.cpu);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
     std::printf("\n%d-payable payment, median of %d (wall; processor): raw sqlite3 %.0f us; %.0f us; "
                 "payment window 保存 %.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-                kLines, runs, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall),
-                w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
+                kLines, runs, bench::median(rawWall), r, bench::median(windowWall), w,
+                bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     for (sqlite3_stmt* st : bench.statements)
         sqlite3_finalize(st);
     sqlite3_close(bench.raw);

@@ -3,6 +3,7 @@
 // prepared once): the plan and its lines, the production note's 领料标志, the out-library
 // note and its lines, each line's stock row and movement row, and the plan's 完成标志. Both
 // write into the same database file; the closing line gives the ratio of processor times.
+#include "bench/Measure.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
@@ -150,13 +151,6 @@ bool rawSave()
     return ok;
 }
 
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -167,26 +161,12 @@ Timing timed(bool (*save)(), bool window)
     reset();
     if (window)
         enterPlan();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
+            bench::threadMicroseconds() - cpu};
 }
 
 } // namespace
@@ -233,8 +213,8 @@ int main(int argc, char** argv)
     core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
 
     sqlite3_open(file.toUtf8().constData(), &bench.raw);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     const char* sql[] = {
@@ -272,12 +252,12 @@ int main(int argc, char** argv)
         windowWall.push_back(w.wall);
         windowCpu.push_back(w.cpu);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
     std::printf(
         "\n%d-line pick plan with 同时出库, median of 21 (wall; processor): raw sqlite3 %.0f us; %.0f us; "
         "plan window 保存 %.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-        kLines, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall), w / r,
-        w <= 1.5 * r ? "OK" : "TOO SLOW");
+        kLines, bench::median(rawWall), r, bench::median(windowWall), w,
+        bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     for (sqlite3_stmt* st : bench.statements)
         sqlite3_finalize(st);
     sqlite3_close(bench.raw);

@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/MenuTable.h"
+#include "bench/Measure.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 
@@ -104,12 +105,6 @@ Run start(const QString& program, const QStringList& arguments)
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,12 +146,13 @@ int main(int argc, char** argv)
         mainWall.push_back(m.wall);
         mainCpu.push_back(m.cpu);
     }
-    const double b = median(bareCpu), m = median(mainCpu);
+    const double b = bench::median(bareCpu), m = bench::median(mainCpu);
     std::printf(
         "\nstart to the main window, %d menu items of %d windows, median of %d (wall; processor): bare "
         "Qt window %.0f us; %.0f us; main window %.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on "
         "processor time) %s\n",
-        int(app::mainMenu().size()), int(windows.size()), runs, median(bareWall), b, median(mainWall), m,
-        median(mainWall) / median(bareWall), m / b, m <= 1.5 * b ? "OK" : "TOO SLOW");
+        int(app::mainMenu().size()), int(windows.size()), runs, bench::median(bareWall), b,
+        bench::median(mainWall), m, bench::median(mainWall) / bench::median(bareWall), m / b,
+        m <= 1.5 * b ? "OK" : "TOO SLOW");
     return m <= 1.5 * b ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // the window's three statements alone (every row stepped, every column read). The window's
 // 统计 adds the merge by warehouse and material and the result's model: it must stay within
 // 1.5 times SQLite's own time.
+#include "bench/Measure.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
@@ -51,20 +52,12 @@ void prepare(sqlite3* db, const char* sql, sqlite3_stmt** s)
 }
 
 // The rounding to single precision that the schema's triggers call, as the layer registers it.
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
-}
-
 void fill(const QString& file)
 {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
-    sqlite3_create_function(db, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle, nullptr,
-                            nullptr);
+    sqlite3_create_function(db, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &bench::toSingle,
+                            nullptr, nullptr);
     exec(db, "BEGIN");
     exec(db, "INSERT INTO Bas_机构信息表 (机构编号, 机构名称) VALUES ('18', '总部')");
     sqlite3_stmt* s = nullptr;
@@ -233,8 +226,8 @@ int main(int argc, char** argv)
         bench.statements.push_back({bench.connection.translate(statement.sql).toUtf8(), params});
     }
     sqlite3_open_v2(bench.file.toUtf8().constData(), &bench.raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

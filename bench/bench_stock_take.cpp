@@ -2,6 +2,7 @@
 // against the fewest raw statements that make the same writes in one transaction (the sqlite3
 // C API, statements prepared once): the header, and per line its row, its stock row and its
 // movement row; the log row too. Both write into the same database file. The closing line gives the ratio.
+#include "bench/Measure.h"
 #include "core/LinesModel.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
@@ -194,21 +195,6 @@ void prepareRaw()
 }
 
 // The database rounds stored figures to single precision through this function.
-void toSingle(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_double(context, double(float(sqlite3_value_double(argv[0]))));
-}
-
-double threadMicroseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct Timing
 {
     double wall, cpu;
@@ -217,18 +203,12 @@ struct Timing
 Timing timed(bool (*save)(), void (*before)())
 {
     before();
-    const double cpu = threadMicroseconds();
+    const double cpu = bench::threadMicroseconds();
     const auto a = std::chrono::steady_clock::now();
     if (!save())
         std::fprintf(stderr, "save failed: %s\n", qPrintable(g->messages.last));
     return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count(),
-            threadMicroseconds() - cpu};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+            bench::threadMicroseconds() - cpu};
 }
 
 } // namespace
@@ -257,8 +237,8 @@ int main(int argc, char** argv)
     bench.note->show();
 
     sqlite3_open(bench.file.toUtf8().constData(), &bench.raw);
-    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &toSingle,
-                            nullptr, nullptr);
+    sqlite3_create_function(bench.raw, "erp_f32", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &bench::toSingle, nullptr, nullptr);
     sqlite3_busy_timeout(bench.raw, 10000);
     sqlite3_exec(bench.raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     prepareRaw();
@@ -276,12 +256,12 @@ int main(int argc, char** argv)
         windowCpu.push_back(t.cpu);
         windowWall.push_back(t.wall);
     }
-    const double r = median(rawCpu), w = median(windowCpu);
+    const double r = bench::median(rawCpu), w = bench::median(windowCpu);
     std::printf(
         "%d-line 盘点差异单, median of %d (wall; processor): raw sqlite3 %.0f us; %.0f us; window 保存 "
         "%.0f us; %.0f us; ratio %.2f; %.2f (limit 1.50 on processor time) %s\n",
-        kLines, rounds, median(rawWall), r, median(windowWall), w, median(windowWall) / median(rawWall),
-        w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
+        kLines, rounds, bench::median(rawWall), r, bench::median(windowWall), w,
+        bench::median(windowWall) / bench::median(rawWall), w / r, w <= 1.5 * r ? "OK" : "TOO SLOW");
     for (sqlite3_stmt* st : g_statements)
         sqlite3_finalize(st);
     sqlite3_close_v2(bench.raw);
