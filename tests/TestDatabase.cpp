@@ -28,23 +28,6 @@ bool postgresConfigured()
     return !env("ERP_TEST_PG_HOST").isEmpty();
 }
 
-// A maintenance connection to the server's postgres database.
-db::Connection& postgresAdmin()
-{
-    static db::Connection admin;
-    if (!admin.isOpen()) {
-        admin.open(postgresSettings(QStringLiteral("postgres")));
-        // Closed with the application, while Qt's list of connections still exists: left to
-        // the static's own destructor it would be closed after that list is gone.
-        static const bool closesWithApp = [] {
-            qAddPostRoutine([] { admin.close(); });
-            return true;
-        }();
-        Q_UNUSED(closesWithApp);
-    }
-    return admin;
-}
-
 QString uniqueName(const char* prefix)
 {
     return QStringLiteral("%1_%2_%3")
@@ -83,6 +66,23 @@ QString installedTemplate(db::Backend backend, const QString& scratchDir)
 }
 
 } // namespace
+
+// A maintenance connection to the server's postgres database.
+db::Connection& postgresAdmin()
+{
+    static db::Connection admin;
+    if (!admin.isOpen()) {
+        admin.open(postgresSettings(QStringLiteral("postgres")));
+        // Closed with the application, while Qt's list of connections still exists: left to
+        // the static's own destructor it would be closed after that list is gone.
+        static const bool closesWithApp = [] {
+            qAddPostRoutine([] { admin.close(); });
+            return true;
+        }();
+        Q_UNUSED(closesWithApp);
+    }
+    return admin;
+}
 
 std::vector<db::Backend> testBackends()
 {

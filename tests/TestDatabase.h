@@ -18,6 +18,9 @@ std::string backendParamName(const ::testing::TestParamInfo<db::Backend>& info);
 
 // Settings of the throwaway PostgreSQL server for a database name.
 db::ConnectionSettings postgresSettings(const QString& database);
+// A connection to the test server's own postgres database, for creating and dropping databases;
+// closed with the application.
+db::Connection& postgresAdmin();
 
 // A fresh database for one test, on one backend, removed afterwards.
 class TestDatabase

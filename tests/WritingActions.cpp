@@ -525,21 +525,6 @@ namespace {
 
 QAtomicInt g_copies;
 
-// A maintenance connection to the PostgreSQL server's own database, for the copies.
-db::Connection& postgresMaintenance()
-{
-    static db::Connection admin;
-    if (!admin.isOpen()) {
-        admin.open(postgresSettings(QStringLiteral("postgres")));
-        static const bool closesWithApp = [] {
-            qAddPostRoutine([] { admin.close(); });
-            return true;
-        }();
-        Q_UNUSED(closesWithApp);
-    }
-    return admin;
-}
-
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -661,8 +646,8 @@ db::ConnectionSettings FaultRun::Prepared::copy(QString* name) const
         *name = copy.database;
     } else {
         copy.database = QStringLiteral("%1_r%2").arg(m_database->settings().database).arg(serial).toLower();
-        postgresMaintenance().execNative(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                                             .arg(copy.database, m_database->settings().database));
+        postgresAdmin().execNative(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                       .arg(copy.database, m_database->settings().database));
         *name = copy.database;
     }
     return copy;
@@ -675,7 +660,7 @@ void FaultRun::Prepared::drop(const QString& name) const
         return;
     }
     try {
-        postgresMaintenance().execNative(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        postgresAdmin().execNative(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     } catch (const db::Error&) {
     }
 }
