@@ -25,6 +25,8 @@
 #include "personnel/Hr_EnterEmployeeInfoForm.h"
 #include "tests/MessageRecorder.h"
 #include "tests/TestDatabase.h"
+#include "tests/WritingActionsFill.h"
+#include "tests/WritingActionsGroups.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -45,63 +47,7 @@ namespace test {
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-void click(QWidget* window, const char* button)
-{
-    auto* w = qobject_cast<core::EditFormBase*>(window);
-    QToolButton* b = w ? w->toolButton(QLatin1String(button)) : nullptr;
-    if (!b)
-        throw std::logic_error(std::string("no button ") + button);
-    QTest::mouseClick(b, Qt::LeftButton);
-    settle();
-}
-
-QLineEdit* edit(QWidget* w, const char* name)
-{
-    auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-        throw std::logic_error(std::string("no box ") + name);
-    return e;
-}
-
-template <class W> W* opened()
-{
-    auto* w = new W;
-    showWindow(w);
-    return w;
-}
-
-// Double-clicks a row of the open pick list of that component, as the user picks it.
-void pickRow(QWidget* window, const char* component, int row)
-{
-    core::PickListForm* list = core::PickListForm::find(s(component));
-    if (!list)
-        throw std::logic_error(std::string(component) + " is not open");
-    const QPoint cell = list->grid()->visualRect(list->grid()->model()->index(row, 0)).center();
-    QTest::mouseClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(list->grid()->viewport(), Qt::LeftButton, {}, cell);
-    settle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window);
-}
-
-void closePickLists()
-{
-    for (const char* list :
-         {"Pub_ListClientForm", "Pub_ListMaterialInfoForm", "Pub_ListDeptForm", "Pub_ListDataDictForm"})
-        delete core::PickListForm::find(s(list));
-}
+using namespace fill;
 
 // ---- the states actions start from ----
 
@@ -226,28 +172,6 @@ void addStockMasters(db::Connection& c)
                                    {s("在途库存"), 2},
                                    {s("平均成本"), 1},
                                    {s("库存成本"), 7}});
-}
-
-void choose(QWidget* box, const QString& key)
-{
-    auto* lookup = qobject_cast<core::LookupBox*>(box);
-    if (!lookup)
-        throw std::logic_error("not a lookup box");
-    lookup->setKey(key);
-    emit lookup->picked(key);
-    settle();
-}
-
-template <class W> void selectKey(W* w, const QString& key)
-{
-    const QString column = QString::fromUtf8(w->form().key);
-    for (int r = 0; r < w->listModel()->rowCount(); ++r)
-        if (w->listModel()->value(r, column).toString() == key) {
-            w->grid()->setCurrentIndex(w->listModel()->index(r, 0));
-            settle();
-            return;
-        }
-    throw std::logic_error("no row " + key.toStdString());
 }
 
 QWidget* newDepartment()
@@ -382,11 +306,6 @@ QWidget* newMemo()
     return w;
 }
 
-std::function<void(QWidget*)> pressing(const char* button)
-{
-    return [button](QWidget* w) { click(w, button); };
-}
-
 std::vector<WritingAction> makeActions()
 {
     std::vector<WritingAction> rows;
@@ -423,6 +342,9 @@ std::vector<WritingAction> makeActions()
         [](QWidget* w) { static_cast<admin::Sys_MemoAdminForm*>(w)->saveMemo(); });
     add("员工信息录入 保存", "Hr_EnterEmployeeInfoForm", addDepartments, newEmployee,
         pressing("ToolButton4"));
+    addProductionActions(rows);
+    addStockActions(rows);
+    addMoneyActions(rows);
     return rows;
 }
 

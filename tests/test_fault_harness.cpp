@@ -8,6 +8,7 @@
 // commit and the log row are); unset, every position runs.
 #include "tests/TestDatabase.h"
 #include "tests/WritingActions.h"
+#include "tests/WritingActionsGroups.h"
 
 #include "app/AppModule.h"
 #include "app/MenuTable.h"
@@ -152,46 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Db, FaultHarness,
 namespace {
 
 // Windows that write but whose rows are still to be written; a row added takes its window off.
-const QStringList kNotYetInTheRegistry = {"Bas_InitDataDictForm",
-                                          "Bas_InitProviderForm",
-                                          "Cas_EnterGetMemoryForm",
-                                          "Cas_EnterGiveMemoryForm",
-                                          "Cas_EnterPayMemoryForm",
-                                          "Cas_SureGiveMemoryForm",
-                                          "Lib_CheckLibBoxForm",
-                                          "Lib_CheckOtherRequestForm",
-                                          "Lib_EnterCheckLibNoteForm",
-                                          "Lib_EnterInLibNoteForm",
-                                          "Lib_EnterOutLibNoteForm",
-                                          "Lib_FindOtherRequestForm",
-                                          "Lib_ListOtherRequestCheckForm",
-                                          "Lib_OtherOutRequestForm",
-                                          "Lib_ShowOtherRequestForm",
-                                          "Pro_BuilderOrderForm",
-                                          "Pro_CheckOrderForm",
-                                          "Pro_CheckProductnoteForm",
-                                          "Pro_EditOrderForm",
-                                          "Pro_EditProductNoteForm",
-                                          "Pro_EnterMaterialPlanForm",
-                                          "Pro_EnterProductNoteForm",
-                                          "Pro_EnterSendGoodsForm",
-                                          "Pro_EnterSendLibForm",
-                                          "Pro_EnterprintingProcFrom",
-                                          "Pro_FindOrderForm",
-                                          "Pro_FindProductNote2Form",
-                                          "Pro_FindrProductNoteForm",
-                                          "Pro_ListProductNoteCheck2Form",
-                                          "Pro_ListProductNoteCheckForm",
-                                          "Pro_ListProductNoteEditFrom",
-                                          "Pro_ListProductNoteForm",
-                                          "Pur_CheckPurchasExitNoteForm",
-                                          "Pur_EditPurchasNoteForm",
-                                          "Pur_EnterPurchasExitNoteForm",
-                                          "Pur_EnterPurchasNoteForm",
-                                          "Pur_FindPurchasExitNoteForm",
-                                          "Pur_ListPurchasExitNoteForm",
-                                          "Pur_ShowPurchasExitNoteForm",
-                                          "Sys_SetFaverFunctionForm"};
+QStringList windowsWaiting()
+{
+    return test::productionWindowsWaiting() + test::stockWindowsWaiting() + test::moneyWindowsWaiting();
+}
 
 // Every window of the menu and of the modules either has a row, or is named as writing
 // nothing, or waits for its row; pick lists only hand a choice back.
@@ -204,6 +169,7 @@ TEST(WritingActionRegistry, EveryWindowThatWritesHasARow)
     for (const app::MenuEntry& e : app::mainMenu())
         if (!e.component.isEmpty())
             windows.insert(e.component);
+    const QStringList kNotYetInTheRegistry = windowsWaiting();
     QSet<QString> covered;
     for (const test::WritingAction& a : test::writingActions())
         covered.insert(a.component);
