@@ -8,7 +8,11 @@
 #include "db/Schema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamReader>
+
+#include <unzip.h>
 
 namespace admin {
 
@@ -75,6 +79,123 @@ QSet<QString> keysOf(db::Connection& connection, const QString& statement, const
 bool isFigure(const db::SchemaColumn* column)
 {
     return column && (column->kind == db::ColumnKind::Single || column->kind == db::ColumnKind::Double);
+}
+
+// A workbook is a zip of XML parts; a part larger than this is no sheet of master data but a
+// file made to exhaust the workstation's memory.
+constexpr qint64 kLargestPart = 64 * 1024 * 1024;
+
+class Workbook
+{
+public:
+    explicit Workbook(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Workbook()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    bool isOpen() const { return m_zip != nullptr; }
+    bool has(const QString& name) { return unzLocateFile(m_zip, name.toUtf8().constData(), 0) == UNZ_OK; }
+
+    // The part's bytes; false when it is missing, damaged or too large.
+    bool read(const QString& name, QByteArray* out)
+    {
+        out->clear();
+        if (!has(name))
+            return false;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > quint64(kLargestPart) || unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return false;
+        char buffer[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+            out->append(buffer, n);
+            if (out->size() > kLargestPart)
+                break;
+        }
+        // a size the directory understated, or a damaged stream, ends here
+        const bool whole = n == 0 && out->size() <= kLargestPart;
+        return unzCloseCurrentFile(m_zip) == UNZ_OK && whole;
+    }
+
+private:
+    unzFile m_zip;
+};
+
+// The text of a shared or inline string: its <t> runs, without the phonetic guides (<rPh>).
+QString stringItem(QXmlStreamReader& xml)
+{
+    const QString endName = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == endName)
+                break;
+        }
+    }
+    return text;
+}
+
+// The column of a reference such as "C7", counted from 0; -1 when it names none.
+int columnOf(QStringView reference)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i) {
+        const char16_t c = reference[i].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return -1;
+        column = column * 26 + (c - u'A' + 1);
+        if (column > 16384) // the widest sheet a spreadsheet makes
+            return -1;
+    }
+    return i == 0 ? -1 : column - 1;
+}
+
+int rowOf(QStringView reference)
+{
+    qsizetype i = 0;
+    while (i < reference.size() && reference[i].isLetter())
+        ++i;
+    bool ok = false;
+    const int row = reference.mid(i).toInt(&ok);
+    return ok ? row : 0;
+}
+
+// A number as the sheet stores it ("0.10000000000000001" for 0.1 in some writers), shown as
+// the spreadsheet showed it.
+QString numberText(const QString& stored)
+{
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (!ok)
+        return stored;
+    const QString shown = QString::number(value, 'g', 15);
+    return shown.contains(u'e') ? stored : shown;
+}
+
+// The part a relationship's target names, relative to xl/ unless it starts at the root.
+QString partOf(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    QString part = target;
+    while (part.startsWith(QStringLiteral("./")))
+        part.remove(0, 2);
+    return QStringLiteral("xl/") + part;
 }
 
 } // namespace
@@ -181,8 +302,158 @@ QList<QStringList> MasterDataImport::parseCsv(const QString& input)
     return rows;
 }
 
+QList<QStringList> MasterDataImport::readWorkbook(const QString& path, QString* error)
+{
+    error->clear();
+    const QString notWorkbook = QStringLiteral("文件 %1 不是可以读取的 Excel 工作簿 (.xlsx)").arg(path);
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("不能打开文件 %1: 文件不存在").arg(path);
+        return {};
+    }
+    Workbook book(path);
+    QByteArray bytes;
+    if (!book.isOpen() || !book.read(QStringLiteral("xl/workbook.xml"), &bytes)) {
+        *error = notWorkbook;
+        return {};
+    }
+
+    // The first worksheet is the first <sheet> of the workbook, found through its relationship.
+    QString firstSheetId;
+    {
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd() && firstSheetId.isEmpty()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.name() == u"id" && a.namespaceUri().toString().contains(u"relationships"))
+                        firstSheetId = a.value().toString();
+                if (firstSheetId.isEmpty())
+                    firstSheetId = xml.attributes().value(QStringLiteral("r:id")).toString();
+            }
+        }
+    }
+    QString sheetPart;
+    if (!firstSheetId.isEmpty() && book.read(QStringLiteral("xl/_rels/workbook.xml.rels"), &bytes)) {
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd() && sheetPart.isEmpty()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Relationship" &&
+                xml.attributes().value(QStringLiteral("Id")) == firstSheetId)
+                sheetPart = partOf(xml.attributes().value(QStringLiteral("Target")).toString());
+        }
+    }
+    if (sheetPart.isEmpty() && book.has(QStringLiteral("xl/worksheets/sheet1.xml")))
+        sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    if (sheetPart.isEmpty()) {
+        *error = QStringLiteral("工作簿 %1 中没有工作表").arg(path);
+        return {};
+    }
+
+    QStringList shared;
+    if (book.has(QStringLiteral("xl/sharedStrings.xml"))) {
+        if (!book.read(QStringLiteral("xl/sharedStrings.xml"), &bytes)) {
+            *error = notWorkbook;
+            return {};
+        }
+        QXmlStreamReader xml(bytes);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"si")
+                shared << stringItem(xml);
+        }
+        if (xml.hasError()) {
+            *error = notWorkbook;
+            return {};
+        }
+    }
+
+    if (!book.read(sheetPart, &bytes)) {
+        *error = notWorkbook;
+        return {};
+    }
+    // Rows and cells are placed by their references: a sheet leaves empty cells and rows out.
+    // A row's index in the result is its row number less one, so the preview's line numbers
+    // are the sheet's.
+    QList<QStringList> rows;
+    QXmlStreamReader xml(bytes);
+    int rowNumber = 0;
+    int column = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"row") {
+            const int r = xml.attributes().value(QStringLiteral("r")).toInt();
+            rowNumber = r > rowNumber ? r : rowNumber + 1;
+            column = -1;
+            continue;
+        }
+        if (xml.name() != u"c" || rowNumber == 0)
+            continue;
+        const QString reference = xml.attributes().value(QStringLiteral("r")).toString();
+        const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+        const int named = reference.isEmpty() ? -1 : columnOf(reference);
+        column = named >= 0 ? named : column + 1;
+        if (!reference.isEmpty() && rowOf(reference) > rowNumber)
+            rowNumber = rowOf(reference);
+        QString value;
+        bool hasValue = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"c")
+                break;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"v") {
+                value = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == u"is") {
+                value = stringItem(xml);
+                hasValue = true;
+            }
+        }
+        if (!hasValue)
+            continue;
+        if (type == u"s") {
+            bool ok = false;
+            const int index = value.toInt(&ok);
+            if (!ok || index < 0 || index >= shared.size()) {
+                *error =
+                    QStringLiteral("工作簿 %1 已损坏: 单元格 %2 指向不存在的字符串").arg(path, reference);
+                return {};
+            }
+            value = shared.at(index);
+        } else if (type == u"b") {
+            value = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type.isEmpty() || type == u"n") {
+            value = numberText(value);
+        } // str (a formula's text), inlineStr and e (an error such as #N/A) stay as written
+        if (rowNumber > 1048576) {
+            *error = notWorkbook;
+            return {};
+        }
+        while (rows.size() < rowNumber)
+            rows << QStringList();
+        QStringList& row = rows[rowNumber - 1];
+        while (row.size() <= column)
+            row << QString();
+        row[column] = value;
+    }
+    if (xml.hasError()) {
+        *error = notWorkbook;
+        return {};
+    }
+    return rows;
+}
+
 ImportPreview MasterDataImport::preview(db::Connection& connection, ImportKind kind,
                                         const QString& organisation, const QString& text)
+{
+    return previewRows(connection, kind, organisation, parseCsv(text));
+}
+
+ImportPreview MasterDataImport::previewRows(db::Connection& connection, ImportKind kind,
+                                            const QString& organisation, const QList<QStringList>& records)
 {
     const KindRules& rules = rulesOf(kind);
     const QString table = QString::fromUtf8(rules.table);
@@ -191,7 +462,6 @@ ImportPreview MasterDataImport::preview(db::Connection& connection, ImportKind k
     preview.kind = kind;
     preview.organisation = organisation;
 
-    const QList<QStringList> records = parseCsv(text);
     if (records.isEmpty() || records.first().join(QString()).trimmed().isEmpty()) {
         preview.fileError = QStringLiteral("文件的第一行应当是列名 (%1)").arg(columns(kind).join(u','));
         return preview;
@@ -288,14 +558,27 @@ ImportPreview MasterDataImport::preview(db::Connection& connection, ImportKind k
 ImportPreview MasterDataImport::previewFile(db::Connection& connection, ImportKind kind,
                                             const QString& organisation, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto refused = [&](const QString& error) {
         ImportPreview preview;
         preview.kind = kind;
         preview.organisation = organisation;
-        preview.fileError = QStringLiteral("不能打开文件 %1: %2").arg(path, file.errorString());
+        preview.fileError = error;
         return preview;
+    };
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xls")
+        return refused(
+            QStringLiteral("不能读取旧格式的工作簿 %1, 请在电子表格中另存为 .xlsx 或 CSV").arg(path));
+    if (suffix == u"xlsx" || suffix == u"xlsm") {
+        QString error;
+        const QList<QStringList> records = readWorkbook(path, &error);
+        if (!error.isEmpty())
+            return refused(error);
+        return previewRows(connection, kind, organisation, records);
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(QStringLiteral("不能打开文件 %1: %2").arg(path, file.errorString()));
     return preview(connection, kind, organisation, QString::fromUtf8(file.readAll()));
 }
 

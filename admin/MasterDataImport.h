@@ -45,20 +45,24 @@ struct ImportPreview
     QStringList errors() const;
 };
 
-// Import of materials, clients and providers from a CSV file (UTF-8, comma separated, the
-// first row naming the columns by their names in the table; quotes as spreadsheets write
-// them). The number column is never read from the file: each record gets the next number as
-// the record windows draw it (a material's from its category, a client's and a provider's
-// from the organisation's sequence). The checks are those of the windows: the required
-// fields, the category and warehouse of a material in the organisation, a client name not
-// yet taken, numbers that are numbers, texts that fit their columns.
+// Import of materials, clients and providers from a workbook (.xlsx) or a CSV file (UTF-8,
+// comma separated, quotes as spreadsheets write them), the first row naming the columns by
+// their names in the table. The number column is never read from the file: each record gets the next number
+// as the record windows draw it (a material's from its category, a client's and a provider's from the
+// organisation's sequence). The checks are those of the windows: the required fields, the category and
+// warehouse of a material in the organisation, a client name not yet taken, numbers that are numbers, texts
+// that fit their columns.
 class MasterDataImport
 {
 public:
     // Reads and checks text in the organisation. Reads the database only.
     static ImportPreview preview(db::Connection& connection, ImportKind kind, const QString& organisation,
                                  const QString& text);
-    // The same for a file; a file that cannot be opened is the preview's fileError.
+    // The same for rows already split into fields, the first naming the columns.
+    static ImportPreview previewRows(db::Connection& connection, ImportKind kind, const QString& organisation,
+                                     const QList<QStringList>& records);
+    // The same for a file: a workbook (.xlsx, its first worksheet) or CSV text, by the file's
+    // ending; a file that cannot be opened or read is the preview's fileError.
     static ImportPreview previewFile(db::Connection& connection, ImportKind kind, const QString& organisation,
                                      const QString& path);
 
@@ -70,6 +74,10 @@ public:
     // The columns a file of this kind may name; the first ones are required.
     static QStringList columns(ImportKind kind);
     static QStringList requiredColumns(ImportKind kind);
+    // The first worksheet of a workbook as rows of fields, as parseCsv gives them: strings,
+    // numbers as the sheet shows them (a date stays the sheet's day number), empty cells as
+    // empty fields, row i the sheet's row i + 1. On failure error says why and no row is given.
+    static QList<QStringList> readWorkbook(const QString& path, QString* error);
     // Splits CSV text into rows of fields.
     static QList<QStringList> parseCsv(const QString& text);
 };

@@ -126,13 +126,13 @@ int copyDatabase(const QCommandLineParser& parser)
     return reportCheck(to);
 }
 
-// Master data from a CSV file: the preview's errors and nothing written, or every row.
+// Master data from a CSV file or a workbook: the preview's errors and nothing written, or every row.
 int importMasterData(const QCommandLineParser& parser)
 {
     const QStringList args = parser.positionalArguments();
     admin::ImportKind kind;
     if (args.size() != 3 || !admin::importKindFromName(args.at(1), &kind))
-        return fail(QStringLiteral("import materials|clients|providers FILE.csv"));
+        return fail(QStringLiteral("import materials|clients|providers FILE.csv|FILE.xlsx"));
     db::ConnectionSettings settings;
     QString error;
     if (!namedDatabase(parser, &settings, &error))
@@ -216,8 +216,8 @@ int main(int argc, char* argv[])
             "create, blank-backup, check (the consistency check of the database the options name: one line "
             "per finding, exit status 1 when there is any), copy (erp-admin copy --sqlite FILE --postgresql "
             "--host ... --database NAME: the embedded database into a new, empty server database) or import "
-            "(erp-admin import materials|clients|providers FILE.csv [--dry-run] [--as-user 180001] with the "
-            "database options)"));
+            "(erp-admin import materials|clients|providers FILE.csv|FILE.xlsx [--dry-run] [--as-user 180001] "
+            "with the database options)"));
     const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."),
                                     QStringLiteral("file"));
     const QCommandLineOption backendName(QStringLiteral("backend"), QStringLiteral("SQLite or PostgreSQL."),

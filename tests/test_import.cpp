@@ -1,5 +1,5 @@
-// Import of materials, clients and providers from CSV: the preview, each row's refusal with
-// nothing written, and the numbers drawn as the record windows draw them.
+// Import of materials, clients and providers from CSV and workbooks: the preview, each row's
+// refusal with nothing written, and the numbers drawn as the record windows draw them.
 
 #include "admin/MasterDataImport.h"
 #include "core/services/DocumentNumbers.h"
@@ -7,12 +7,72 @@
 #include "core/services/Refusal.h"
 #include "tests/TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
 namespace {
 
 using admin::ImportKind;
 using admin::MasterDataImport;
 
 const QString kOrganisation = QStringLiteral("18");
+
+// A workbook of materials as a spreadsheet saves it: a gap row, an empty cell in the middle of
+// a row, a warehouse typed as a number, a text with quotes, and a second sheet that is not
+// read. With constantMemory the writer keeps its strings inline instead of shared.
+QString writeMaterialsWorkbook(const QTemporaryDir& dir, bool constantMemory)
+{
+    const QString path =
+        dir.filePath(constantMemory ? QStringLiteral("inline.xlsx") : QStringLiteral("shared.xlsx"));
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = nullptr;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "物料");
+    const char* header[] = {"类别编号", "物料描述", "库存单位", "仓库编号", "最高存量", "备注"};
+    for (int c = 0; c < 6; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+    worksheet_write_string(sheet, 1, 0, "001", nullptr);
+    worksheet_write_string(sheet, 1, 1, "铜版纸 \"特价\" <157克> & 哑光", nullptr);
+    worksheet_write_string(sheet, 1, 2, "张", nullptr);
+    worksheet_write_number(sheet, 1, 3, 1899, nullptr);
+    worksheet_write_number(sheet, 1, 4, 0.1, nullptr);
+    worksheet_write_string(sheet, 1, 5, "备", nullptr);
+    // row 3 left out; row 4 has no 最高存量 between its neighbours
+    worksheet_write_string(sheet, 3, 0, "001", nullptr);
+    worksheet_write_string(sheet, 3, 1, "写真布", nullptr);
+    worksheet_write_string(sheet, 3, 2, "张", nullptr);
+    worksheet_write_string(sheet, 3, 3, "1899", nullptr);
+    worksheet_write_number(sheet, 3, 5, 12.5, nullptr);
+    lxw_worksheet* other = workbook_add_worksheet(book, "说明");
+    worksheet_write_string(other, 0, 0, "不是物料", nullptr);
+    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    return path;
+}
+
+TEST(WorkbookImport, theFirstSheetReadsIntoTheRowsACsvFileGives)
+{
+    QTemporaryDir dir;
+    for (const bool constantMemory : {false, true}) {
+        SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
+        QString error;
+        const QList<QStringList> rows =
+            MasterDataImport::readWorkbook(writeMaterialsWorkbook(dir, constantMemory), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const QList<QStringList> expected{
+            {QStringLiteral("类别编号"), QStringLiteral("物料描述"), QStringLiteral("库存单位"),
+             QStringLiteral("仓库编号"), QStringLiteral("最高存量"), QStringLiteral("备注")},
+            {QStringLiteral("001"), QStringLiteral("铜版纸 \"特价\" <157克> & 哑光"), QStringLiteral("张"),
+             QStringLiteral("1899"), QStringLiteral("0.1"), QStringLiteral("备")},
+            {},
+            {QStringLiteral("001"), QStringLiteral("写真布"), QStringLiteral("张"), QStringLiteral("1899"),
+             QString(), QStringLiteral("12.5")},
+        };
+        EXPECT_EQ(rows, expected);
+    }
+}
 
 class MasterDataImportTest : public test::InstalledServiceTest
 {
@@ -80,6 +140,45 @@ TEST_P(MasterDataImportTest, materialsGetTheirCategorysNextNumbers)
             .field(0, QStringLiteral("n"))
             .asInteger(),
         1);
+}
+
+TEST_P(MasterDataImportTest, aWorkbookIsPreviewedAndWrittenLikeCsvWithTheSheetsLineNumbers)
+{
+    QTemporaryDir dir;
+    const admin::ImportPreview preview = MasterDataImport::previewFile(
+        conn(), ImportKind::Materials, kOrganisation, writeMaterialsWorkbook(dir, false));
+    ASSERT_TRUE(preview.acceptable()) << preview.errors().join(u'\n').toStdString();
+    ASSERT_EQ(preview.rows.size(), 2);
+    EXPECT_EQ(preview.rows[1].line, 4);
+    const QStringList numbers = MasterDataImport::write(conn(), preview);
+    ASSERT_EQ(numbers.size(), 2);
+    const db::RowSet rows =
+        conn().query(QStringLiteral("SELECT * FROM Bas_物料信息表 WHERE 物料编号 = ?"), {numbers[1]});
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.field(0, QStringLiteral("仓库编号")).asString(), QStringLiteral("1899"));
+    EXPECT_EQ(rows.field(0, QStringLiteral("最高存量")).asFloat(), 0.0);
+
+    // the file's error, not a row's, when the file is no workbook
+    const QString text = dir.filePath(QStringLiteral("clients.xlsx"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("客户名称,联系人\n甲,乙\n");
+    file.close();
+    const struct
+    {
+        QString path;
+        const char* error;
+    } files[] = {
+        {text, "不是可以读取的 Excel 工作簿"},
+        {dir.filePath(QStringLiteral("missing.xlsx")), "不能打开文件"},
+    };
+    for (const auto& f : files) {
+        const admin::ImportPreview refused =
+            MasterDataImport::previewFile(conn(), ImportKind::Clients, kOrganisation, f.path);
+        EXPECT_FALSE(refused.acceptable());
+        EXPECT_TRUE(refused.fileError.contains(QString::fromUtf8(f.error)))
+            << refused.fileError.toStdString();
+    }
 }
 
 TEST_P(MasterDataImportTest, clientsAndProvidersFollowTheOrganisationsSequence)
