@@ -2,14 +2,18 @@
 
 #include "core/ChooserBox.h"
 #include "core/MessageService.h"
+#include "core/RowSetModel.h"
 #include "core/WindowServices.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
+#include <memory>
 
 namespace reports {
 
@@ -42,6 +46,34 @@ QList<core::GridColumn> gridColumns()
             {"创建人"}};
 }
 
+const QList<core::GridColumn> kColumns = gridColumns();
+
+// The footer's sums, taken by the database over every row of the result. Quantities are
+// single-precision columns and a server sums them in their own precision, which over a
+// million rows no longer holds whole units: the sum is taken in double precision.
+QString sumOf(const QString& field)
+{
+    return field + QStringLiteral(" * 1.0");
+}
+
+QStringList footerSums()
+{
+    QStringList sums;
+    for (const core::GridColumn& c : kColumns)
+        if (c.total)
+            sums << sumOf(c.name());
+    return sums;
+}
+
+// The grid's columns as the model holds them: the footer's sums are the window's own.
+QList<core::GridColumn> modelColumns()
+{
+    QList<core::GridColumn> columns = kColumns;
+    for (core::GridColumn& c : columns)
+        c.total = false;
+    return columns;
+}
+
 const core::ChooserSource kMaterials = {
     .statement = "Select 物料编号, 物料描述 From Bas_物料信息表 Where (机构编号=?) Order By 物料编号",
     .keyColumn = "物料编号",
@@ -49,13 +81,83 @@ const core::ChooserSource kMaterials = {
     .blankFirst = true,
 };
 
+// The rows of the result as they are read, each reduced to the fields asked for (in their
+// order): the print's dataset and the export's rows.
+class FieldRows : public db::RowReader
+{
+public:
+    explicit FieldRows(QStringList fields) : m_fields(std::move(fields)) {}
+    std::function<bool(const QVariantList&)> each;
+
+private:
+    void columns(const QStringList& names) override
+    {
+        const db::RowSet named(names);
+        m_source.clear();
+        for (const QString& f : m_fields)
+            m_source << named.columnIndex(f);
+    }
+    bool row(const QVariantList& values) override
+    {
+        m_values.clear();
+        for (int source : std::as_const(m_source))
+            m_values << (source >= 0 ? values.at(source) : QVariant());
+        return each(m_values);
+    }
+
+    QStringList m_fields;
+    QList<int> m_source;
+    QVariantList m_values;
+};
+
+// The export: the grid's columns under their headings, every row of the result read from
+// the database while the workbook is written.
+class FlowExport : public print::ExportSource
+{
+public:
+    explicit FlowExport(const core::RowSetModel& model) : m_model(model), m_rows(fieldsOf(model)) {}
+    int rowCount(QString* error) override
+    {
+        try {
+            return m_model.statementRowCount();
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return -1;
+        }
+    }
+    int columnCount() const override { return int(m_model.columns().size()); }
+    QString heading(int column) const override { return m_model.columns().at(column).heading(); }
+    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
+    {
+        m_rows.each = each;
+        try {
+            m_model.readStatement(m_rows);
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static QStringList fieldsOf(const core::RowSetModel& model)
+    {
+        QStringList fields;
+        for (const core::GridColumn& c : model.columns())
+            fields << c.name();
+        return fields;
+    }
+    const core::RowSetModel& m_model;
+    FieldRows m_rows;
+};
+
 } // namespace
 
 Rep_LibFlowReportFrom::Rep_LibFlowReportFrom(QWidget* parent)
     : ReportForm("Rep_LibFlowReportFrom", "出入库流水帐", OrganisationBox | DateRange, parent),
-      m_result(new ResultTable(kFields, gridColumns(), this)),
-      m_material(new core::ChooserBox(kMaterials, this))
+      m_result(new core::RowSetModel(this)), m_material(new core::ChooserBox(kMaterials, this))
 {
+    m_result->setColumns(modelColumns());
     setResultModel(m_result);
     m_material->setObjectName(QStringLiteral("物料描述"));
     auto* label = new QLabel(QStringLiteral("物料描述:"), this);
@@ -69,25 +171,50 @@ Rep_LibFlowReportFrom::Rep_LibFlowReportFrom(QWidget* parent)
             [this](const QModelIndex& index) { openRow(index.row()); });
 }
 
+int Rep_LibFlowReportFrom::columnOfField(const QString& field) const
+{
+    return m_result->columnOf(field);
+}
+
 bool Rep_LibFlowReportFrom::compute(StatisticsProgress& progress)
 {
     QVariantList params{dateFrom(), dateTo(), organisationNumber()};
     QString sql = QStringLiteral(
         "SELECT * From VIEW_出入库流水视图 Where (单据日期>=?) AND (单据日期<=?) AND (机构编号=?)");
+    QString order = QStringLiteral("物料编号,序号");
     if (!m_material->key().isEmpty()) {
-        sql += QStringLiteral(" AND (物料编号=?) Order By 序号");
+        sql += QStringLiteral(" AND (物料编号=?)");
         params << m_material->key();
-    } else {
-        sql += QStringLiteral(" Order By 物料编号,序号");
+        order = QStringLiteral("序号");
     }
     if (!progress.advance(QStringLiteral("正在读取出入库流水...")))
         return false;
-    const db::RowSet rows = core::mainConnection().query(sql, params);
+    // The rows are read into a model of their own: a read that fails or is cancelled leaves
+    // the result shown as it was. The grid keeps its hidden columns and widths.
+    auto next = std::make_unique<core::RowSetModel>(this);
+    next->setColumns(modelColumns());
+    next->setFooterSums(footerSums());
+    next->setQuery(core::mainConnection(), sql, params, order, {QStringLiteral("序号")});
     if (!progress.advance())
         return false;
-    m_result->setRowSet(rows);
-    showTotals(*m_result, QStringLiteral("合计"));
+    const QByteArray header = grid()->horizontalHeader()->saveState();
+    setResultModel(next.get());
+    grid()->horizontalHeader()->restoreState(header);
+    delete m_result;
+    m_result = next.release();
+    showFooter();
     return true;
+}
+
+void Rep_LibFlowReportFrom::showFooter()
+{
+    QString footer = QStringLiteral("合计");
+    for (int c = 0; c < m_result->columns().size(); ++c)
+        if (const core::GridColumn& column = kColumns[c]; column.total && !grid()->isColumnHidden(c))
+            footer += QStringLiteral("    %1: %2")
+                          .arg(column.heading(),
+                               core::formatValue(m_result->sum(sumOf(column.name())), column.format));
+    setFooterText(footer);
 }
 
 void Rep_LibFlowReportFrom::openRow(int row)
@@ -126,7 +253,15 @@ void Rep_LibFlowReportFrom::printReport()
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("出入库流水帐")));
     report->setDataset(QStringLiteral("MainDB"), materials);
-    report->setDataset(QStringLiteral("SubDB"), m_result->toRowSet());
+    // Every row of the result, read for the print alone.
+    db::RowSet rows(kFields);
+    FieldRows reader(kFields);
+    reader.each = [&rows](const QVariantList& values) {
+        rows.appendRow(values);
+        return true;
+    };
+    m_result->readStatement(reader);
+    report->setDataset(QStringLiteral("SubDB"), std::move(rows));
     report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
                                                  QStringLiteral(" 至 ") + shortDate(dateTo()));
     core::writeOperationLog(QStringLiteral("打印出入库流水帐"));
@@ -135,11 +270,8 @@ void Rep_LibFlowReportFrom::printReport()
 
 void Rep_LibFlowReportFrom::exportReport()
 {
-    QStringList fields, headings;
-    for (const core::GridColumn& c : m_result->columns())
-        fields << c.name(), headings << c.heading();
-    const auto source = m_result->exportSource(fields, headings);
-    exportSource(*source,
+    FlowExport source(*m_result);
+    exportSource(source,
                  {{2, 3, QStringLiteral("(物料出入库流水帐)")},
                   {3, 2, shortDate(dateFrom())},
                   {3, 3, QStringLiteral("--至--")},

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RowSetModel.h"
 #include "reports/ReportForm.h"
-#include "reports/ResultTable.h"
 
 namespace core {
 class ChooserBox;
@@ -10,13 +10,15 @@ class ChooserBox;
 namespace reports {
 
 // 出入库流水帐: the movement rows of a date range, of one material or of all; a row opens its
-// stock document.
+// stock document. Three years of an organisation are a million rows: the grid reads them as it
+// scrolls, the footer's totals are summed by the database over every row, and the export
+// writes the rows as it reads them, so that memory stays what the grid shows.
 class Rep_LibFlowReportFrom : public ReportForm
 {
     Q_OBJECT
 public:
     explicit Rep_LibFlowReportFrom(QWidget* parent = nullptr);
-    ResultTable* result() const { return m_result; }
+    core::RowSetModel* result() const { return m_result; }
     core::ChooserBox* materialBox() const { return m_material; }
     // The double-click: the stock document of the row.
     void openRow(int row);
@@ -25,10 +27,12 @@ protected:
     bool compute(StatisticsProgress& progress) override;
     void printReport() override;
     void exportReport() override;
-    int columnOfField(const QString& field) const override { return m_result->columnOf(field); }
+    int columnOfField(const QString& field) const override;
 
 private:
-    ResultTable* m_result;
+    void showFooter();
+
+    core::RowSetModel* m_result;
     core::ChooserBox* m_material;
 };
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QTableView>
@@ -304,6 +305,44 @@ TEST_P(StockReportTest, TheFlowPrintGroupsTheRangesRowsByMaterialAndIsLogged)
     messages().clear();
     w->openRow(-1);
     EXPECT_EQ(messages().lastText(), QStringLiteral("没有可以查看的记录, 请先输入条件进行查询后再进行查看!"));
+}
+
+// The flow holds a page of rows, not the result: its footer and its export still take every
+// row, and a second 统计 keeps the columns the menu hid.
+TEST_P(StockReportTest, TheFlowShowsAPageButTotalsAndExportsEveryRow)
+{
+    ExportSandbox sandbox;
+    conn().begin();
+    for (int i = 0; i < 250; ++i)
+        conn().insert(QStringLiteral("Lib_库存变动表"),
+                      {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                       {QStringLiteral("仓库编号"), QStringLiteral("1892")},
+                       {QStringLiteral("物料编号"), QStringLiteral("M4")},
+                       {QStringLiteral("单据日期"), QDate(2026, 12, 2)},
+                       {QStringLiteral("入库数量"), 0.1},
+                       {QStringLiteral("单据类型"), QStringLiteral("入库单")},
+                       {QStringLiteral("类型编号"), QStringLiteral("101")}});
+    conn().commit();
+    auto* w = open<reports::Rep_LibFlowReportFrom>();
+    w->applyExtras({{QStringLiteral("hideColumns"), QStringList{QStringLiteral("出库单价")}}});
+    const int hidden = w->result()->columnOf(QStringLiteral("出库单价"));
+    for (int run = 0; run < 2; ++run) {
+        clickTool(w, "ToolButton1");
+        EXPECT_EQ(w->result()->rowCount(), w->result()->pageSize());
+        EXPECT_TRUE(w->grid()->isColumnHidden(hidden));
+    }
+    // In the range: 5 + 1 + 4 + 7 in and 2 + 1 + 4 out, and 250 times 0.1 of M4.
+    const QString footer = w->footer()->text();
+    EXPECT_TRUE(footer.contains(core::formatValue(42.0, core::Format::Quantity))) << footer.toStdString();
+    EXPECT_TRUE(footer.contains(core::formatValue(7.0, core::Format::Quantity))) << footer.toStdString();
+
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened[0]);
+    EXPECT_EQ(cells.at({4, 4}), QStringLiteral("物料描述"));
+    EXPECT_EQ(cells.at({5, 4}), QStringLiteral("物料M1"));
+    EXPECT_EQ(cells.at({4 + 256, 4}), QStringLiteral("物料M4"));
+    EXPECT_EQ(cells.count({4 + 257, 4}), 0u);
 }
 
 TEST_P(StockReportTest, AFlowRowOpensItsDocumentByTheWindowsName)
