@@ -1,18 +1,22 @@
 // Every writing action of the registry with the workstation killed (SIGKILL) before each of
 // its statements in turn, in a worker process on a fresh copy of the database it starts from.
 // A fresh connection then finds the database intact (SQLite's integrity check clean) and the
-// action there whole or not at all. The setting-up of a new database killed midway leaves a
+// action there whole or not at all, and the consistency check finds nothing the clean run did
+// not leave as well (an opening stock typed in after movements is a finding of its own). The
+// setting-up of a new database killed midway leaves a
 // database the setup command runs on again.
 //
 // ERP_FAULT_STRIDE=n runs every n-th position only (and always the first and the last three).
 #include "tests/TestDatabase.h"
 #include "tests/WritingActions.h"
 
+#include "admin/DatabaseCheck.h"
 #include "admin/DatabaseSetup.h"
 #include "db/Connection.h"
 #include "db/FaultHook.h"
 
 #include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +67,15 @@ QString integrity(db::Connection& c)
     return out.join(u'\n');
 }
 
+// The consistency check's findings, one line each.
+QSet<QString> findings(db::Connection& c)
+{
+    QSet<QString> out;
+    for (const admin::Finding& f : admin::DatabaseCheck::run(c, 20))
+        out.insert(f.line());
+    return out;
+}
+
 class KillHarness : public ::testing::TestWithParam<std::tuple<db::Backend, int>>
 {
 };
@@ -76,10 +89,14 @@ TEST_P(KillHarness, AWorkstationKilledAtAnyStatementLeavesAllOrNothing)
 
     FaultRun clean(prepared);
     const TableDump before = clean.dump();
+    QSet<QString> known = findings(clean.connection());
     clean.press(db::FaultHook::Strike::Count);
     const int n = clean.counted;
     ASSERT_GT(n, 0);
     const TableDump saved = clean.dump();
+    known += findings(clean.connection());
+    for (const QString& line : std::as_const(known))
+        std::printf("[ harness  ] the clean run's check already finds: %s\n", line.toUtf8().constData());
     const QStringList statements = clean.statements;
     clean.finish();
 
@@ -109,6 +126,10 @@ TEST_P(KillHarness, AWorkstationKilledAtAnyStatementLeavesAllOrNothing)
                 EXPECT_TRUE(test::withoutLog(after) == test::withoutLog(saved))
                     << test::difference(after, saved).toStdString();
             }
+            QSet<QString> found = findings(c);
+            found.subtract(known);
+            EXPECT_TRUE(found.isEmpty())
+                << "the consistency check finds: " << QStringList(found.values()).join(u'\n').toStdString();
             c.close();
         }
         prepared.drop(name);
