@@ -56,13 +56,15 @@ QueryDescription Pro_FindMaterialPlanForm::description()
     QueryDescription d;
     d.component = "Pro_FindMaterialPlanForm";
     d.caption = "生产领料查询";
+    // Every plan of the range, with its note's client where the note and the client are still
+    // there. Written from the plans outwards: the embedded database runs a RIGHT JOIN chain by
+    // reading every client and every note before it looks at the range's plans.
     d.select = "SELECT Pro_领料计划主表.计划编号, Pro_领料计划主表.生产单号, Pro_领料计划主表.日期, "
                "Pro_领料计划主表.领料人, Pro_领料计划主表.完成标志, Pro_领料计划主表.出库单号, "
                "Pro_领料计划主表.备注, "
-               "Pro_生产单主表.客户编号, Bas_客户信息表.客户名称 FROM Bas_客户信息表 RIGHT OUTER JOIN "
-               "Pro_生产单主表 "
-               "ON Bas_客户信息表.客户编号 = Pro_生产单主表.客户编号 RIGHT OUTER JOIN Pro_领料计划主表 ON "
-               "Pro_生产单主表.生产单号 = Pro_领料计划主表.生产单号";
+               "Pro_生产单主表.客户编号, Bas_客户信息表.客户名称 FROM Pro_领料计划主表 LEFT OUTER JOIN "
+               "Pro_生产单主表 ON Pro_生产单主表.生产单号 = Pro_领料计划主表.生产单号 LEFT OUTER JOIN "
+               "Bas_客户信息表 ON Bas_客户信息表.客户编号 = Pro_生产单主表.客户编号";
     d.tables = {s("Pro_领料计划主表"), s("Pro_生产单主表"), s("Bas_客户信息表")};
     d.organisationColumn = "Pro_领料计划主表.机构编号";
     d.filters = {dateRange("Pro_领料计划主表.日期"),

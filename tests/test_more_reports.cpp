@@ -221,6 +221,54 @@ TEST_P(MoreReportsTest, APayableGivesARowPerNoteLineAndCountsOnce)
               (QStringList{"P1/630.00/130.00/500.00", "P9/40.00/0.00/40.00"}));
 }
 
+// The payable detail joins the note lines and their materials as tables; it gives the rows
+// the statement through VIEW_入库单视图 gave: a payable without lines, lines without their
+// material row, with 全部统计 and without.
+TEST_P(MoreReportsTest, ThePayableDetailHasTheRowsOfTheStatementThroughTheView)
+{
+    addLedgers();
+    row("Bas_物料信息表", {{"机构编号", "18"}, {"物料编号", "M1"}, {"物料描述", "铝板"}});
+    row("Bas_物料信息表", {{"机构编号", "18"}, {"物料编号", "M2"}, {"物料描述", "亚克力"}});
+    auto* w = open<reports::Rep_MustPayMemoryFrom>();
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "全部统计" : "open only");
+        w->allRowsBox()->setChecked(all);
+        clickTool(w, "ToolButton1");
+        const db::RowSet former = conn().query(
+            QStringLiteral(
+                "SELECT Cas_应付款信息表.供应商编号, Cas_应付款信息表.对应单号, Cas_应付款信息表.入库单号, "
+                "Cas_应付款信息表.已付金额, Cas_应付款信息表.日期, "
+                "Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额 AS 应付差额, "
+                "VIEW_入库单视图.物料描述, "
+                "VIEW_入库单视图.单据数量, VIEW_入库单视图.单据单位, VIEW_入库单视图.单价, "
+                "VIEW_入库单视图.金额合计, VIEW_入库单视图.费用金额 FROM Cas_应付款信息表 LEFT OUTER JOIN "
+                "VIEW_入库单视图 ON Cas_应付款信息表.入库单号 = VIEW_入库单视图.入库单号 Where "
+                "(Cas_应付款信息表.日期>=?) AND (Cas_应付款信息表.日期<=?) AND "
+                "(Cas_应付款信息表.机构编号=?)") +
+                (all ? QString() : QStringLiteral(" AND (Cas_应付款信息表.完成标志=0)")),
+            {w->dateFrom(), w->dateTo(), QStringLiteral("18")});
+        const reports::ResultTable& detail = *w->detail();
+        QStringList expected, shown;
+        for (int r = 0; r < former.rowCount(); ++r) {
+            QStringList fields;
+            for (const QString& f : detail.fields())
+                fields << former.field(r, f).asString();
+            expected << fields.join(u'|');
+        }
+        for (int r = 0; r < detail.rowCount(); ++r) {
+            QStringList fields;
+            for (const QString& f : detail.fields())
+                fields << db::Field(detail.value(r, f)).asString();
+            shown << fields.join(u'|');
+        }
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown.size(), all ? 5 : 4);
+        EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("铝板")));
+    }
+}
+
 TEST_P(MoreReportsTest, StatementsPrintABandPerPartnerAndExportTheSummary)
 {
     addLedgers();

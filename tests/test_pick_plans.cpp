@@ -466,6 +466,47 @@ TEST_P(PickPlanTest, PlanPrintsItsLinesWithPageNOfM)
     EXPECT_TRUE(text(preview).contains(QStringLiteral("第 2 页 共 2 页")));
 }
 
+// 生产领料查询 reads from the plans outwards; it lists the rows the statement from the clients
+// inwards listed: a plan whose note is gone, a note whose client is gone, another
+// organisation's plan left out.
+TEST_P(PickPlanTest, ThePlanQueryHasTheRowsOfTheStatementFromTheClientsInwards)
+{
+    conn().insert(QStringLiteral("Pro_生产单主表"),
+                  {{QStringLiteral("生产单号"), QStringLiteral("PP-NOCLIENT")},
+                   {QStringLiteral("机构编号"), "18"},
+                   {QStringLiteral("客户编号"), QStringLiteral("18299999")}});
+    const char* plans[][4] = {{"PD1", "18", "PN20261201001", "2026-11-28"},
+                              {"PD2", "18", "PP-GONE", "2026-11-29"},
+                              {"PD3", "18", "PP-NOCLIENT", "2026-11-30"},
+                              {"PD4", "19", "PN20261201001", "2026-11-30"}};
+    for (const auto& p : plans)
+        conn().insert(QStringLiteral("Pro_领料计划主表"),
+                      {{QStringLiteral("计划编号"), s(p[0])},
+                       {QStringLiteral("机构编号"), s(p[1])},
+                       {QStringLiteral("生产单号"), s(p[2])},
+                       {QStringLiteral("日期"), QDate::fromString(s(p[3]), Qt::ISODate)}});
+    production::Pro_FindMaterialPlanForm find;
+    ASSERT_TRUE(find.runQuery());
+    QVariantList params;
+    QString former = find.statement(params);
+    const QString from = former.mid(former.indexOf(QStringLiteral(" FROM ")));
+    former =
+        former.left(former.indexOf(QStringLiteral(" FROM "))) +
+        QStringLiteral(" FROM Bas_客户信息表 RIGHT OUTER JOIN Pro_生产单主表 ON Bas_客户信息表.客户编号 = "
+                       "Pro_生产单主表.客户编号 RIGHT OUTER JOIN Pro_领料计划主表 ON "
+                       "Pro_生产单主表.生产单号 = Pro_领料计划主表.生产单号") +
+        from.mid(from.indexOf(QStringLiteral(" WHERE "), 0, Qt::CaseInsensitive));
+    const db::RowSet expected =
+        conn().query(former + QStringLiteral(" ORDER BY Pro_领料计划主表.计划编号"), params);
+    ASSERT_EQ(find.model()->rowCount(), expected.rowCount());
+    ASSERT_EQ(expected.rowCount(), 3);
+    for (int r = 0; r < expected.rowCount(); ++r)
+        for (const char* column : {"计划编号", "生产单号", "客户编号", "客户名称"})
+            EXPECT_EQ(find.model()->value(r, s(column)).toString(), expected.field(r, s(column)).asString())
+                << r << column;
+    EXPECT_EQ(find.model()->value(0, QStringLiteral("客户名称")).toString(), QStringLiteral("华光广告"));
+}
+
 // ---- Send-to-warehouse notes ------------------------------------------------------------------
 
 class SendLibTest : public PickPlanTest
