@@ -30,6 +30,7 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -376,6 +377,9 @@ const QStringList& windowsThatDoNotWrite()
         "Lib_ShowCheckLibNoteForm", "Lib_ShowInLibNoteForm", "Lib_ShowOutLibNoteForm", "Pro_ShowGoodsForm",
         "Pro_ShowMaterialPlanForm", "Pro_ShowOrderFrom", "Pro_ShowProductNoteForm", "Pro_ShowSendLibNoteForm",
         "Pur_ShowPurchasNoteForm",
+        // The purchase returns' approval list opens the approval window, whose rows cover what it
+        // writes; the returns' query and view only read.
+        "Pur_ListPurchasExitNoteForm", "Pur_FindPurchasExitNoteForm", "Pur_ShowPurchasExitNoteForm",
         // The backup writes a file beside the database, not a row of it.
         "Sys_BackupDataBaseForm"};
     return names;
@@ -498,6 +502,12 @@ TableDump withoutIdentities(const TableDump& dump)
         for (const QString& row : it.value()) {
             QStringList cells = row.split(u'|');
             cells.removeIf([](const QString& cell) { return cell.startsWith(QStringLiteral("序号=")); });
+            // A stamp of the server's clock (审批日期=GetDate()) differs from run to run; the
+            // day stays compared, the time of day not.
+            static const QRegularExpression kTimeOfDay(
+                QStringLiteral("^([^=]*=\\d{4}-\\d\\d-\\d\\d)T\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?$"));
+            for (QString& cell : cells)
+                cell.replace(kTimeOfDay, QStringLiteral("\\1"));
             rows << cells.join(u'|');
         }
         rows.sort();

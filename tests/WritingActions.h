@@ -66,7 +66,8 @@ void showWindow(QWidget* window);
 using TableDump = QMap<QString, QStringList>;
 TableDump dumpTables(db::Connection& connection);
 // The same without identity (序号) columns, which a server may number differently after a
-// failed attempt, and without the sequence table that keeps the last of them.
+// failed attempt, and without the sequence table that keeps the last of them; date-times keep
+// their day only, as a stamp of the server's clock differs from run to run.
 TableDump withoutIdentities(const TableDump& dump);
 // The same without the operation log, written after the commit (and without identities).
 TableDump withoutLog(const TableDump& dump);
