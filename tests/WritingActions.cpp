@@ -368,6 +368,10 @@ const QStringList& windowsThatDoNotWrite()
         "Pro_FindGoodsInfoForm", "Pro_FindMaterialPlanForm", "Pro_FindSendGoodsForm", "Pro_FindSendLibForm",
         "Pro_ListOrderForm", "Pro_ListProductNotePlanForm", "Pur_FindPurchasNoteForm",
         "Pur_ListPurchasNoteEditForm", "Sys_FindWorkflowForm",
+        // The production-note queries and pick list; the approval list opens the approval
+        // window, whose rows cover what it writes.
+        "Pro_FindProductNote2Form", "Pro_FindrProductNoteForm", "Pro_ListProductNoteForm",
+        "Pro_ListProductNoteCheckForm",
         // Reports: figures read; an export writes its log row only.
         "Rep_LibCountInOutFrom", "Rep_LibFlowReportFrom", "Rep_LibSortValueReportForm", "Rep_LibStatusFrom",
         "Rep_MustGetMemoryFrom", "Rep_MustPayMemoryFrom", "Rep_ProductNoteStatusFrom",
