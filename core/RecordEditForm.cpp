@@ -733,7 +733,9 @@ void RecordEditForm::deleteRecord()
             return;
         }
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        // The check could not be made: the delete did not go through, in the words a failed
+        // delete has below.
+        showError(QString(), m_form.saveFailureShowsDatabaseText ? e.text() : m_messages.saveFailed);
         return;
     }
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))

@@ -27,6 +27,7 @@
 #include "tests/TestDatabase.h"
 #include "tests/WritingActionsFill.h"
 #include "tests/WritingActionsGroups.h"
+#include "warehouse/LibraryNoteForm.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -367,7 +368,9 @@ const QStringList& windowsThatDoNotWrite()
         "Lib_FindInLibNoteForm", "Lib_FindLibValueForm", "Lib_FindOutLibNoteForm", "Pro_AlterSendGoodForm",
         "Pro_FindGoodsInfoForm", "Pro_FindMaterialPlanForm", "Pro_FindSendGoodsForm", "Pro_FindSendLibForm",
         "Pro_ListOrderForm", "Pro_ListProductNotePlanForm", "Pur_FindPurchasNoteForm",
-        "Pur_ListPurchasNoteEditForm", "Sys_FindWorkflowForm",
+        "Pur_ListPurchasNoteEditForm", "Sys_FindWorkflowForm", "Lib_FindOtherRequestForm",
+        // The requests awaiting a decision: 选择 opens the approval window, whose rows cover it.
+        "Lib_ListOtherRequestCheckForm",
         // The production-note queries and pick list; the approval list opens the approval
         // window, whose rows cover what it writes.
         "Pro_FindProductNote2Form", "Pro_FindrProductNoteForm", "Pro_ListProductNoteForm",
@@ -380,7 +383,7 @@ const QStringList& windowsThatDoNotWrite()
         "Cas_ShowGetMemoryForm", "Cas_ShowPayMemoryForm", "HR_ShowEmployeeInfoForm",
         "Lib_ShowCheckLibNoteForm", "Lib_ShowInLibNoteForm", "Lib_ShowOutLibNoteForm", "Pro_ShowGoodsForm",
         "Pro_ShowMaterialPlanForm", "Pro_ShowOrderFrom", "Pro_ShowProductNoteForm", "Pro_ShowSendLibNoteForm",
-        "Pur_ShowPurchasNoteForm",
+        "Pur_ShowPurchasNoteForm", "Lib_ShowOtherRequestForm",
         // The purchase returns' approval list opens the approval window, whose rows cover what it
         // writes; the returns' query and view only read.
         "Pur_ListPurchasExitNoteForm", "Pur_FindPurchasExitNoteForm", "Pur_ShowPurchasExitNoteForm",
@@ -448,6 +451,8 @@ bool stillEditing(const QWidget* window)
         return d->mode() != core::DocumentEntryForm::Mode::View;
     if (auto* m = qobject_cast<const admin::Sys_MemoAdminForm*>(window))
         return m->isNew();
+    if (auto* n = qobject_cast<const warehouse::LibraryNoteForm*>(window))
+        return n->entering();
     return true;
 }
 

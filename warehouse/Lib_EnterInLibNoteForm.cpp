@@ -241,7 +241,7 @@ void Lib_EnterInLibNoteForm::boxChecked(QWidget* b)
     }
 }
 
-bool Lib_EnterInLibNoteForm::checkOtherInboundParty()
+bool Lib_EnterInLibNoteForm::checkOtherInboundParty(bool saving)
 {
     const QString party = edit(kParty)->text().trimmed();
     if (typeCode() != s(kOtherInboundCode) || party.isEmpty())
@@ -252,6 +252,10 @@ bool Lib_EnterInLibNoteForm::checkOtherInboundParty()
             QStringLiteral("Select 供应商编号 From Bas_供应商信息表 Where (供应商名称=?) AND (机构编号=?)"),
             {party, Session::current().organisation});
     } catch (const db::Error& e) {
+        // At a save the lookup that failed fails the save, which says so in its own words;
+        // taken for an unregistered party it would turn the payment to 即结.
+        if (saving)
+            throw;
         showError(QString(), e.text());
         return false;
     }
@@ -530,7 +534,7 @@ bool Lib_EnterInLibNoteForm::validate()
             return false;
         }
     // A party typed by hand is owed nothing: the payable would name no provider.
-    if (!checkOtherInboundParty()) {
+    if (!checkOtherInboundParty(true)) {
         showMessage(
             QStringLiteral("交库单位不是系统中登记的供应商, 只能即结! 支付方式已改为即结, 请确认后再保存。"));
         box(kParty)->setFocus();

@@ -56,8 +56,9 @@ private:
     double total() const;
     QString source() const;
     // Code 104: 交库单位 is looked up as a provider; one that is not registered can only be
-    // paid at once. False when the payment had to become "即结".
-    bool checkOtherInboundParty();
+    // paid at once. False when the payment had to become "即结". saving: a lookup that fails
+    // throws, for the save to report.
+    bool checkOtherInboundParty(bool saving = false);
     void setPayment(const QString& payment, bool locked);
 
     // The purchase return as it was read: its flags decide what the save marks.

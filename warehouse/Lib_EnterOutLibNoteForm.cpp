@@ -214,7 +214,7 @@ void Lib_EnterOutLibNoteForm::boxChecked(QWidget* b)
         checkClient();
 }
 
-bool Lib_EnterOutLibNoteForm::checkClient()
+bool Lib_EnterOutLibNoteForm::checkClient(bool saving)
 {
     const QString type = typeName();
     const QString party = edit(kParty)->text().trimmed();
@@ -227,6 +227,10 @@ bool Lib_EnterOutLibNoteForm::checkClient()
                 "Select TOP 1 客户编号, 客户名称 From Bas_客户信息表 Where (客户名称=?) AND (机构编号=?)"),
             {party, Session::current().organisation});
     } catch (const db::Error& e) {
+        // At a save the lookup that failed fails the save, which says so in its own words;
+        // taken for an unregistered party it would turn the payment to 即结.
+        if (saving)
+            throw;
         showError(QString(), e.text());
         return false;
     }
@@ -538,7 +542,7 @@ bool Lib_EnterOutLibNoteForm::validate()
     if (typeName() != s(kSale))
         return true;
     // A sale owed by nobody registered would raise a receivable nobody pays.
-    if (!checkClient()) {
+    if (!checkClient(true)) {
         showMessage(QStringLiteral(
             "收货单位不是系统中登记的客户, 货款只能即结! 支付方式已改为即结, 请确认后再保存。"));
         box(kParty)->setFocus();

@@ -60,7 +60,8 @@ private:
     double total() const;
     // 销售出库 and 发货出库: 收货单位 is looked up as a client of the organisation; one that is
     // not registered can only pay at once. False when the payment had to become "即结".
-    bool checkClient();
+    // saving: a lookup that fails throws, for the save to report.
+    bool checkClient(bool saving = false);
     void setPayment(const QString& payment, bool locked);
 
     QString m_lastType;
