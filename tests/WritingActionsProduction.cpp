@@ -152,11 +152,26 @@ void trigger(QWidget* window, const char* command)
     settle();
 }
 
+// A fill that silently stopped working would leave a row testing less than it says.
+void require(bool holds, const char* what)
+{
+    if (!holds)
+        throw std::logic_error(what);
+}
+
 template <class W> W* openedOn(const char* number)
 {
     auto* w = opened<W>();
     w->applyExtras({{s("open"), s(number)}});
     settle();
+    return w;
+}
+
+// The document opened for the change the row makes.
+template <class W> W* openedFor(const char* number, core::DocumentEntryForm::Mode mode)
+{
+    W* w = openedOn<W>(number);
+    require(w->mode() == mode, "the document is not open for the change");
     return w;
 }
 
@@ -177,6 +192,7 @@ QWidget* newPickPlan()
         m->setValue(m->rowCount() - 1, s("需要数量"), quantity);
     }
     closePickLists();
+    require(w->lines()->rowCount() == 3, "the plan does not hold the three materials");
     w->grid()->setCurrentIndex(w->lines()->index(w->lines()->rowCount() - 1, 0));
     qobject_cast<QLineEdit*>(w->box("备注"))->setText(s("O'Neil 领料"));
     return w;
@@ -210,6 +226,7 @@ QWidget* newDelivery()
     }
     w->issueBox()->setChecked(true);
     settle();
+    require(w->deliveryLines()->rowCount() == 2, "the delivery does not hold both notes");
     return w;
 }
 
@@ -234,13 +251,14 @@ QWidget* newProductionNote()
         m->setValue(r, s("数量"), quantity);
         m->setValue(r, s("单价"), 2.0);
     }
+    require(w->productMarked(), "the typed product is not to become a material");
     return w;
 }
 
 // The waiting order: a line's quantity, a remark and the prepayment changed.
 QWidget* changedOrder()
 {
-    auto* w = openedOn<orders::Pro_EditOrderForm>(kOrder);
+    auto* w = openedFor<orders::Pro_EditOrderForm>(kOrder, core::DocumentEntryForm::Mode::Modify);
     w->lines()->setValue(0, s("数量"), 3);
     w->lines()->setValue(1, s("备注"), s("O'Neil \"急\""));
     qobject_cast<QLineEdit*>(w->box("备注"))->setText(s("改'了'"));
@@ -250,7 +268,7 @@ QWidget* changedOrder()
 
 QWidget* noteToDecide(bool pass)
 {
-    auto* w = openedOn<production::Pro_CheckProductnoteForm>(kNote1);
+    auto* w = openedFor<production::Pro_CheckProductnoteForm>(kNote1, core::DocumentEntryForm::Mode::Approve);
     w->passBox()->setChecked(pass);
     if (!pass)
         qobject_cast<QPlainTextEdit*>(w->box("审批意见"))->setPlainText(s("尺寸'不对'"));
@@ -260,7 +278,7 @@ QWidget* noteToDecide(bool pass)
 // The first note's material rows changed: a cut size, a new row, a requirement.
 QWidget* changedNote()
 {
-    auto* w = openedOn<production::Pro_EditProductNoteForm>(kNote1);
+    auto* w = openedFor<production::Pro_EditProductNoteForm>(kNote1, core::DocumentEntryForm::Mode::Modify);
     core::LinesModel* m = w->materials();
     const std::pair<const char*, double> rows[] = {{"R1", 3}, {"R3", 0.5}};
     for (const auto& [material, quantity] : rows) {
@@ -322,7 +340,8 @@ void addProductionActions(std::vector<WritingAction>& rows)
            [](QWidget* w) { trigger(w, "ToolButton3"); });
     addRow(
         rows, "订货单审批 审批保存", "Pro_CheckOrderForm", job(Job::OrderEntered),
-        [] { return openedOn<orders::Pro_CheckOrderForm>(kOrder); }, pressing("ToolButton3"), false);
+        [] { return openedFor<orders::Pro_CheckOrderForm>(kOrder, core::DocumentEntryForm::Mode::Approve); },
+        pressing("ToolButton3"), false);
     addRow(
         rows, "生产单审批 通过", "Pro_CheckProductnoteForm", job(Job::NotesGenerated),
         [] { return noteToDecide(true); }, pressing("ToolButton3"), false);
