@@ -4,6 +4,7 @@
 #include "admin/Sys_ChangePasswordForm.h"
 #include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_FindWorkflowForm.h"
+#include "admin/Sys_ImportForm.h"
 #include "admin/Sys_InitLibValueForm.h"
 #include "admin/Sys_MemoAdminForm.h"
 #include "admin/Sys_SetFaverFunctionForm.h"
@@ -21,6 +22,7 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Sys_MemoAdminForm"), [] { return new Sys_MemoAdminForm; });
     core::registerWindow(QStringLiteral("Sys_BackupDataBaseForm"), [] { return new Sys_BackupDataBaseForm; });
     core::registerWindow(QStringLiteral("Sys_InitLibValueForm"), [] { return new Sys_InitLibValueForm; });
+    core::registerWindow(QStringLiteral("Sys_ImportForm"), [] { return new Sys_ImportForm; });
 }
 
 } // namespace admin

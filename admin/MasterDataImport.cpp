@@ -5,6 +5,7 @@
 #include "core/services/OperationLog.h"
 #include "core/services/Refusal.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/Schema.h"
 
 #include <QFile>
@@ -582,7 +583,8 @@ ImportPreview MasterDataImport::previewFile(db::Connection& connection, ImportKi
     return preview(connection, kind, organisation, QString::fromUtf8(file.readAll()));
 }
 
-QStringList MasterDataImport::write(db::Connection& connection, const ImportPreview& preview)
+QStringList MasterDataImport::write(db::Connection& connection, const ImportPreview& preview,
+                                    QString* logError)
 {
     if (!preview.acceptable())
         throw core::Refusal(preview.errors().value(0) + QStringLiteral(" (没有导入任何记录)"));
@@ -637,11 +639,24 @@ QStringList MasterDataImport::write(db::Connection& connection, const ImportPrev
                                                  });
         }
     });
-    core::appendOperationLog(connection, QStringLiteral("导入%1信息 %2 条, 编号 %3 至 %4")
-                                             .arg(QString::fromUtf8(rules.what))
-                                             .arg(numbers.size())
-                                             .arg(numbers.first(), numbers.last()));
+    if (logError)
+        logError->clear();
+    try {
+        core::appendOperationLog(connection, logText(preview.kind, numbers));
+    } catch (const db::Error& e) {
+        // the records are committed: a missing log row must not make them look unwritten
+        if (logError)
+            *logError = e.text();
+    }
     return numbers;
+}
+
+QString MasterDataImport::logText(ImportKind kind, const QStringList& numbers)
+{
+    return QStringLiteral("导入%1信息 %2 条, 编号 %3 至 %4")
+        .arg(QString::fromUtf8(rulesOf(kind).what))
+        .arg(numbers.size())
+        .arg(numbers.value(0), numbers.value(numbers.size() - 1));
 }
 
 } // namespace admin

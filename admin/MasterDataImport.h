@@ -68,8 +68,13 @@ public:
 
     // Writes every row in one transaction and logs it; returns the numbers given, in the
     // order of the rows. Nothing is written when the preview is not acceptable
-    // (core::Refusal with the first error) or when a statement fails (db::Error).
-    static QStringList write(db::Connection& connection, const ImportPreview& preview);
+    // (core::Refusal with the first error) or when a statement fails (db::Error). The log row
+    // comes after the commit: when it cannot be written the records stay written, and
+    // logError (when given) says why; nothing is thrown then.
+    static QStringList write(db::Connection& connection, const ImportPreview& preview,
+                             QString* logError = nullptr);
+    // The log row's text for the numbers given.
+    static QString logText(ImportKind kind, const QStringList& numbers);
 
     // The columns a file of this kind may name; the first ones are required.
     static QStringList columns(ImportKind kind);

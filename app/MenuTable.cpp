@@ -184,6 +184,7 @@ QList<MenuEntry> buildMenu()
     add("库存初始化", "Sys_InitLibValueForm");
     add("数据库备份", "Sys_BackupDataBaseForm");
     add("操作流水查询", "Sys_FindWorkflowForm");
+    add("基础资料导入", "Sys_ImportForm");
 
     module = QStringLiteral("帮助");
     {

@@ -164,7 +164,10 @@ int importMasterData(const QCommandLineParser& parser)
         out << QStringLiteral("可以导入 %1 条记录 (没有写入)").arg(preview.rows.size()) << Qt::endl;
         return 0;
     }
-    const QStringList numbers = admin::MasterDataImport::write(connection, preview);
+    QString logError;
+    const QStringList numbers = admin::MasterDataImport::write(connection, preview, &logError);
+    if (!logError.isEmpty())
+        QTextStream(stderr) << QStringLiteral("操作流水没有写入: ") << logError << Qt::endl;
     out << QStringLiteral("导入 %1 条记录, 编号 %2 至 %3")
                .arg(numbers.size())
                .arg(numbers.first(), numbers.last())

@@ -155,7 +155,8 @@ namespace {
 // Windows that write but whose rows are still to be written; a row added takes its window off.
 QStringList windowsWaiting()
 {
-    return test::productionWindowsWaiting() + test::stockWindowsWaiting() + test::moneyWindowsWaiting();
+    return test::productionWindowsWaiting() + test::stockWindowsWaiting() + test::moneyWindowsWaiting() +
+           QStringList{QStringLiteral("Sys_ImportForm")};
 }
 
 // Every window of the menu and of the modules either has a row, or is named as writing

@@ -262,6 +262,8 @@ INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUE
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('806', '8', '操作流水查询')
 GO
+INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('807', '8', '基础资料导入')
+GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('9', '9', '帮助')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('901', '9', '在线帮助')
