@@ -88,6 +88,62 @@ void addPurchase(db::Connection& c)
     }
 }
 
+// An approved return of 3 of M1 on a purchase all arrived, owed to the provider.
+void addReturn(db::Connection& c)
+{
+    addPurchase(c);
+    c.exec(s("Update Pur_采购单子表 Set 已到货量=采购数量"));
+    c.insert(s("Pur_购退单主表"), {{s("购退单号"), s("PR001")},
+                                   {s("机构编号"), "18"},
+                                   {s("供应商编号"), s("183001")},
+                                   {s("采购单号"), s("PU001")},
+                                   {s("结算方式"), s("待付")},
+                                   {s("审批标志"), 1},
+                                   {s("通过标志"), 1}});
+    c.insert(s("Pur_购退单子表"), {{s("购退单号"), s("PR001")},
+                                   {s("物料编号"), s("M1")},
+                                   {s("单位"), s("张")},
+                                   {s("购退数量"), 3},
+                                   {s("单价"), 1.5}});
+}
+
+// A send-to-warehouse note of two lines and an outsourced order of provider 183001.
+void addProduced(db::Connection& c)
+{
+    addStockBasics(c);
+    c.insert(s("Pro_生产送库单主表"),
+             {{s("送库编号"), s("SL001")}, {s("机构编号"), "18"}, {s("生产单号"), s("P001")}});
+    for (const auto& [material, quantity] : {std::pair{"M3", 20}, std::pair{"M2", 4}})
+        c.insert(s("Pro_生产送库单子表"), {{s("送库编号"), s("SL001")},
+                                           {s("物料编号"), s(material)},
+                                           {s("送库数量"), quantity},
+                                           {s("单位"), s("张")},
+                                           {s("单价"), 1.5}});
+    c.insert(s("Pro_委外加工单主表"), {{s("委外单号"), s("WW001")},
+                                       {s("机构编号"), "18"},
+                                       {s("供应商编号"), s("183001")},
+                                       {s("物料编号"), s("M2")},
+                                       {s("单位"), s("张")},
+                                       {s("委托数量"), 10},
+                                       {s("委托单价"), 5},
+                                       {s("入库数量"), 2}});
+}
+
+// A pick plan of two materials in stock.
+void addPlan(db::Connection& c)
+{
+    addStockOnHand(c);
+    c.insert(s("Pro_领料计划主表"),
+             {{s("计划编号"), s("PL001")}, {s("机构编号"), "18"}, {s("领料人"), s("张三")}});
+    for (const auto& [material, quantity] : {std::pair{"M1", 5.0}, std::pair{"M2", 3.0}})
+        c.insert(s("Pro_领料计划子表"), {{s("计划编号"), s("PL001")},
+                                         {s("物料编号"), s(material)},
+                                         {s("单位"), s("张")},
+                                         {s("需要数量"), quantity},
+                                         {s("单价"), 2},
+                                         {s("金额合计"), quantity * 2}});
+}
+
 // A sale of three lines paid at once, and the default cash account it is paid into.
 void addSale(db::Connection& c)
 {
@@ -147,7 +203,7 @@ void addDepartment(db::Connection& c)
 }
 
 // Request RQ001 of department 1801 for two materials, waiting for its decision.
-void addRequest(db::Connection& c)
+void addRequest(db::Connection& c, bool approved = false)
 {
     addStockOnHand(c);
     addDepartment(c);
@@ -155,13 +211,15 @@ void addRequest(db::Connection& c)
                                            {s("机构编号"), "18"},
                                            {s("申请部门"), s("行政部")},
                                            {s("申请原因"), s("办公用")},
-                                           {s("审批标志"), 0},
-                                           {s("通过标志"), 0},
+                                           {s("审批标志"), approved ? 1 : 0},
+                                           {s("通过标志"), approved ? 1 : 0},
                                            {s("出库标志"), 0}});
     for (const char* m : {"M1", "M2"})
-        c.insert(
-            s("Lib_其他出库申请单子表"),
-            {{s("申请编号"), s("RQ001")}, {s("物料编号"), s(m)}, {s("单位"), s("张")}, {s("申请数量"), 3}});
+        c.insert(s("Lib_其他出库申请单子表"), {{s("申请编号"), s("RQ001")},
+                                               {s("物料编号"), s(m)},
+                                               {s("单位"), s("张")},
+                                               {s("申请数量"), 3},
+                                               {s("审批数量"), approved ? QVariant(2) : QVariant()}});
 }
 
 // ---- the windows, filled ----
@@ -213,6 +271,25 @@ QWidget* otherReceived()
         m->setValue(row, s(w->form().quantityColumn), ++i * 5);
         m->setValue(row, s("单价"), 0.5 * i);
     }
+    return w;
+}
+
+// The in-library note of a source loaded by its number, as its pick list loads it.
+template <bool (warehouse::Lib_EnterInLibNoteForm::*load)(const QString&)>
+QWidget* receivedFrom(const char* type, const char* number)
+{
+    auto* w = newNote<warehouse::Lib_EnterInLibNoteForm>(type);
+    if (!(w->*load)(s(number)))
+        throw std::logic_error(std::string(number) + " not loaded");
+    return w;
+}
+
+template <bool (warehouse::Lib_EnterOutLibNoteForm::*load)(const QString&)>
+QWidget* issuedFor(const char* type, const char* number)
+{
+    auto* w = newNote<warehouse::Lib_EnterOutLibNoteForm>(type);
+    if (!(w->*load)(s(number)))
+        throw std::logic_error(std::string(number) + " not loaded");
     return w;
 }
 
@@ -322,6 +399,13 @@ QWidget* newUnit()
     return w;
 }
 
+QWidget* noFavourites()
+{
+    auto* w = opened<admin::Sys_SetFaverFunctionForm>();
+    w->clearList();
+    return w;
+}
+
 QWidget* favourites()
 {
     auto* w = opened<admin::Sys_SetFaverFunctionForm>();
@@ -344,6 +428,25 @@ void addStockActions(std::vector<WritingAction>& rows)
            pressing("ToolButton3"));
     addRow(rows, "入库单录入 其他入库 保存", "Lib_EnterInLibNoteForm", addStockBasics, otherReceived,
            pressing("ToolButton3"));
+    using In = warehouse::Lib_EnterInLibNoteForm;
+    using Out = warehouse::Lib_EnterOutLibNoteForm;
+    addRow(
+        rows, "入库单录入 购退入库 保存", "Lib_EnterInLibNoteForm", addReturn,
+        [] { return receivedFrom<&In::loadPurchaseReturn>("购退入库", "PR001"); }, pressing("ToolButton3"));
+    addRow(
+        rows, "入库单录入 生产入库 保存", "Lib_EnterInLibNoteForm", addProduced,
+        [] { return receivedFrom<&In::loadSendToWarehouseNote>("生产入库", "SL001"); },
+        pressing("ToolButton3"));
+    addRow(
+        rows, "入库单录入 委外入库 保存", "Lib_EnterInLibNoteForm", addProduced,
+        [] { return receivedFrom<&In::loadOutsourcedOrder>("委外入库", "WW001"); }, pressing("ToolButton3"));
+    addRow(
+        rows, "出库单录入 领用出库 保存", "Lib_EnterOutLibNoteForm", addPlan,
+        [] { return issuedFor<&Out::loadPickPlan>("领用出库", "PL001"); }, pressing("ToolButton3"));
+    addRow(
+        rows, "出库单录入 其他出库 保存", "Lib_EnterOutLibNoteForm",
+        [](db::Connection& c) { addRequest(c, true); },
+        [] { return issuedFor<&Out::loadOtherRequest>("其他出库", "RQ001"); }, pressing("ToolButton3"));
     addRow(rows, "出库单录入 销售出库 保存", "Lib_EnterOutLibNoteForm", addSale, saleIssued,
            pressing("ToolButton3"));
     addRow(rows, "出库单录入 发货出库 保存", "Lib_EnterOutLibNoteForm", addDelivery, deliveryIssued,
@@ -368,17 +471,24 @@ void addStockActions(std::vector<WritingAction>& rows)
         },
         newRequest, pressing("ToolButton3"));
     addRow(
-        rows, "其他出库审批 通过", "Lib_CheckOtherRequestForm", addRequest, [] { return decision(true); },
-        pressing("ToolButton3"));
+        rows, "其他出库审批 通过", "Lib_CheckOtherRequestForm", [](db::Connection& c) { addRequest(c); },
+        [] { return decision(true); }, pressing("ToolButton3"));
     addRow(
-        rows, "其他出库审批 不通过", "Lib_CheckOtherRequestForm", addRequest, [] { return decision(false); },
-        pressing("ToolButton3"));
+        rows, "其他出库审批 不通过", "Lib_CheckOtherRequestForm", [](db::Connection& c) { addRequest(c); },
+        [] { return decision(false); }, pressing("ToolButton3"));
     addRow(rows, "供应商管理 保存", "Bas_InitProviderForm", nothing, newProvider, pressing("ToolButton4"));
     addRow(rows, "供应商管理 删除", "Bas_InitProviderForm", addStockBasics, provider183001,
            pressing("ToolButton3"), false);
     addRow(rows, "数据字典 保存", "Bas_InitDataDictForm", nothing, newUnit, pressing("ToolButton4"));
     addRow(rows, "喜欢功能设置 保存", "Sys_SetFaverFunctionForm", nothing, favourites,
            [](QWidget* w) { static_cast<admin::Sys_SetFaverFunctionForm*>(w)->save(); });
+    addRow(
+        rows, "喜欢功能设置 清空", "Sys_SetFaverFunctionForm",
+        [](db::Connection& c) {
+            for (const char* name : {"采购单录入", "入库单录入"})
+                c.insert(s("Sys_喜爱功能表"), {{s("用户编号"), s("180001")}, {s("功能名称"), s(name)}});
+        },
+        noFavourites, [](QWidget* w) { static_cast<admin::Sys_SetFaverFunctionForm*>(w)->save(); });
 }
 
 const QStringList& stockWindowsWaiting()
