@@ -73,7 +73,9 @@ Sys_ImportForm::Sys_ImportForm(QWidget* parent) : core::EditFormBase(parent)
     m_kind->addItem(QStringLiteral("物料"), int(ImportKind::Materials));
     m_kind->addItem(QStringLiteral("客户"), int(ImportKind::Clients));
     m_kind->addItem(QStringLiteral("供应商"), int(ImportKind::Providers));
+    m_kind->setMinimumWidth(140);
     placeCaptioned(layout, 0, 0, QStringLiteral("资料类别:"), m_kind);
+    layout->setAlignment(m_kind, Qt::AlignLeft | Qt::AlignVCenter);
     setHint(m_kind, QStringLiteral("要导入的资料: 物料、客户或供应商"));
     m_file = new QLineEdit;
     m_file->setObjectName(QStringLiteral("Edit1"));
@@ -193,8 +195,15 @@ void Sys_ImportForm::showPreview(const QStringList& numbers)
         }
         m_rows->appendRow(items);
     }
-    if (QTableView* view = grid())
+    if (QTableView* view = grid()) {
+        // the numbers column shows once there are numbers to show
+        view->setColumnHidden(1, numbers.isEmpty());
         view->resizeColumnsToContents();
+        view->resizeRowsToContents();
+        // the error column takes the width left (hiding a column loses the stretch)
+        view->horizontalHeader()->setStretchLastSection(false);
+        view->horizontalHeader()->setStretchLastSection(true);
+    }
 
     const QString what = kindName(m_preview.kind);
     QString text;

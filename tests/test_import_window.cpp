@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,10 @@ TEST_P(ImportWindowTest, thePreviewMarksEachRefusedRowAndNothingIsWritten)
     EXPECT_TRUE(w->summary()->text().contains(QStringLiteral("其中 1 行不能导入")))
         << w->summary()->text().toStdString();
     EXPECT_FALSE(w->command(QStringLiteral("ToolButton2"))->isEnabled());
+    // the window as the user sees it, only when ERP_SCREENSHOT_DIR names a folder
+    if (const QString shots = qEnvironmentVariable("ERP_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        EXPECT_TRUE(w->grab().save(QDir(shots).filePath(QStringLiteral("Sys_ImportForm.png"))));
+    }
 
     w->importRows(); // even when asked directly
     EXPECT_EQ(count(QStringLiteral("Bas_物料信息表")), 0);
