@@ -389,6 +389,15 @@ QWidget* provider183001()
     return w;
 }
 
+QWidget* provider183001Changed()
+{
+    auto* w = provider183001();
+    click(w, "ToolButton2");
+    edit(w, "Edit2")->setText(s("赵六"));
+    edit(w, "Edit12")->setText(s("换了联系人 'O'Neil'"));
+    return w;
+}
+
 QWidget* newUnit()
 {
     auto* w = opened<masterdata::Bas_InitDataDictForm>();
@@ -479,6 +488,8 @@ void addStockActions(std::vector<WritingAction>& rows)
     addRow(rows, "供应商管理 保存", "Bas_InitProviderForm", nothing, newProvider, pressing("ToolButton4"));
     addRow(rows, "供应商管理 删除", "Bas_InitProviderForm", addStockBasics, provider183001,
            pressing("ToolButton3"), false);
+    addRow(rows, "供应商管理 修改 保存", "Bas_InitProviderForm", addStockBasics, provider183001Changed,
+           pressing("ToolButton4"));
     addRow(rows, "数据字典 保存", "Bas_InitDataDictForm", nothing, newUnit, pressing("ToolButton4"));
     addRow(rows, "喜欢功能设置 保存", "Sys_SetFaverFunctionForm", nothing, favourites,
            [](QWidget* w) { static_cast<admin::Sys_SetFaverFunctionForm*>(w)->save(); });
