@@ -819,6 +819,10 @@ CREATE INDEX IX_Cas_应收款信息表_1 ON Cas_应收款信息表 (机构编号
 GO
 CREATE INDEX IX_Cas_应收款信息表_2 ON Cas_应收款信息表 (客户编号, 完成标志)
 GO
+-- Every receipt closes the organisation's open rows that are paid in full: the open rows with
+-- both amounts in the index, so that the search reads the index alone, not every row.
+CREATE INDEX IX_Cas_应收款信息表_3 ON Cas_应收款信息表 (机构编号, 完成标志, 单据金额, 已收金额, 序号)
+GO
 
 CREATE TABLE Cas_应付款信息表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -835,6 +839,9 @@ GO
 CREATE INDEX IX_Cas_应付款信息表_1 ON Cas_应付款信息表 (机构编号, 日期)
 GO
 CREATE INDEX IX_Cas_应付款信息表_2 ON Cas_应付款信息表 (供应商编号, 完成标志)
+GO
+-- The same for the payments: the organisation's open payables, read from the index alone.
+CREATE INDEX IX_Cas_应付款信息表_3 ON Cas_应付款信息表 (机构编号, 完成标志, 单据金额, 已付金额, 序号)
 GO
 
 CREATE TABLE Cas_日记帐表 (
