@@ -8,6 +8,9 @@
 #include "db/RowSet.h"
 
 #include <QColor>
+#include <QLocale>
+#include <cmath>
+#include <limits>
 
 namespace core {
 
@@ -52,6 +55,34 @@ int LinesModel::columnOf(const QString& column) const
     return m_columnIndex.value(column, -1);
 }
 
+namespace {
+
+// A number typed into a cell: the program's own form (a decimal point) first, then the
+// workstation's (1,5 where the locale writes a decimal comma); text neither reads is 0, as it
+// always was. A form that is no amount at all (NaN, infinity, more than the column holds) is
+// no value: the cell stays empty rather than carrying it into the totals and the database.
+QVariant typedNumber(const QVariant& value, bool single)
+{
+    double d = 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        d = text.toDouble(&ok);
+        if (!ok)
+            d = QLocale().toDouble(text, &ok);
+        if (!ok)
+            d = 0;
+    } else {
+        d = value.toDouble();
+    }
+    if (!std::isfinite(d) || (single && std::fabs(d) > double(std::numeric_limits<float>::max())))
+        return QVariant();
+    // The column is single precision: 0.1 is kept as the database will hold it.
+    return single ? double(float(d)) : d;
+}
+
+} // namespace
+
 QVariant LinesModel::typed(const LineColumn& column, const QVariant& value) const
 {
     if (!value.isValid() || value.isNull())
@@ -64,10 +95,9 @@ QVariant LinesModel::typed(const LineColumn& column, const QVariant& value) cons
         return value.toString();
     case LineKind::Quantity:
     case LineKind::Price:
-        // The column is single precision: 0.1 is kept as the database will hold it.
-        return double(value.toFloat());
+        return typedNumber(value, true);
     case LineKind::Money:
-        return value.toDouble();
+        return typedNumber(value, false);
     case LineKind::Date:
         return value.typeId() == QMetaType::QString
                    ? QVariant(QDate::fromString(value.toString().left(10), Qt::ISODate))

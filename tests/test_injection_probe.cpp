@@ -8,24 +8,35 @@
 // same run with plain text only where the typed text is kept, which must be the text exactly
 // (cut to the box's length), in the log text too.
 //
-// ERP_PROBE_FULL=1 runs every string under both locales; without it (the test command, under
-// the sanitizers) a cut of the table under the decimal-comma locale: the statement-breaking
-// text with its quotes, a backslash before a quote, text outside GBK, the overlong text and
-// two number forms.
+// The second pass fills each window of the registry of writing actions as its save needs, with
+// valid codes and lines, and types the strings only into its free-text boxes and cells, so that
+// the saves really carry them.
+//
+// The locale is the process's own, as a workstation's (LANG / LC_ALL): the test command runs it
+// under zh_CN.UTF-8 and again under de_DE.UTF-8, whose decimal comma makes 1,5 a number; the C
+// locale counts as Chinese, as the client takes it. ERP_PROBE_FULL=1 runs every string; without
+// it (the test command, under the sanitizers) a cut of the table: the statement-breaking text
+// with its quotes, a backslash before a quote, text outside GBK, the overlong text and three
+// number forms.
 
 #include "app/AppModule.h"
 #include "app/MainForm.h"
 #include "app/MenuTable.h"
+#include "core/LinesModel.h"
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
+#include "core/PickListForm.h"
 #include "core/WindowRegistry.h"
 #include "core/services/Clock.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "tests/MessageRecorder.h"
 #include "tests/TestDatabase.h"
+#include "tests/WritingActions.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -53,6 +64,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace {
 
@@ -90,11 +102,25 @@ QList<Probe> probeTable()
         {"outside GBK", QStringLiteral("𠮷"), Kind::Text, true},
         {"overlong", QString(), Kind::Overlong, true},
         {"1e309", QStringLiteral("1e309"), Kind::Number, true},
-        {"NaN", QStringLiteral("NaN"), Kind::Number, false},
+        {"NaN", QStringLiteral("NaN"), Kind::Number, true},
         {"-0", QStringLiteral("-0"), Kind::Number, false},
         {"full-width digits", QStringLiteral("１２３"), Kind::Number, false},
         {"decimal comma", QStringLiteral("1,5"), Kind::Number, true},
     };
+}
+
+// The process's locale, as the client takes it: a workstation without one (the C locale) is
+// Chinese.
+void useProcessLocale()
+{
+    static const bool once = [] {
+        if (QLocale::system().language() == QLocale::C)
+            QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        std::printf("[ probe    ] locale %s (decimal point '%s')\n", qPrintable(QLocale().name()),
+                    qPrintable(QLocale().decimalPoint()));
+        return true;
+    }();
+    Q_UNUSED(once);
 }
 
 bool fullRun()
@@ -166,6 +192,9 @@ QString normalized(QString text)
 
 bool isDbError(test::MessageRecorder::Entry e, const QStringList& typed = {})
 {
+    // The settings file beside the program is named Database.bin; saying it cannot be written
+    // is no database error.
+    e.text.remove(QStringLiteral("Database.bin"));
     // A refusal may quote what was typed; the typed text is no sign of a database error.
     for (const QString& t : typed)
         if (!t.isEmpty())
@@ -511,6 +540,26 @@ Outcome InjectionProbe::pass(const Probe* probe)
             if (guard)
                 run(commands(window, {QStringLiteral("保存"), QStringLiteral("确定")}));
             settle();
+            // The pick lists the window opened search for the string, as a user types it into
+            // their search box; nothing is picked.
+            const QString search = !probe                          ? plainToken(index)
+                                   : probe->kind == Kind::Overlong ? QString(300, QChar(0x957f))
+                                                                   : probe->text;
+            QList<QPointer<core::PickListForm>> lists;
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* list = qobject_cast<core::PickListForm*>(w))
+                    lists << list;
+            for (const QPointer<core::PickListForm>& list : std::as_const(lists)) {
+                QLineEdit* box = list ? list->searchBox() : nullptr;
+                if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                    continue;
+                box->setFocus();
+                box->selectAll();
+                box->insert(search);
+                QTest::keyClick(box, Qt::Key_Return);
+                out.typed << list->objectName() + QStringLiteral(".search");
+                settle();
+            }
         }
         form.mdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -578,14 +627,10 @@ bool storesNoNumberNonsense(const Dump& d, QString* where)
 
 TEST_P(InjectionProbe, HostileTextNeverReachesTheDatabaseAsStatement)
 {
+    useProcessLocale();
     const QString label = target().label();
     const bool full = fullRun();
-    const QList<QLocale> locales = full ? QList<QLocale>{QLocale(QLocale::Chinese, QLocale::China),
-                                                         QLocale(QLocale::German, QLocale::Germany)}
-                                        : QList<QLocale>{QLocale(QLocale::German, QLocale::Germany)};
-    for (const QLocale& locale : locales) {
-        QLocale::setDefault(locale);
-        SCOPED_TRACE(locale.name().toStdString());
+    {
         const Outcome plain = pass(nullptr);
         for (const auto& m : plain.messages)
             EXPECT_FALSE(isDbError(m)) << label.toStdString() << " plain text: " << m.text.toStdString();
@@ -624,8 +669,269 @@ TEST_P(InjectionProbe, HostileTextNeverReachesTheDatabaseAsStatement)
                                  << messagesText(probed).toStdString();
         }
     }
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
+
+// ---- The second pass: the window filled as its save needs ----------------------------------
+//
+// A document's save is refused long before its text reaches the database when its code boxes
+// hold the probe's text too. Here each writing action of the registry fills its window with a
+// valid case (codes and lines from its prepared database), then only the free-text boxes and
+// the free-text cells of its grid take the string (the number cells take the number forms),
+// and the action is pressed. The database must then be that of the same action with plain
+// text, but for the typed text, kept exactly (cut to the box's length); or the window refused
+// clearly and wrote nothing.
+
+// The lines model behind a grid, through a sorting or filtering proxy.
+const core::LinesModel* linesOf(const QAbstractItemModel* model)
+{
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<const core::LinesModel*>(model);
+}
+
+bool insideLookup(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const core::LookupBox*>(p))
+            return true;
+    return false;
+}
+
+struct FilledOutcome
+{
+    test::TableDump before;
+    test::TableDump after;
+    QStringList messages;
+    QStringList typed;
+    QMap<int, QString> kept;       // free-text box or cell number -> what it kept
+    QMap<QString, QVariant> cells; // a number cell -> the value the line holds after typing
+};
+
+QString probeText(const Probe* probe, int limit, int index)
+{
+    if (!probe)
+        return plainToken(index);
+    if (probe->kind == Kind::Overlong)
+        return QString(limit >= 0 && limit < 32767 ? limit + 1 : 300, QChar(0x957f));
+    return probe->text;
+}
+
+FilledOutcome filledPass(const test::FaultRun::Prepared& prepared, const Probe* probe)
+{
+    FilledOutcome out;
+    test::FaultRun run(prepared);
+    out.before = run.dump();
+    QPointer<QWidget> window = run.window();
+    int index = 0;
+    const bool numbers = probe && probe->kind == Kind::Number;
+    if (window && !numbers) {
+        for (const Box& b : boxesOf(window)) {
+            if (!b.widget || b.numeric || insideLookup(b.widget) || b.widget->inherits("core::DateBox"))
+                continue;
+            // A password is stored scrambled, not as typed.
+            if (b.line && b.line->echoMode() != QLineEdit::Normal)
+                continue;
+            // What the fill typed as a code (a document's number, a new record's key, an initial
+            // password) stays: the save looks it up or checks its form.
+            static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9_.-]{1,24}$"));
+            if (b.line && code.match(b.line->text()).hasMatch())
+                continue;
+            const QString text = probeText(probe, b.limit, index);
+            b.widget->setFocus();
+            if (b.line) {
+                b.line->selectAll();
+                b.line->insert(text);
+                out.kept.insert(index, b.line->text());
+            } else if (auto* p = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
+                p->selectAll();
+                p->insertPlainText(text);
+                out.kept.insert(index, p->toPlainText());
+            } else if (auto* t = qobject_cast<QTextEdit*>(b.widget.data())) {
+                t->selectAll();
+                t->insertPlainText(text);
+                out.kept.insert(index, t->toPlainText());
+            }
+            out.typed << b.widget->objectName();
+            ++index;
+            settle();
+        }
+    }
+    // The lines the fill left: their free-text cells, or their number cells.
+    for (QTableView* view : window ? window->findChildren<QTableView*>() : QList<QTableView*>{}) {
+        const core::LinesModel* lines = view->isVisible() ? linesOf(view->model()) : nullptr;
+        if (!lines || !window)
+            continue;
+        QAbstractItemModel* model = view->model();
+        for (int r = 0; r < qMin(model->rowCount(), 2); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(r, c);
+                if (!(model->flags(cell) & Qt::ItemIsEditable) || view->isColumnHidden(c))
+                    continue;
+                const QModelIndex source = [&] {
+                    QModelIndex i = cell;
+                    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model()))
+                        i = proxy->mapToSource(i);
+                    return i;
+                }();
+                const core::LineColumn& column = lines->columns()[size_t(source.column())];
+                const bool text = column.kind == core::LineKind::Text && !column.fill.table && !column.pick &&
+                                  !column.pickTag && !column.has(core::Unstored);
+                const bool number = column.kind == core::LineKind::Quantity ||
+                                    column.kind == core::LineKind::Price ||
+                                    column.kind == core::LineKind::Money;
+                if (numbers ? !number : !text)
+                    continue;
+                // A line without its describing value is no line: a cell of an empty line stays.
+                if (model->data(model->index(r, 0)).toString().isEmpty() && !model->data(cell).isValid())
+                    continue;
+                view->setFocus();
+                view->setCurrentIndex(cell);
+                view->edit(cell);
+                settle();
+                auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!editor || !window)
+                    continue;
+                const QString typed = numbers ? probe->text : probeText(probe, editor->maxLength(), index);
+                editor->selectAll();
+                editor->insert(typed);
+                if (!numbers)
+                    out.kept.insert(index, editor->text());
+                ++index;
+                const QString where =
+                    QStringLiteral("%1[%2,%3]").arg(view->objectName()).arg(r).arg(column.name());
+                out.typed << where;
+                QTest::keyClick(editor, Qt::Key_Return);
+                settle();
+                if (numbers && window)
+                    out.cells.insert(where, source.model()->data(source, Qt::EditRole));
+                if (!window)
+                    break;
+            }
+        }
+    }
+    if (window)
+        run.press(db::FaultHook::Strike::Count);
+    out.after = run.dump();
+    out.messages = run.messages();
+    run.finish();
+    return out;
+}
+
+// A dump without what the run's moment decides (a time stamp the server gives an approval) and
+// without the passwords, stored scrambled rather than as typed.
+test::TableDump timeless(const test::TableDump& dump)
+{
+    static const QRegularExpression moment(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?"));
+    static const QRegularExpression password(QStringLiteral("用户密码=[^|]*"));
+    test::TableDump out;
+    for (auto it = dump.cbegin(); it != dump.cend(); ++it) {
+        QStringList lines;
+        for (QString line : it.value())
+            lines << line.replace(moment, QStringLiteral("<moment>"))
+                         .replace(password, QStringLiteral("用户密码=<scrambled>"));
+        lines.sort();
+        out.insert(it.key(), lines);
+    }
+    return out;
+}
+
+// The plain pass's database with what each free-text box kept replaced by the probe's.
+test::TableDump substituted(const FilledOutcome& plain, const FilledOutcome& probed)
+{
+    QList<int> order = plain.kept.keys();
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return plain.kept.value(a).size() > plain.kept.value(b).size(); });
+    test::TableDump out;
+    for (auto it = plain.after.cbegin(); it != plain.after.cend(); ++it) {
+        QStringList lines;
+        for (QString line : it.value()) {
+            for (int box : order)
+                if (!plain.kept.value(box).isEmpty())
+                    line.replace(plain.kept.value(box), probed.kept.value(box));
+            lines << line;
+        }
+        lines.sort();
+        out.insert(it.key(), lines);
+    }
+    return out;
+}
+
+class FilledWindowProbe : public ::testing::TestWithParam<std::tuple<db::Backend, int>>
+{
+};
+
+TEST_P(FilledWindowProbe, HostileTextInAFilledWindowIsSavedExactlyOrRefused)
+{
+    useProcessLocale();
+    const auto [backend, row] = GetParam();
+    const test::WritingAction& action = test::writingActions()[size_t(row)];
+    if (!action.entry)
+        GTEST_SKIP() << "saves no typed entry";
+    const std::string label = action.name.toStdString();
+    const test::FaultRun::Prepared prepared(backend, action);
+    const FilledOutcome plain = filledPass(prepared, nullptr);
+    for (const QString& m : plain.messages)
+        EXPECT_FALSE(isDbError({test::MessageRecorder::Kind::Error, QString(), m}))
+            << label << " plain: " << m.toStdString();
+    // A window whose free-text boxes hold what its save checks (a password and its repetition)
+    // saves nothing with plain text in them: nothing to compare with.
+    if (plain.after == plain.before)
+        GTEST_SKIP() << "the plain entry is not saved: " << plain.messages.join(u'|').toStdString();
+    if (plain.kept.isEmpty())
+        GTEST_SKIP() << "no free-text box or cell";
+    QStringList saved, refused, numberForms;
+    for (const Probe& probe : probeTable()) {
+        if (!fullRun() && !probe.inCut)
+            continue;
+        SCOPED_TRACE(probe.name);
+        const FilledOutcome probed = filledPass(prepared, &probe);
+        for (const QString& m : probed.messages)
+            EXPECT_FALSE(isDbError({test::MessageRecorder::Kind::Error, QString(), m}, probed.kept.values()
+                                                                                           << probe.text))
+                << label << " [" << probe.name << "] " << m.toStdString();
+        QString where;
+        EXPECT_TRUE(storesNoNumberNonsense(probed.after, &where))
+            << label << " [" << probe.name << "] stored " << where.toStdString();
+        if (probe.kind == Kind::Number) {
+            // A number cell reads the form as a number of its own or leaves the line as the
+            // user has to see it: never a value the form does not say.
+            for (auto it = probed.cells.cbegin(); it != probed.cells.cend(); ++it) {
+                const QVariant& v = it.value();
+                const double d = v.toDouble();
+                EXPECT_TRUE(v.isNull() || std::isfinite(d))
+                    << label << " [" << probe.name << "] " << it.key().toStdString() << " holds " << d;
+                if (probe.text == u"1,5" && it == probed.cells.cbegin())
+                    numberForms << QStringLiteral("1,5 read as %1")
+                                       .arg(v.isNull() ? QStringLiteral("empty") : QString::number(d));
+                if (probe.text == u"1,5") {
+                    EXPECT_TRUE(v.isNull() || d == 1.5 || d == 0)
+                        << label << " " << it.key().toStdString() << " reads 1,5 as " << d;
+                }
+            }
+            continue;
+        }
+        const test::TableDump expected = timeless(substituted(plain, probed));
+        if (timeless(probed.after) == expected) {
+            saved << QString::fromUtf8(probe.name);
+            continue;
+        }
+        EXPECT_TRUE(probed.after == probed.before && !probed.messages.isEmpty())
+            << label << " [" << probe.name << "] boxes " << probed.typed.join(u',').toStdString() << "\n"
+            << describeDifference(expected, timeless(probed.after)).toStdString() << "\nmessages:\n"
+            << probed.messages.join(u'\n').toStdString();
+        refused << QString::fromUtf8(probe.name);
+    }
+    std::printf("[ probe    ] %s: %d free-text boxes and cells (%s); saved %s; refused %s; %s\n",
+                action.name.toUtf8().constData(), int(plain.kept.size()),
+                plain.typed.join(u',').toUtf8().constData(), saved.join(u',').toUtf8().constData(),
+                refused.join(u',').toUtf8().constData(), numberForms.join(u',').toUtf8().constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, FilledWindowProbe,
+                         ::testing::Combine(::testing::ValuesIn(::test::testBackends()),
+                                            ::testing::Range(0, int(test::writingActions().size()))),
+                         test::faultRunName);
 
 std::vector<int> targetIndexes()
 {
