@@ -1,13 +1,13 @@
 // Statements kept prepared on the server through libpq itself. The Qt driver sends a prepared
 // statement's values as the text of an EXECUTE, which the server parses again every time and
 // the driver formats and escapes first; libpq hands the values over apart from the statement.
+#include "db/LibPq.h"
 #include "db/StatementCache.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <cmath>
-#include <libpq-fe.h>
 #include <limits>
 
 namespace db {
@@ -68,12 +68,12 @@ double floatValue(const char* text)
     return QByteArray::fromRawData(text, qsizetype(qstrlen(text))).toDouble();
 }
 
-QVariant valueOf(const PGresult* result, int row, int column, Oid type)
+QVariant valueOf(const LibPq& pq, const PGresult* result, int row, int column, Oid type)
 {
-    if (PQgetisnull(result, row, column))
+    if (pq.getisnull(result, row, column))
         return QVariant(metaTypeOf(type));
-    const char* text = PQgetvalue(result, row, column);
-    const int length = PQgetlength(result, row, column);
+    const char* text = pq.getvalue(result, row, column);
+    const int length = pq.getlength(result, row, column);
     switch (type) {
     case kBool:
         return text[0] == 't';
@@ -90,9 +90,9 @@ QVariant valueOf(const PGresult* result, int row, int column, Oid type)
         return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
     case kBytea: {
         size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = pq.unescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(size));
-        PQfreemem(bytes);
+        pq.freemem(bytes);
         return out;
     }
     default:
@@ -166,8 +166,8 @@ QByteArray withNumberedParameters(const QString& sql)
 class PostgresCache final : public StatementCache
 {
 public:
-    explicit PostgresCache(PGconn* connection)
-        : m_connection(connection), m_released(std::make_shared<std::vector<QByteArray>>())
+    PostgresCache(const LibPq& pq, PGconn* connection)
+        : m_pq(pq), m_connection(connection), m_released(std::make_shared<std::vector<QByteArray>>())
     {
     }
 
@@ -198,16 +198,16 @@ public:
             values[size_t(i)] = b.constData();
             lengths[size_t(i)] = int(b.size());
         }
-        PGresult* result = PQexecPrepared(m_connection, kept->name.constData(), n, values.data(),
-                                          lengths.data(), formats.data(), 0);
-        const Result guard{result};
-        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        PGresult* result = m_pq.execPrepared(m_connection, kept->name.constData(), n, values.data(),
+                                             lengths.data(), formats.data(), 0);
+        const Result guard{m_pq, result};
+        const ExecStatusType status = result ? m_pq.resultStatus(result) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             *error = errorOf(result, "Unable to execute statement");
             return false;
         }
         if (affected)
-            *affected = QByteArray(PQcmdTuples(result)).toInt();
+            *affected = QByteArray(m_pq.cmdTuples(result)).toInt();
         if (rows && status == PGRES_TUPLES_OK)
             readInto(*kept, result, *rows);
         return true;
@@ -218,8 +218,9 @@ public:
 private:
     struct Result
     {
+        const LibPq& pq;
         PGresult* result;
-        ~Result() { PQclear(result); }
+        ~Result() { pq.clear(result); }
     };
 
     struct Kept
@@ -244,15 +245,15 @@ private:
 
     void readInto(Kept& kept, const PGresult* result, RowSet& rows)
     {
-        const int n = PQnfields(result);
+        const int n = m_pq.nfields(result);
         if (!kept.described || kept.prototype.columnCount() != n) {
             QStringList columns;
             columns.reserve(n);
             kept.types.assign(size_t(n), 0);
             kept.conversions.assign(size_t(n), ColumnConversion::None);
             for (int i = 0; i < n; ++i) {
-                columns << QString::fromUtf8(PQfname(result, i));
-                kept.types[size_t(i)] = PQftype(result, i);
+                columns << QString::fromUtf8(m_pq.fname(result, i));
+                kept.types[size_t(i)] = m_pq.ftype(result, i);
                 // single-precision figures read as the single-precision value they are; a
                 // date-time's text becomes one as the embedded database's does
                 if (kept.types[size_t(i)] == kFloat4)
@@ -264,12 +265,12 @@ private:
             kept.described = true;
         }
         rows.startFrom(kept.prototype);
-        const int count = PQntuples(result);
+        const int count = m_pq.ntuples(result);
         for (int r = 0; r < count && rows.accepting(); ++r) {
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i) {
-                QVariant v = valueOf(result, r, i, kept.types[size_t(i)]);
+                QVariant v = valueOf(m_pq, result, r, i, kept.types[size_t(i)]);
                 convertValue(v, kept.conversions[size_t(i)]);
                 row << std::move(v);
             }
@@ -282,11 +283,11 @@ private:
     QSqlError errorOf(const PGresult* result, const char* what) const
     {
         QString state =
-            result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+            result ? QString::fromLatin1(m_pq.resultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
         QString text =
-            QString::fromUtf8(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result)
-                                                                      : PQerrorMessage(m_connection));
-        if (state.isEmpty() && PQstatus(m_connection) == CONNECTION_BAD)
+            QString::fromUtf8(result && *m_pq.resultErrorMessage(result) ? m_pq.resultErrorMessage(result)
+                                                                         : m_pq.errorMessage(m_connection));
+        if (state.isEmpty() && m_pq.status(m_connection) == CONNECTION_BAD)
             state = QStringLiteral("08006");
         if (!state.isEmpty())
             text += QStringLiteral("(%1)").arg(state);
@@ -298,10 +299,10 @@ private:
     {
         return keep(m_kept, sql, [&]() -> std::shared_ptr<Kept> {
             QByteArray name = "erp_" + QByteArray::number(++m_prepared);
-            PGresult* result = PQprepare(m_connection, name.constData(),
-                                         withNumberedParameters(sql).constData(), 0, nullptr);
-            const Result guard{result};
-            if (!result || PQresultStatus(result) != PGRES_COMMAND_OK) {
+            PGresult* result = m_pq.prepare(m_connection, name.constData(),
+                                            withNumberedParameters(sql).constData(), 0, nullptr);
+            const Result guard{m_pq, result};
+            if (!result || m_pq.resultStatus(result) != PGRES_COMMAND_OK) {
                 *error = errorOf(result, "Unable to prepare statement");
                 return nullptr;
             }
@@ -313,13 +314,14 @@ private:
     // has given up, they wait until it has ended.
     void releaseDropped()
     {
-        if (m_released->empty() || PQtransactionStatus(m_connection) == PQTRANS_INERROR)
+        if (m_released->empty() || m_pq.transactionStatus(m_connection) == PQTRANS_INERROR)
             return;
         for (const QByteArray& name : *m_released)
-            PQclear(PQexec(m_connection, ("DEALLOCATE " + name).constData()));
+            m_pq.clear(m_pq.exec(m_connection, ("DEALLOCATE " + name).constData()));
         m_released->clear();
     }
 
+    const LibPq& m_pq;
     PGconn* m_connection;
     std::shared_ptr<std::vector<QByteArray>> m_released;
     QHash<QString, std::shared_ptr<Kept>> m_kept;
@@ -337,7 +339,7 @@ std::unique_ptr<StatementCache> postgresCache(const QSqlDatabase& db)
     if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     PGconn* connection = *static_cast<PGconn* const*>(h.data());
-    return connection ? std::make_unique<PostgresCache>(connection) : nullptr;
+    return connection ? std::make_unique<PostgresCache>(LibPq::get(), connection) : nullptr;
 }
 
 } // namespace db
