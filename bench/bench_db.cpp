@@ -1,6 +1,7 @@
 // The key lookup a window sends most often, on 10,000 materials of the installed schema:
 // through the database layer against the raw sqlite3 C API with a prepared statement and a
 // bound value on the same file. Run both in one go and compare their times per lookup.
+#include "bench/Measure.h"
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
@@ -8,7 +9,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -57,30 +60,42 @@ Database& database()
 }
 
 // The statement as a window writes it: a new value quoted into the text each time.
+int layerLookup(int i)
+{
+    const db::RowSet rows =
+        database().c.query(QStringLiteral("Select TOP 1 * From Bas_物料信息表 Where 物料编号=%1")
+                               .arg(db::quote(materialNumber(i))));
+    return rows.rowCount();
+}
+
 void BM_KeyLookupThroughTheLayer(benchmark::State& state)
 {
-    Database& d = database();
     int i = 0;
-    for (auto _ : state) {
-        const db::RowSet rows =
-            d.c.query(QStringLiteral("Select TOP 1 * From Bas_物料信息表 Where 物料编号=%1")
-                          .arg(db::quote(materialNumber(i++ * 7919))));
-        benchmark::DoNotOptimize(rows.rowCount());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layerLookup(i++ * 7919));
 }
 BENCHMARK(BM_KeyLookupThroughTheLayer);
 
 // The same lookup by hand: prepared once, the value bound, every column of the row read.
-void BM_KeyLookupRawSqlite(benchmark::State& state)
+struct RawLookup
 {
-    const QByteArray file = database().file.toUtf8();
     sqlite3* handle = nullptr;
-    sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT * FROM Bas_物料信息表 WHERE 物料编号=? LIMIT 1", -1, &stmt, nullptr);
-    int i = 0;
-    for (auto _ : state) {
-        const QByteArray key = materialNumber(i++ * 7919).toUtf8();
+    RawLookup()
+    {
+        const QByteArray file = database().file.toUtf8();
+        sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(handle, "SELECT * FROM Bas_物料信息表 WHERE 物料编号=? LIMIT 1", -1, &stmt,
+                           nullptr);
+    }
+    ~RawLookup()
+    {
+        sqlite3_finalize(stmt);
+        sqlite3_close(handle);
+    }
+    qint64 find(int i)
+    {
+        const QByteArray key = materialNumber(i).toUtf8();
         sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
         qint64 seen = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -101,10 +116,16 @@ void BM_KeyLookupRawSqlite(benchmark::State& state)
             }
         }
         sqlite3_reset(stmt);
-        benchmark::DoNotOptimize(seen);
+        return seen;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(handle);
+};
+
+void BM_KeyLookupRawSqlite(benchmark::State& state)
+{
+    RawLookup raw;
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(raw.find(i++ * 7919));
 }
 BENCHMARK(BM_KeyLookupRawSqlite);
 
@@ -130,5 +151,30 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // Side by side, interleaved in rounds so that both see the same cache and the same load:
+    // the processor time of the thread for a round of lookups each, the median of the rounds.
+    constexpr int kRounds = 21, kPerRound = 4000;
+    RawLookup raw;
+    std::vector<double> layer, direct;
+    int key = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        double a = bench::threadMicroseconds();
+        for (int i = 0; i < kPerRound; ++i)
+            benchmark::DoNotOptimize(layerLookup((key + i) * 7919));
+        double b = bench::threadMicroseconds();
+        layer.push_back((b - a) * 1000 / kPerRound);
+        a = bench::threadMicroseconds();
+        for (int i = 0; i < kPerRound; ++i)
+            benchmark::DoNotOptimize(raw.find((key + i) * 7919));
+        b = bench::threadMicroseconds();
+        direct.push_back((b - a) * 1000 / kPerRound);
+        key += kPerRound;
+    }
+    const double l = bench::median(layer), r = bench::median(direct);
+    std::printf(
+        "\nkey lookup, median of %d interleaved rounds of %d (processor time): through the layer %.0f ns, "
+        "raw sqlite3 %.0f ns; ratio %.2f (limit 1.30) %s\n",
+        kRounds, kPerRound, l, r, l / r, l <= 1.3 * r ? "OK" : "TOO SLOW");
     return 0;
 }

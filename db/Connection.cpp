@@ -187,37 +187,44 @@ void Connection::refuseWhenAborted(const QString& statement) const
                     statement, QStringLiteral("事务中前面的语句已经失败, 此语句不再执行"));
 }
 
-QVariant Connection::bindable(const QVariant& v) const
+void Connection::makeBindable(QVariant& v) const
 {
     switch (v.typeId()) {
     case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
+        v = v.toBool() ? 1 : 0;
+        return;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return QVariant(QMetaType(QMetaType::QString));
+        if (!dt.isValid()) {
+            v = QVariant(QMetaType(QMetaType::QString));
+            return;
+        }
         const QString text = storedDateTime(dt.date(), dt.time());
-        return text.isNull() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(text);
+        v = text.isNull() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(text);
+        return;
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        if (!d.isValid())
-            return QVariant(QMetaType(QMetaType::QString));
+        if (!d.isValid()) {
+            v = QVariant(QMetaType(QMetaType::QString));
+            return;
+        }
         const QString text = storedDateTime(d, QTime(0, 0));
-        return text.isNull()
-                   ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
-                   : QVariant(text);
+        v = text.isNull() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"))
+                          : QVariant(text);
+        return;
     }
     case QMetaType::QString: {
         // An empty text box stores an empty text, not NULL.
-        const QString s = v.toString();
+        const QString& s = *static_cast<const QString*>(v.constData());
         if (s.isNull())
-            return QString(QLatin1String(""));
-        checkText(s);
-        return v;
+            v = QString(QLatin1String(""));
+        else
+            checkText(s);
+        return;
     }
     default:
-        return v;
+        return;
     }
 }
 
@@ -268,24 +275,40 @@ RowSet Connection::run(const QString& statement, const QVariantList& params, boo
 {
     QVariantList values;
     const std::shared_ptr<const CompiledStatement> compiled = m_dialect.compile(statement, params, &values);
-    return runCompiled(statement, *compiled, values, rows, affected, into);
+    return runCompiled(statement, *compiled, std::move(values), rows, affected, into);
 }
 
 RowSet Connection::runCompiled(const QString& statement, const CompiledStatement& compiled,
-                               const QVariantList& values, bool rows, int* affected, const RowSet* into)
+                               QVariantList values, bool rows, int* affected, const RowSet* into)
 {
     if (m_lost && m_depth == 0)
         reconnect();
     refuseWhenAborted(statement);
-    QVariantList binds;
-    binds.reserve(qsizetype(compiled.values.size()));
-    for (const CompiledStatement::Value& v : compiled.values) {
-        QVariant value = bindable(values[v.source]);
+    auto prepare = [](QVariant& value, const CompiledStatement::Value& v, const Connection& c) {
+        c.makeBindable(value);
         QString full;
         if (v.dateContext && value.typeId() == QMetaType::QString &&
-            Dialect::expandDate(value.toString(), &full))
+            Dialect::expandDate(*static_cast<const QString*>(value.constData()), &full))
             value = full;
-        binds << value;
+    };
+    // Mostly each value is bound where it stands: the values, made bindable in place, are
+    // the binds (no second list for every statement).
+    const size_t n = compiled.values.size();
+    bool inPlace = n == size_t(values.size());
+    for (size_t i = 0; inPlace && i < n; ++i)
+        inPlace = compiled.values[i].source == int(i);
+    QVariantList binds;
+    if (inPlace) {
+        for (size_t i = 0; i < n; ++i)
+            prepare(values[qsizetype(i)], compiled.values[i], *this);
+        binds = std::move(values);
+    } else {
+        binds.reserve(qsizetype(n));
+        for (const CompiledStatement::Value& v : compiled.values) {
+            QVariant value = values[v.source];
+            prepare(value, v, *this);
+            binds << std::move(value);
+        }
     }
     auto execute = [&] {
         return compiled.prepared

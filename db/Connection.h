@@ -111,15 +111,16 @@ private:
                const RowSet* into = nullptr);
     // A statement compiled already, with the values its placeholders stand for. into: an
     // empty row set whose reader or limit the rows go by.
-    RowSet runCompiled(const QString& statement, const CompiledStatement& compiled,
-                       const QVariantList& values, bool rows, int* affected, const RowSet* into = nullptr);
+    RowSet runCompiled(const QString& statement, const CompiledStatement& compiled, QVariantList values,
+                       bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runPrepared(const QString& statement, const CompiledStatement& compiled, const QVariantList& binds,
                        bool rows, int* affected, const RowSet* into = nullptr);
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
                      int* affected, const RowSet* into = nullptr);
     void runControl(const QStringList& statements);
     friend class RowInserter;
-    QVariant bindable(const QVariant& v) const;
+    // A value as it is bound: a flag as 0 or 1, a date as its stored text, no null text.
+    void makeBindable(QVariant& v) const;
     void refuseWhenAborted(const QString& statement) const;
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
 

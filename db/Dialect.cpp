@@ -957,6 +957,11 @@ bool stringValue(QStringView literal, QString* value)
 {
     if (literal.size() < 2 || literal.back() != u'\'')
         return false;
+    const QStringView inner = literal.sliced(1, literal.size() - 2);
+    if (!inner.contains(u'\'')) { // mostly: a number, a name, a date
+        *value = inner.toString();
+        return true;
+    }
     QString out;
     out.reserve(literal.size() - 2);
     for (qsizetype i = 1; i < literal.size() - 1; ++i) {
@@ -1071,8 +1076,11 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
         return it->compiled;
     }
     // A statement of a shape seen before with other literals: they are read off its text.
-    QString skeleton;
-    std::vector<QStringView> literals;
+    // The skeleton and the literals are made in buffers kept from statement to statement.
+    QString& skeleton = m_skeleton;
+    std::vector<QStringView>& literals = m_literals;
+    skeleton.resize(0);
+    literals.clear();
     const bool skeletal = skeletonOf(statement, &skeleton, &literals);
     if (skeletal) {
         const auto it = m_bySkeleton.constFind(skeleton);

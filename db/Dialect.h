@@ -132,6 +132,8 @@ private:
         std::vector<std::pair<qsizetype, QString>> kept; // (literal, its text)
     };
     mutable QHash<QString, BySkeleton> m_bySkeleton;
+    mutable QString m_skeleton;
+    mutable std::vector<QStringView> m_literals;
 };
 
 } // namespace db

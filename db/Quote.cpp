@@ -15,15 +15,17 @@ void checkText(const QString& text)
 QString quote(const QString& value)
 {
     checkText(value);
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('\'');
+    // Written in place: a lookup quotes its key every time it is sent.
+    const qsizetype quotes = value.count(QLatin1Char('\''));
+    QString out(value.size() + quotes + 2, Qt::Uninitialized);
+    QChar* o = out.data();
+    *o++ = QLatin1Char('\'');
     for (QChar c : value) {
         if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-        out += c;
+            *o++ = c;
+        *o++ = c;
     }
-    out += QLatin1Char('\'');
+    *o = QLatin1Char('\'');
     return out;
 }
 

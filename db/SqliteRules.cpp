@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QStringEncoder>
 #include <deque>
 #include <memory>
 #include <sqlite3.h>
@@ -163,15 +164,19 @@ private:
         } end{kept, m_depth};
         kept.busy = rows && rows->hasReader();
         // Texts are bound in the database's own encoding (UTF-8), so that SQLite need not
-        // convert them itself. They outlive the run, which ends in a reset; a run nested in a
-        // reader's work keeps its own.
+        // convert them itself. They are written one after the other into one buffer kept from
+        // run to run (a line's append binds a dozen texts: a dozen allocations otherwise), and
+        // bound once all are written, when the buffer no longer moves. It outlives the run,
+        // which ends in a reset; a run nested in a reader's work keeps its own.
         if (size_t(m_depth) == m_texts.size())
             m_texts.emplace_back();
-        std::vector<QByteArray>& texts = m_texts[size_t(m_depth++)];
-        texts.clear();
-        texts.reserve(size_t(binds.size()));
+        Texts& texts = m_texts[size_t(m_depth++)];
+        texts.used = 0;
+        texts.places.clear();
         for (int i = 0; i < int(binds.size()); ++i)
             bind(stmt, i + 1, binds[i], texts);
+        for (const auto& [at, from, size] : texts.places)
+            sqlite3_bind_text(stmt, at, texts.bytes.constData() + from, int(size), SQLITE_STATIC);
         const int n = sqlite3_column_count(stmt);
         if (rows && (!kept.described || kept.prototype.columnCount() != n)) {
             QStringList columns;
@@ -253,7 +258,20 @@ private:
         return kept;
     }
 
-    static void bind(sqlite3_stmt* stmt, int i, const QVariant& v, std::vector<QByteArray>& texts)
+    // The UTF-8 bytes of a run's texts, and where each is bound.
+    struct Texts
+    {
+        QByteArray bytes;
+        qsizetype used = 0;
+        struct Place
+        {
+            int at;
+            qsizetype from, size;
+        };
+        std::vector<Place> places;
+    };
+
+    void bind(sqlite3_stmt* stmt, int i, const QVariant& v, Texts& texts)
     {
         if (!v.isValid() || v.isNull()) {
             sqlite3_bind_null(stmt, i);
@@ -274,20 +292,24 @@ private:
             return;
         }
         case QMetaType::QString:
-            bindText(stmt, i, *static_cast<const QString*>(v.constData()), texts);
+            addText(i, *static_cast<const QString*>(v.constData()), texts);
             return;
         default:
-            bindText(stmt, i, v.toString(), texts);
+            addText(i, v.toString(), texts);
             return;
         }
     }
 
-    // The bytes stay in texts (reserved for every value: no byte moves) until the run ends.
-    static void bindText(sqlite3_stmt* stmt, int i, const QString& text, std::vector<QByteArray>& texts)
+    // The text's bytes go at the end of the buffer; bound by the caller once all are there.
+    void addText(int i, QStringView text, Texts& texts)
     {
-        texts.push_back(text.toUtf8());
-        const QByteArray& utf8 = texts.back();
-        sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        const qsizetype room = m_utf8.requiredSpace(text.size());
+        if (texts.bytes.size() < texts.used + room)
+            texts.bytes.resize(qMax(texts.used + room, 2 * texts.bytes.size()));
+        char* start = texts.bytes.data() + texts.used;
+        const char* end = m_utf8.appendToBuffer(start, text);
+        texts.places.push_back({i, texts.used, qsizetype(end - start)});
+        texts.used += end - start;
     }
 
     // The value types the Qt driver gives, so a row reads the same whichever way it came.
@@ -311,7 +333,8 @@ private:
 
     sqlite3* m_handle;
     QHash<QString, std::shared_ptr<Kept>> m_kept;
-    std::deque<std::vector<QByteArray>> m_texts; // the texts bound, one list per nested run
+    std::deque<Texts> m_texts; // the texts bound, one buffer per nested run
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     int m_depth = 0;
 };
 

@@ -619,6 +619,33 @@ TEST_P(ConnectionTest, BoundValuesComeBackAsTheyWereBound)
     EXPECT_EQ(rows.field(0, QStringLiteral("完成标志")).asInteger(), 0);
 }
 
+TEST_P(ConnectionTest, EachTextOfAStatementKeepsItsOwnBytesFromRowToRow)
+{
+    // The texts of one append are written one after the other into one buffer that only grows:
+    // a short row after a long one, an empty text among full ones and a character outside the
+    // basic plane must each come back as bound.
+    const QString far = QStringLiteral("\U00020000\U0001F600");
+    const QList<QStringList> rows = {
+        {QStringLiteral("TX1") + far, QString(), QStringLiteral("甲'乙")},
+        {QStringLiteral("TX2"), QStringLiteral("18"), QString(100, QChar(0x4E59))},
+        {QStringLiteral("TX3"), QString(), QString()},
+    };
+    db::RowInserter append(
+        conn(), QStringLiteral("Bas_客户信息表"),
+        {QStringLiteral("客户编号"), QStringLiteral("机构编号"), QStringLiteral("客户名称")});
+    for (const QStringList& row : rows)
+        append.insert({row[0], row[1], row[2]});
+    for (const QStringList& row : rows) {
+        const db::RowSet stored =
+            conn().query(QStringLiteral("Select 机构编号, 客户名称 From Bas_客户信息表 Where 客户编号=%1")
+                             .arg(db::quote(row[0])));
+        ASSERT_EQ(stored.rowCount(), 1) << row[0].toStdString();
+        EXPECT_EQ(stored.value(0, 0).toString(), row[1]) << row[0].toStdString();
+        EXPECT_EQ(stored.value(0, 1).toString(), row[2]) << row[0].toStdString();
+        EXPECT_FALSE(stored.field(0, QStringLiteral("客户名称")).isNull()) << "an empty text is no NULL";
+    }
+}
+
 TEST_P(ConnectionTest, UpdateOrRemoveWithoutKeysIsRefused)
 {
     EXPECT_THROW(
