@@ -5,7 +5,10 @@
 // far showing them raises the process's peak memory. Targets: rows shown within 1.5 times the
 // backend's own time; memory flat (a few MB, not the rows of the table).
 //
-//   bench_large_windows [--seed N] [--scale X] [--skip CAPTION,...]
+//   bench_large_windows [--seed N] [--scale X] [--skip CAPTION,...] [--only CAPTION,...]
+//                       [--from N] [--count N] [--backend sqlite|postgresql]
+// --only, --from and --count (windows by their place in the table, from 0) run a part of the
+// table, so that a long run can be taken in slices; --backend runs one backend.
 // The large database is made once and kept under large-db beside the program; --skip leaves
 // out windows (by caption) that do not finish on it, so that the others are measured.
 #include "app/AppModule.h"
@@ -28,6 +31,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -38,6 +43,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <vector>
 
 namespace {
@@ -110,39 +116,235 @@ double sqliteOwn(sqlite3* raw, const std::vector<Captured>& statements, int maxR
     return 0;
 }
 
-// PostgreSQL's own time for the first page as the grid reads it: the statement in the
-// server's form with its values, LIMIT 100, every value read.
-bool postgresOwn(PGconn* pg, const QByteArray& sql, const QList<QByteArray>& values)
+// What the window sent to PostgreSQL, taken from libpq's trace of the window's own connection
+// while the window runs once more untimed: each statement executed (its prepared name, or
+// the text of a simple query) with the values bound. Only the client's messages are kept;
+// the server's (every row of the result) are dropped as they are written.
+struct PgStatement
 {
-    std::vector<const char*> params;
-    for (const QByteArray& v : values)
-        params.push_back(v.isNull() ? nullptr : v.constData());
-    PGresult* r =
-        PQexecParams(pg, sql.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (ok)
-        for (int i = 0; i < PQntuples(r); ++i)
-            for (int k = 0; k < PQnfields(r); ++k)
-                (void)PQgetvalue(r, i, k);
-    else
-        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
-}
+    QByteArray name; // prepared statement; empty: text is a simple query
+    QByteArray text;
+    std::vector<QByteArray> values; // a null QByteArray: NULL
+};
 
-QByteArray pgValue(const QVariant& v)
+class PgCapture
 {
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    case QMetaType::Bool:
-        return v.toBool() ? "1" : "0";
-    default:
-        return v.isNull() ? QByteArray() : v.toString().toUtf8();
+public:
+    explicit PgCapture(PGconn* traced) : m_traced(traced)
+    {
+        cookie_io_functions_t io{};
+        io.write = [](void* self, const char* data, size_t size) -> ssize_t {
+            static_cast<PgCapture*>(self)->take(data, size);
+            return ssize_t(size);
+        };
+        m_file = fopencookie(this, "w", io);
+        PQtrace(m_traced, m_file);
+        PQsetTraceFlags(m_traced, PQTRACE_SUPPRESS_TIMESTAMPS);
     }
-}
+    ~PgCapture() { stop(); }
+    // Stops tracing; the statements executed meanwhile.
+    std::vector<PgStatement> stop()
+    {
+        if (!m_file)
+            return {};
+        PQuntrace(m_traced);
+        std::fclose(m_file);
+        m_file = nullptr;
+        return parse();
+    }
+
+private:
+    // Lines of the client's messages ("F\t...") and the lines a multi-line query text goes
+    // on with; the server's ("B\t...") are dropped.
+    void take(const char* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            m_line += data[i];
+            if (data[i] != '\n')
+                continue;
+            if (m_line.startsWith("F\t"))
+                m_keep = true;
+            else if (m_line.startsWith("B\t"))
+                m_keep = false;
+            if (m_keep)
+                m_text += m_line;
+            m_line.clear();
+        }
+    }
+
+    // "F <len> Bind  "portal" "name" nfmt fmt... n (len 'bytes' | -1)... nres fmt..." and
+    // "F <len> Query  "text"": a value's bytes are written as they are, or \xNN where not
+    // printable; its length tells where it ends.
+    std::vector<PgStatement> parse() const
+    {
+        std::vector<PgStatement> out;
+        const QByteArray& t = m_text;
+        if (const QByteArray dump = qgetenv("ERP_BENCH_TRACE"); !dump.isEmpty()) {
+            QFile f(QString::fromLocal8Bit(dump));
+            if (f.open(QIODevice::Append))
+                f.write(t);
+        }
+        qsizetype at = 0;
+        auto number = [&](qsizetype& p) {
+            while (p < t.size() && t[p] == ' ')
+                ++p;
+            const qsizetype b = p;
+            while (p < t.size() && (t[p] == '-' || (t[p] >= '0' && t[p] <= '9')))
+                ++p;
+            return t.mid(b, p - b).toInt();
+        };
+        auto quoted = [&](qsizetype& p) {
+            while (p < t.size() && t[p] == ' ')
+                ++p;
+            const qsizetype b = ++p; // after the opening quote
+            p = t.indexOf('"', b);
+            if (p < 0)
+                p = t.size();
+            const QByteArray v = t.mid(b, p - b);
+            ++p;
+            return v;
+        };
+        while ((at = t.indexOf("F\t", at)) >= 0) {
+            qsizetype p = at + 2;
+            const int length = number(p);
+            ++p; // tab
+            const qsizetype nameEnd = t.indexOf('\t', p);
+            const QByteArray message = t.mid(p, nameEnd - p);
+            p = nameEnd + 1;
+            if (message == "Bind") {
+                PgStatement s;
+                quoted(p); // portal
+                s.name = quoted(p);
+                const int formats = number(p);
+                for (int i = 0; i < formats; ++i)
+                    number(p);
+                const int values = number(p);
+                for (int i = 0; i < values; ++i) {
+                    const int bytes = number(p);
+                    if (bytes < 0) {
+                        s.values.push_back(QByteArray());
+                        continue;
+                    }
+                    p += 2; // " '"
+                    QByteArray v;
+                    while (v.size() < bytes && p < t.size()) {
+                        if (t[p] == '\\' && p + 3 < t.size() && t[p + 1] == 'x') {
+                            v += char(t.mid(p + 2, 2).toInt(nullptr, 16));
+                            p += 4;
+                        } else {
+                            v += t[p++];
+                        }
+                    }
+                    ++p; // closing quote
+                    s.values.push_back(v.isNull() ? QByteArray("") : v);
+                }
+                out.push_back(std::move(s));
+            } else if (message == "Query") {
+                p += 2; // ' "'
+                PgStatement s;
+                s.text = t.mid(p, length - 5);
+                out.push_back(std::move(s));
+            }
+            at = std::max(p, at + 2); // a message cut short never holds the walk
+        }
+        return out;
+    }
+
+    PGconn* m_traced;
+    FILE* m_file = nullptr;
+    QByteArray m_text;
+    QByteArray m_line;
+    bool m_keep = false;
+};
+
+// The statements read back on a connection of our own: the named ones prepared there as
+// the window's connection prepared them (pg_prepared_statements of its session), each
+// executed with its values and every value of its rows read. Only statements that read.
+class PgReplay
+{
+public:
+    PgReplay(PGconn* own, PGconn* traced, std::vector<PgStatement> statements)
+        : m_own(own), m_statements(std::move(statements))
+    {
+        PGresult* r = PQexec(traced, "SELECT name, statement, from_sql FROM pg_prepared_statements");
+        for (int i = 0; i < PQntuples(r); ++i)
+            m_prepared[QByteArray(PQgetvalue(r, i, 0))] = {QByteArray(PQgetvalue(r, i, 1)),
+                                                           PQgetvalue(r, i, 2)[0] == 't'};
+        PQclear(r);
+        std::vector<PgStatement> reads;
+        for (PgStatement& s : m_statements) {
+            QByteArray text = s.name.isEmpty() ? s.text : m_prepared.value(s.name).first;
+            if (s.name.isEmpty() && text.trimmed().left(7).toLower() == "execute") {
+                const QByteArray name = text.trimmed().mid(8).split('(').first().trimmed();
+                text = m_prepared.value(name).first;
+                if (!prepare(name))
+                    continue;
+            } else if (!s.name.isEmpty() && !prepare(s.name)) {
+                continue;
+            }
+            QByteArray body = text.trimmed();
+            if (body.left(7).toLower() == "prepare")
+                body = body.mid(body.toLower().indexOf(" as ") + 4).trimmed();
+            if (body.left(6).toLower() == "select" || body.left(4).toLower() == "with")
+                reads.push_back(std::move(s));
+        }
+        m_statements = std::move(reads);
+    }
+
+    bool empty() const { return m_statements.empty(); }
+    bool ok() const { return m_ok; }
+
+    void run()
+    {
+        for (const PgStatement& s : m_statements) {
+            PGresult* r = nullptr;
+            if (s.name.isEmpty()) {
+                r = PQexec(m_own, s.text.constData());
+            } else {
+                std::vector<const char*> params;
+                for (const QByteArray& v : s.values)
+                    params.push_back(v.isNull() ? nullptr : v.constData());
+                r = PQexecPrepared(m_own, s.name.constData(), int(params.size()), params.data(), nullptr,
+                                   nullptr, 0);
+            }
+            if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+                for (int i = 0; i < PQntuples(r); ++i)
+                    for (int k = 0; k < PQnfields(r); ++k)
+                        (void)PQgetvalue(r, i, k);
+            } else {
+                std::fprintf(stderr, "replay: %s\n", PQresultErrorMessage(r));
+                m_ok = false;
+            }
+            PQclear(r);
+        }
+    }
+
+private:
+    bool prepare(const QByteArray& name)
+    {
+        if (m_done.contains(name))
+            return true;
+        const auto found = m_prepared.find(name);
+        if (found == m_prepared.end())
+            return false;
+        PGresult* r = found->second
+                          ? PQexec(m_own, found->first.constData())
+                          : PQprepare(m_own, name.constData(), found->first.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            std::fprintf(stderr, "prepare: %s\n", PQresultErrorMessage(r));
+        PQclear(r);
+        if (ok)
+            m_done.insert(name);
+        return ok;
+    }
+
+    PGconn* m_own;
+    std::vector<PgStatement> m_statements;
+    QHash<QByteArray, std::pair<QByteArray, bool>> m_prepared;
+    inline static QSet<QByteArray> m_done; // prepared on our connection already
+    bool m_ok = true;
+};
 
 // The window's widest date range: every row of three years.
 void widen(QWidget* w)
@@ -158,19 +360,43 @@ void widen(QWidget* w)
 class Run
 {
 public:
-    Run(db::Connection& c, const QString& backendName, sqlite3* raw, PGconn* pg, const QStringList& skip)
-        : m_c(c), m_backend(backendName), m_raw(raw), m_pg(pg), m_skip(skip)
+    struct Selection
     {
+        QStringList skip, only;
+        int from = 0;
+        int count = -1;
+    };
+
+    Run(db::Connection& c, const QString& backendName, sqlite3* raw, PGconn* pg, PGconn* traced,
+        const Selection& selection)
+        : m_c(c), m_backend(backendName), m_raw(raw), m_pg(pg), m_traced(traced), m_selection(selection)
+    {
+    }
+
+    // Whether the next window of the table is run.
+    bool wanted(const QString& caption)
+    {
+        const int place = m_place++;
+        if (m_selection.skip.contains(caption))
+            return false;
+        if (!m_selection.only.isEmpty() && !m_selection.only.contains(caption))
+            return false;
+        return place >= m_selection.from &&
+               (m_selection.count < 0 || place < m_selection.from + m_selection.count);
     }
 
     void all()
     {
         for (const app::MenuEntry& e : app::mainMenu()) {
             const core::WindowFactory make = core::windowFactory(e.component);
-            if (!make || m_done.contains(e.component + e.caption) || m_skip.contains(e.caption))
+            if (!make || m_done.contains(e.component + e.caption))
                 continue;
             m_done.insert(e.component + e.caption);
             std::unique_ptr<QWidget> w(make());
+            if (!qobject_cast<core::QueryForm*>(w.get()) && !qobject_cast<reports::ReportForm*>(w.get()))
+                continue;
+            if (!wanted(e.caption))
+                continue;
             if (auto* q = qobject_cast<core::QueryForm*>(w.get())) {
                 q->applyExtras(e.extrasOnCreation);
                 q->applyExtras(e.extras);
@@ -182,11 +408,14 @@ public:
         QList<const core::PickList*> lists = masterdata::pickLists();
         lists << &production::productNoteList();
         for (const core::PickList* list : lists) {
+            const QString caption = QString::fromUtf8(list->caption) + QStringLiteral(" (选择)");
+            if (!wanted(caption))
+                continue;
             core::PickListForm pick(*list);
             pick.resize(780, 480);
             pick.show();
             pick.load(); // made once, as the caller opens it
-            query(QString::fromUtf8(list->caption) + QStringLiteral(" (选择)"), &pick, true);
+            query(caption, &pick, true);
         }
     }
 
@@ -195,6 +424,8 @@ public:
     // The operation-log query over every row of three years: time and memory.
     void logOverEverything()
     {
+        if (!wanted(QStringLiteral("操作流水查询, 三年")))
+            return;
         const core::WindowFactory make = core::windowFactory(QStringLiteral("Sys_FindWorkflowForm"));
         std::unique_ptr<QWidget> w(make());
         auto* q = qobject_cast<core::QueryForm*>(w.get());
@@ -231,19 +462,7 @@ private:
             if (sqliteOwn(m_raw, captured, 100) < 0)
                 row.backendMs = -1;
         } else if (m_pg) {
-            QVariantList params;
-            const QString statement = q->statement(params);
-            QString order = QString::fromUtf8(q->description().orderBy);
-            const QByteArray sql =
-                m_c.translate(statement +
-                              (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order) +
-                              QStringLiteral(" LIMIT 100"))
-                    .toUtf8();
-            QList<QByteArray> values;
-            for (const QVariant& v : params)
-                values << pgValue(v);
-            if (postgresOwn(m_pg, sql, values))
-                row.backendMs = medianMs([&] { postgresOwn(m_pg, sql, values); }, runs);
+            row.backendMs = postgresOwn(show, runs);
         }
         q->hide();
         done(row);
@@ -269,10 +488,29 @@ private:
         row.rows = r->grid()->model() ? r->grid()->model()->rowCount() : 0;
         const int runs = repeats(once);
         row.windowMs = runs > 1 ? medianMs(compute, runs) : once;
-        if (m_raw && !captured.empty() && sqliteOwn(m_raw, captured, -1) == 0)
-            row.backendMs = medianMs([&] { sqliteOwn(m_raw, captured, -1); }, runs);
+        // A report whose grid reads as it scrolls is timed as a query is: its first page.
+        const int maxRows = qobject_cast<core::RowSetModel*>(r->grid()->model()) ? 100 : -1;
+        if (maxRows > 0)
+            row.kind = QStringLiteral("查询");
+        if (m_raw && !captured.empty() && sqliteOwn(m_raw, captured, maxRows) == 0)
+            row.backendMs = medianMs([&] { sqliteOwn(m_raw, captured, maxRows); }, runs);
+        else if (m_pg)
+            row.backendMs = postgresOwn(compute, runs);
         r->hide();
         done(row);
+    }
+
+    // PostgreSQL's own time for what the window sent: the window runs once more, untimed,
+    // with its connection traced; the statements are then executed on our own connection.
+    template <typename F> double postgresOwn(F window, int runs)
+    {
+        PgCapture capture(m_traced);
+        window();
+        PgReplay replay(m_pg, m_traced, capture.stop());
+        if (replay.empty())
+            return -1;
+        replay.run();
+        return replay.ok() ? medianMs([&] { replay.run(); }, runs) : -1;
     }
 
     // A window that takes seconds is timed once: the table shows it for what it is.
@@ -289,7 +527,9 @@ private:
     QString m_backend;
     sqlite3* m_raw;
     PGconn* m_pg;
-    QStringList m_skip;
+    PGconn* m_traced; // the window's own connection
+    Selection m_selection;
+    int m_place = 0;
     QSet<QString> m_done;
     std::vector<Row> m_rows;
 };
@@ -333,12 +573,21 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::LargeDatabaseShape shape;
-    QStringList skip;
+    Run::Selection selection;
+    QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--skip"))
-            skip = args[i + 1].split(QLatin1Char(','));
-        if (args[i] == QStringLiteral("--seed"))
+            selection.skip = args[i + 1].split(QLatin1Char(','));
+        else if (args[i] == QStringLiteral("--only"))
+            selection.only = args[i + 1].split(QLatin1Char(','));
+        else if (args[i] == QStringLiteral("--from"))
+            selection.from = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--count"))
+            selection.count = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--backend"))
+            only = args[i + 1].toLower();
+        else if (args[i] == QStringLiteral("--seed"))
             shape.seed = args[i + 1].toULongLong();
         else if (args[i] == QStringLiteral("--scale"))
             shape.scale = args[i + 1].toDouble();
@@ -350,15 +599,16 @@ int main(int argc, char** argv)
 
     int over = 0;
     std::vector<std::pair<QString, db::ConnectionSettings>> backends;
-    {
+    if (only.isEmpty() || only == u"sqlite") {
         db::ConnectionSettings s;
         s.backend = db::Backend::SQLite;
         s.database = bench::largeSqliteDatabase(folder, shape, bench::printProgress);
         backends.push_back({QStringLiteral("SQLite"), s});
     }
-    if (const db::ConnectionSettings pg = bench::largePostgresDatabase(shape, bench::printProgress);
-        !pg.database.isEmpty())
-        backends.push_back({QStringLiteral("PostgreSQL"), pg});
+    if (only.isEmpty() || only == u"postgresql")
+        if (const db::ConnectionSettings pg = bench::largePostgresDatabase(shape, bench::printProgress);
+            !pg.database.isEmpty())
+            backends.push_back({QStringLiteral("PostgreSQL"), pg});
 
     for (const auto& [name, settings] : backends) {
         db::Connection c;
@@ -368,6 +618,7 @@ int main(int argc, char** argv)
         core::Session::signIn(QStringLiteral("180001"), QStringLiteral("系统管理员"), core::Clock::today());
         sqlite3* raw = nullptr;
         PGconn* pg = nullptr;
+        PGconn* traced = nullptr;
         QSqlDatabase driver = driverOf(c);
         if (settings.backend == db::Backend::SQLite) {
             sqlite3* own = *static_cast<sqlite3* const*>(driver.driver()->handle().data());
@@ -381,8 +632,9 @@ int main(int argc, char** argv)
                                              settings.login, settings.database)
                                         .toUtf8();
             pg = PQconnectdb(info.constData());
+            traced = *static_cast<PGconn* const*>(driver.driver()->handle().data());
         }
-        Run run(c, name, raw, pg, skip);
+        Run run(c, name, raw, pg, traced, selection);
         run.logOverEverything();
         run.all();
         over += printTable(
