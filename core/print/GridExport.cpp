@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QUrl>
 #include <algorithm>
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 namespace print {
@@ -24,6 +25,48 @@ constexpr int kMaxCellText = 32767;
 constexpr int kMaxRows = 1048576;
 // How many rows pass between two looks at the progress (and its cancel button).
 constexpr int kProgressStep = 256;
+
+// libxlsxwriter, loaded at the first export rather than at every start of the program: with
+// the zip and crypto libraries it pulls in it costs each start a millisecond that only an
+// export needs. Resolved once and kept for the life of the process.
+struct Xlsx
+{
+    decltype(&::workbook_new_opt) newWorkbook = nullptr;
+    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::worksheet_set_column) setColumn = nullptr;
+    decltype(&::worksheet_write_number) writeNumber = nullptr;
+    decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::lxw_strerror) errorText = nullptr;
+    QString loadError; // empty when every function was found
+};
+
+const Xlsx& xlsx()
+{
+    static const Xlsx functions = [] {
+        Xlsx x;
+        void* library = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
+        auto resolve = [&]<typename F>(F& function, const char* name) {
+            if (x.loadError.isEmpty() && !(function = reinterpret_cast<F>(dlsym(library, name))))
+                x.loadError = QStringLiteral("cannot load libxlsxwriter.so.4: %1")
+                                  .arg(QString::fromLocal8Bit(dlerror()));
+        };
+        if (!library) {
+            x.loadError =
+                QStringLiteral("cannot load libxlsxwriter.so.4: %1").arg(QString::fromLocal8Bit(dlerror()));
+            return x;
+        }
+        resolve(x.newWorkbook, "workbook_new_opt");
+        resolve(x.addWorksheet, "workbook_add_worksheet");
+        resolve(x.close, "workbook_close");
+        resolve(x.setColumn, "worksheet_set_column");
+        resolve(x.writeNumber, "worksheet_write_number");
+        resolve(x.writeString, "worksheet_write_string");
+        resolve(x.errorText, "lxw_strerror");
+        return x;
+    }();
+    return functions;
+}
 
 class DialogProgress : public ExportProgress
 {
@@ -89,8 +132,7 @@ lxw_error writeText(lxw_worksheet* sheet, int row, int column, const QString& te
 {
     if (text.isEmpty())
         return LXW_NO_ERROR;
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cellText(text).constData(),
-                                  nullptr);
+    return xlsx().writeString(sheet, lxw_row_t(row), lxw_col_t(column), cellText(text).constData(), nullptr);
 }
 
 QString safeFileName(const QString& name)
@@ -182,10 +224,12 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // each row goes to disk once the next one starts
     options.tmpdir = const_cast<char*>(tmpDir.constData());
-    lxw_workbook* book = workbook_new_opt(partName.constData(), &options);
+    if (!xlsx().loadError.isEmpty())
+        return fail(xlsx().loadError);
+    lxw_workbook* book = xlsx().newWorkbook(partName.constData(), &options);
     if (!book)
         return fail(QStringLiteral("cannot create the workbook"));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_worksheet* sheet = xlsx().addWorksheet(book, nullptr);
 
     bool cancelled = false;
     lxw_error status = LXW_NO_ERROR;
@@ -210,7 +254,7 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         double width = 2;
         for (QChar c : label)
             width += c.unicode() > 0x2E7F ? 2 : 1;
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(width, 10.0), nullptr);
+        xlsx().setColumn(sheet, lxw_col_t(i), lxw_col_t(i), std::max(width, 10.0), nullptr);
     }
 
     if (progress)
@@ -235,7 +279,7 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
                     // single-precision 0.545 goes out as 0.545, not 0.54500001668930054.
                     const double number =
                         db::isWholeNumber(value) ? value.toDouble() : core::shownValue(value.toDouble());
-                    check(worksheet_write_number(sheet, sheetRow, lxw_col_t(i), number, nullptr));
+                    check(xlsx().writeNumber(sheet, sheetRow, lxw_col_t(i), number, nullptr));
                 } else {
                     check(writeText(sheet, int(sheetRow), i, db::Field(value).asString()));
                 }
@@ -254,7 +298,7 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         progress->end();
     }
 
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = xlsx().close(book);
     if (cancelled || !read || tooMany || status != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         QFile::remove(partPath);
         if (cancelled)
@@ -265,7 +309,7 @@ ExportResult writeWorkbook(const QString& path, ExportSource& source, const Expo
         }
         if (tooMany)
             return fail(QStringLiteral("too many rows for one worksheet"));
-        return fail(QString::fromUtf8(lxw_strerror(status != LXW_NO_ERROR ? status : closed)));
+        return fail(QString::fromUtf8(xlsx().errorText(status != LXW_NO_ERROR ? status : closed)));
     }
     QFile::remove(path);
     if (!QFile::rename(partPath, path)) {
