@@ -70,9 +70,22 @@ TEST_P(DemoTest, BuildsSignsInShowsTheClerksWorkAndPassesTheCheck)
         {"Lib_出库单主表", 1},
         {"Lib_库存变动表", 10},
         {"Lib_其他出库申请单主表", 1},
+        {"Cas_款项交割记录表 Where 确认标志=1", 1}, // the week's cash handed over and confirmed
+        {"Cas_款项交割记录表 Where 确认标志=0", 1}, // today's waiting
+        {"Cas_日记帐表 Where 摘要='交割现金款项'", 1},
     };
     for (const auto& [what, least] : atLeast)
         EXPECT_GE(count(QString::fromUtf8(what)), least) << what;
+    // The delivery reminder shows what is due now, not notes left behind: every note due five
+    // days ago or earlier has been delivered.
+    EXPECT_EQ(
+        conn()
+            .query(QStringLiteral("Select Count(*) From Pro_生产单主表 Where 机构编号='18' And 完成标志=0 "
+                                  "And 交货日期 < ?"),
+                   {QDateTime(kToday.addDays(-5), QTime(0, 0))})
+            .value(0, 0)
+            .toInt(),
+        0);
 
     // Every demo user signs in with the password the README names.
     for (const scenario::DemoUser& user : scenario::DemoCompany::users()) {

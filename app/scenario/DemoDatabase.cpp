@@ -66,8 +66,9 @@ struct Job
     QStringList notes;
     int stage = 0;
     QDate next;
-    bool partial = false; // delivered in part and left so
-    bool refuse = false;  // its first production note is refused
+    bool partial = false; // delivered in part first, the rest some days later
+    double rest = 0;      // of the first line, still to be delivered
+    bool refuse = false;  // its first production note is refused, amended and approved later
     int payment = 0;      // 0 paid in full, 1 paid in part, 2 not paid yet
 };
 
@@ -138,6 +139,7 @@ private:
     void stockTake(const QDate& day);
     void memo(const QDate& day);
     void branch(const QDate& day);
+    void cashHandover(const QDate& day);
 
     DemoCompany& m_company;
     std::mt19937& m_random;
@@ -151,6 +153,7 @@ private:
     QString m_lastRequest;
     QStringList m_pendingReturns;
     QString m_lastReturned;
+    bool m_refusedToday = false;
 };
 
 double DemoRun::onHand(const QString& material) const
@@ -188,6 +191,7 @@ void DemoRun::day(const QDate& day)
     otherRequests(day);
     stockTake(day);
     branch(day);
+    cashHandover(day);
 }
 
 void DemoRun::newOrders(const QDate& day)
@@ -225,8 +229,12 @@ void DemoRun::newOrders(const QDate& day)
         job.payment = chance(65) ? 0 : chance(50) ? 1 : 2;
         as("客服");
         if (step(QStringLiteral("order"), [&] { job.order = enterOrder(order); })) {
-            job.next = after(day, 1);
+            // Most orders are approved the day they come in; those of today still wait.
+            const bool sameDay = day < m_today && chance(60);
+            job.next = sameDay ? day : after(day, 1);
             m_jobs << job;
+            if (sameDay)
+                advance(m_jobs.last(), day);
         }
     }
 }
@@ -254,22 +262,29 @@ void DemoRun::advance(Job& job, const QDate& day)
         job.stage = 2;
         job.next = after(day, pick(2));
         return;
-    case 2: // the notes' approval; a refused note stops the job there
+    case 2: // the notes' approval; a refused note is amended and approved two days later
         as("系统管理");
         for (int i = 0; i < job.notes.size(); ++i) {
-            const bool refuse = job.refuse && i == 0;
-            if (!step(QStringLiteral("note approval ") + job.notes.at(i),
-                      [&] {
-                          approveNote(job.notes.at(i), !refuse,
-                                      refuse ? u8("工艺与客户确认稿不符, 请重新核对后再提交") : QString());
-                      }) ||
-                refuse) {
+            // one note decided today is refused, so that the newcomer meets one waiting for amendment
+            const bool refuse = (job.refuse || (day == m_today && !m_refusedToday)) && i == 0;
+            m_refusedToday = m_refusedToday || (refuse && day == m_today);
+            if (!step(QStringLiteral("note approval ") + job.notes.at(i), [&] {
+                    approveNote(job.notes.at(i), !refuse,
+                                refuse ? u8("工艺与客户确认稿不符, 请重新核对后再提交") : QString());
+                })) {
                 job.stage = -1;
                 return;
             }
+            if (refuse) {
+                job.refuse = false;
+                job.next = after(day, 2);
+                return;
+            }
         }
+        // the planner picks the materials as soon as the notes are approved
         job.stage = 3;
-        job.next = after(day, 1);
+        job.next = day;
+        advance(job, day);
         return;
     case 3: // materials picked and issued at once
         as("生产计划");
@@ -285,7 +300,7 @@ void DemoRun::advance(Job& job, const QDate& day)
                 step(QStringLiteral("pick plan ") + plan.note, [&] { enterPickPlan(plan); });
         }
         job.stage = 4;
-        job.next = after(day, 1 + pick(2));
+        job.next = after(day, 1);
         return;
     case 4: // progress by process
         as("生产计划");
@@ -295,8 +310,10 @@ void DemoRun::advance(Job& job, const QDate& day)
                 demo::enterProgress(job.notes.at(i), {{u8("设计"), quantity}, {u8("印刷"), quantity}});
             });
         }
+        // what is finished goes to the warehouse the same day
         job.stage = 5;
-        job.next = after(day, 1 + pick(2));
+        job.next = day;
+        advance(job, day);
         return;
     case 5: // finished goods sent to the warehouse
         as("生产计划");
@@ -304,20 +321,37 @@ void DemoRun::advance(Job& job, const QDate& day)
             const SendToWarehouse send{job.notes.at(i), job.lines.at(i).quantity};
             step(QStringLiteral("send to warehouse ") + send.note, [&] { sendToWarehouse(send); });
         }
+        // most jobs go out on the afternoon they are finished, the others the next morning
         job.stage = 6;
-        job.next = after(day, 1);
+        job.next = chance(60) ? day : after(day, 1);
+        if (job.next == day)
+            advance(job, day);
         return;
-    case 6: { // delivery, in full or in part
+    case 6: { // delivery: in full, or half of the first line now and its rest some days later
         as("客服");
         Delivery delivery{job.client, {}};
+        const bool rest = job.rest > 0;
         for (int i = 0; i < job.notes.size() && i < job.lines.size(); ++i) {
             double quantity = job.lines.at(i).quantity;
-            if (job.partial && i == 0)
-                quantity = std::max(1.0, std::floor(quantity / 2));
+            if (rest) {
+                if (i > 0)
+                    break;
+                quantity = job.rest;
+            } else if (job.partial && i == 0 && quantity > 1) {
+                quantity = std::floor(quantity / 2);
+                job.rest = job.lines.at(i).quantity - quantity;
+            }
             delivery.lines << DeliveryLine{job.notes.at(i), quantity};
         }
         delivery.deliverer = u8("黄大伟");
-        step(QStringLiteral("delivery ") + job.order, [&] { enterDelivery(delivery); });
+        if (!step(QStringLiteral("delivery ") + job.order, [&] { enterDelivery(delivery); }))
+            job.rest = 0;
+        if (rest)
+            job.rest = 0;
+        if (job.rest > 0) {
+            job.next = after(day, 3 + pick(5));
+            return;
+        }
         job.stage = 7;
         job.next = after(day, 3 + pick(10));
         return;
@@ -521,6 +555,28 @@ void DemoRun::memo(const QDate& day)
     const auto& [subject, text] = memos[pick(int(std::size(memos)))];
     as("系统管理");
     step(QStringLiteral("memo"), [&] { m_company.addMemo(u8(subject), u8(text)); });
+}
+
+void DemoRun::cashHandover(const QDate& day)
+{
+    // On Saturday evening the cashier hands the week's cash over to the manager, keeping a float
+    // of 2000; the manager confirms it at once, except today's, which waits.
+    if (day.dayOfWeek() != 6 && day != m_today)
+        return;
+    const db::RowSet cash = db::Connection::main()->query(
+        QStringLiteral("Select 账户余额 From Bas_帐户信息表 Where 账户编号='C01' And 机构编号='18'"));
+    const double balance = cash.isEmpty() ? 0 : cash.value(0, 0).toDouble();
+    const double amount = std::floor((balance - 2000) / 100) * 100;
+    if (amount < 500)
+        return;
+    as("出纳");
+    if (!step(QStringLiteral("cash handover"),
+              [&] { demo::enterCashHandover(amount, u8("孙芳"), u8("周建国")); }))
+        return;
+    if (day == m_today)
+        return;
+    as("系统管理");
+    step(QStringLiteral("cash handover confirmation"), [&] { demo::confirmCashHandovers(); });
 }
 
 void DemoRun::branch(const QDate& day)

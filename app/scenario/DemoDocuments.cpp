@@ -2,8 +2,10 @@
 
 #include "app/scenario/DemoWindows.h"
 #include "core/LinesModel.h"
+#include "core/RowSetModel.h"
 #include "core/services/Clock.h"
 #include "db/Connection.h"
+#include "finance/CashForms.h"
 #include "masterdata/PickLists.h"
 #include "production/Pro_EnterprintingProcFrom.h"
 #include "purchasing/PurchaseReturnForms.h"
@@ -203,6 +205,40 @@ void decidePurchaseReturn(const QString& number, bool pass, const QString& comme
         QStringLiteral("Select 审批标志 From Pur_购退单主表 Where 购退单号=?"), {number});
     if (!opened || decided.isEmpty() || decided.value(0, 0).toInt() != 1)
         throw StepFailed(QStringLiteral("return approval: ") + said.join(u'/'));
+}
+
+void enterCashHandover(double amount, const QString& giver, const QString& receiver)
+{
+    auto* w = open<finance::Cas_EnterGiveMemoryForm>();
+    std::unique_ptr<QWidget> owner(w);
+    messages().clear();
+    click(w, "ToolButton1");
+    if (!w->entering())
+        throw StepFailed(QStringLiteral("cash handover: ") + messages().complaints().join(u'/'));
+    w->amountBox()->clear();
+    put(w->amountBox(), QString::number(amount, 'f', 2));
+    leave(w->amountBox());
+    w->giverBox()->setText(giver);
+    w->receiverBox()->setText(receiver);
+    click(w, "ToolButton2");
+    if (w->entering())
+        throw StepFailed(QStringLiteral("cash handover: ") + messages().complaints().join(u'/'));
+}
+
+int confirmCashHandovers()
+{
+    auto* w = open<finance::Cas_SureGiveMemoryForm>();
+    std::unique_ptr<QWidget> owner(w);
+    messages().clear();
+    w->runQuery();
+    int confirmed = 0;
+    while (w->model()->rowCount() > 0) {
+        if (!w->confirm(0))
+            throw StepFailed(QStringLiteral("cash handover confirmation: ") +
+                             messages().complaints().join(u'/'));
+        ++confirmed;
+    }
+    return confirmed;
 }
 
 } // namespace scenario::demo

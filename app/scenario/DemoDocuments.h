@@ -6,8 +6,9 @@
 
 // The documents of the demo that the job and purchase steps leave aside: other outbound
 // requests with their approval and issue, stock-take difference notes, progress by process
-// and purchase returns with their approval. Each step opens its window, fills it as a clerk
-// does, saves, closes it, and throws demo::StepFailed with the window's words when refused.
+// purchase returns with their approval, and the cash handed over and confirmed. Each step opens its window,
+// fills it as a clerk does, saves, closes it, and throws demo::StepFailed with the window's words when
+// refused.
 namespace scenario::demo {
 
 struct RequestLine
@@ -48,5 +49,10 @@ void enterProgress(const QString& note, const QList<Progress>& rows);
 QString enterPurchaseReturn(const QString& purchase, const QList<double>& quantities, const QString& reason);
 // 购退单审批 › 保存: passed, or refused with the comment.
 void decidePurchaseReturn(const QString& number, bool pass, const QString& comment);
+
+// 款项交割录入 › 保存: cash of the default cash account handed over, waiting for confirmation.
+void enterCashHandover(double amount, const QString& giver, const QString& receiver);
+// 款项交割确认 › 确认 of every handover waiting: the cash leaves the account, with its journal row.
+int confirmCashHandovers();
 
 } // namespace scenario::demo
