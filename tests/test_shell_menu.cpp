@@ -193,6 +193,23 @@ TEST_P(MainWindowTest, eachWindowExistsOnceAndIsFreedWhenClosed)
     EXPECT_EQ(openWindows(), QStringList{QStringLiteral("Pur_EnterPurchasNoteForm")});
 }
 
+TEST_P(MainWindowTest, theStartBuildsNoFunctionWindowBeforeItsItemIsChosen)
+{
+    // Registering every module and building the menu keep factories only: a window built
+    // ahead would cost every start its widgets and its statements.
+    flushDeletes();
+    auto built = [] {
+        QStringList out;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<core::FunctionWindow*>(w) || core::windowFactory(w->objectName()))
+                out << w->objectName();
+        return out;
+    };
+    EXPECT_EQ(built(), QStringList());
+    form().ClickMenuItemByCaption(QStringLiteral("采购单录入"));
+    EXPECT_EQ(built(), QStringList{QStringLiteral("Pur_EnterPurchasNoteForm")});
+}
+
 // The conditions a menu item handed to a window, as statement text and bound values.
 static QString conditionsOf(const core::FunctionWindow* w)
 {
