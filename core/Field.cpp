@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace core {
 
@@ -82,9 +84,22 @@ QWidget* makeEditor(const Field& field, const QString& table)
     case Editor::Flag:
         box = new QCheckBox(QString::fromUtf8(field.caption));
         break;
-    case Editor::Memo:
-        box = new QPlainTextEdit;
+    case Editor::Memo: {
+        auto* memo = new QPlainTextEdit;
+        // A memo takes no more than its column holds, as a line edit does: what is typed or
+        // pasted beyond is cut off at once, instead of failing the save on the server.
+        if (width > 0)
+            QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, width] {
+                if (memo->document()->characterCount() - 1 <= width)
+                    return;
+                QTextCursor cut(memo->document());
+                cut.setPosition(width);
+                cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                cut.removeSelectedText();
+            });
+        box = memo;
         break;
+    }
     case Editor::Date:
         // May be emptied: an empty date is the column's NULL.
         box = new DateEdit;

@@ -857,6 +857,15 @@ test::TableDump substituted(const FilledOutcome& plain, const FilledOutcome& pro
     return out;
 }
 
+// Each box or cell typed into with the number of characters it kept, for a failure's message.
+QString keptLengths(const FilledOutcome& o)
+{
+    QStringList out;
+    for (auto it = o.kept.cbegin(); it != o.kept.cend(); ++it)
+        out << QStringLiteral("%1=%2").arg(o.typed.value(it.key())).arg(it.value().size());
+    return out.join(u',');
+}
+
 class FilledWindowProbe : public ::testing::TestWithParam<std::tuple<db::Backend, int>>
 {
 };
@@ -889,7 +898,8 @@ TEST_P(FilledWindowProbe, HostileTextInAFilledWindowIsSavedExactlyOrRefused)
         for (const QString& m : probed.messages)
             EXPECT_FALSE(isDbError({test::MessageRecorder::Kind::Error, QString(), m}, probed.kept.values()
                                                                                            << probe.text))
-                << label << " [" << probe.name << "] " << m.toStdString();
+                << label << " [" << probe.name << "] " << m.toStdString()
+                << "\nboxes (characters kept): " << keptLengths(probed).toStdString();
         QString where;
         EXPECT_TRUE(storesNoNumberNonsense(probed.after, &where))
             << label << " [" << probe.name << "] stored " << where.toStdString();

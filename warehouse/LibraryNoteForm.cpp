@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -76,11 +77,21 @@ namespace {
 class NoteDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    NoteDelegate(const QString& table, const LinesModel* lines, QObject* parent)
+        : QStyledItemDelegate(parent), m_table(table), m_lines(lines)
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
     {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
+        // A text cell takes no more than its column holds, as the header's boxes do.
+        const LineColumn& column = m_lines->columns()[size_t(index.column())];
+        const db::SchemaColumn* c =
+            column.kind == LineKind::Text ? db::Schema::standard().column(m_table, column.name()) : nullptr;
+        if (c && c->width > 0)
+            edit->setMaxLength(c->width);
         return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -92,6 +103,10 @@ public:
     {
         model->setData(index, static_cast<QLineEdit*>(editor)->text());
     }
+
+private:
+    QString m_table;
+    const LinesModel* m_lines;
 };
 
 } // namespace
@@ -146,7 +161,7 @@ LibraryNoteForm::LibraryNoteForm(const NoteForm& form, bool entry, QWidget* pare
 
     m_lineGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_lineGrid->setModel(m_lines);
-    m_lineGrid->setItemDelegate(new NoteDelegate(m_lineGrid));
+    m_lineGrid->setItemDelegate(new NoteDelegate(s(form.lineTable), m_lines, m_lineGrid));
     m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_lineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lineGrid->setAlternatingRowColors(true);
