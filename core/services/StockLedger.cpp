@@ -430,6 +430,8 @@ void Booking::read(bool lock)
     // several hundred lines would otherwise compare every line with every earlier one)
     QStringList materials;
     QSet<QString> seen;
+    seen.reserve(qsizetype(m_document.lines.size()));
+    m_materials.reserve(qsizetype(m_document.lines.size()));
     for (const Line& line : m_document.lines)
         if (isBooked(m_rules, line) && !seen.contains(line.material)) {
             seen.insert(line.material);
