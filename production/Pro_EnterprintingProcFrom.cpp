@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
+#include "db/Schema.h"
 #include "masterdata/PickLists.h"
 #include "production/ProductNoteForm.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -40,6 +42,29 @@ const LineColumn kLines[] = {
     {.column = "班组名称"},
     {.column = "备注", .flags = Editable},
     {.column = "日期", .kind = LineKind::Date, .flags = Editable},
+};
+
+// A text cell takes no more than its column of the progress table holds, as a box does.
+class ProgressDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto* lines = qobject_cast<const LinesModel*>(index.model());
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && lines) {
+            const LineColumn& column = lines->columns()[size_t(index.column())];
+            const db::SchemaColumn* c =
+                column.kind == LineKind::Text
+                    ? db::Schema::standard().column(s("Pro_生产进度表"), column.name())
+                    : nullptr;
+            if (c && c->width > 0)
+                edit->setMaxLength(c->width);
+        }
+        return editor;
+    }
 };
 
 // The header: caption, object name, and the note's column shown.
@@ -112,6 +137,7 @@ Pro_EnterprintingProcFrom::Pro_EnterprintingProcFrom(QWidget* parent)
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_lines);
+    m_grid->setItemDelegate(new ProgressDelegate(m_grid));
     m_grid->viewport()->installEventFilter(this);
     body()->addWidget(m_grid, 1);
     setGrid(m_grid, s("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
