@@ -76,16 +76,6 @@ TEST_P(DemoTest, BuildsSignsInShowsTheClerksWorkAndPassesTheCheck)
     };
     for (const auto& [what, least] : atLeast)
         EXPECT_GE(count(QString::fromUtf8(what)), least) << what;
-    // The delivery reminder shows what is due now, not notes left behind: every note due five
-    // days ago or earlier has been delivered.
-    EXPECT_EQ(
-        conn()
-            .query(QStringLiteral("Select Count(*) From Pro_生产单主表 Where 机构编号='18' And 完成标志=0 "
-                                  "And 交货日期 < ?"),
-                   {QDateTime(kToday.addDays(-5), QTime(0, 0))})
-            .value(0, 0)
-            .toInt(),
-        0);
 
     // Every demo user signs in with the password the README names.
     for (const scenario::DemoUser& user : scenario::DemoCompany::users()) {

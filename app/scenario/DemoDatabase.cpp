@@ -154,6 +154,7 @@ private:
     QStringList m_pendingReturns;
     QString m_lastReturned;
     bool m_refusedToday = false;
+    bool m_partialLately = false;
 };
 
 double DemoRun::onHand(const QString& material) const
@@ -331,6 +332,12 @@ void DemoRun::advance(Job& job, const QDate& day)
         as("客服");
         Delivery delivery{job.client, {}};
         const bool rest = job.rest > 0;
+        // one delivery of the last days goes out in part, so that the newcomer meets one
+        if (!rest && day.daysTo(m_today) <= 2 && !m_partialLately && !job.lines.isEmpty() &&
+            job.lines.first().quantity > 1) {
+            job.partial = true;
+            m_partialLately = true;
+        }
         for (int i = 0; i < job.notes.size() && i < job.lines.size(); ++i) {
             double quantity = job.lines.at(i).quantity;
             if (rest) {
