@@ -208,7 +208,10 @@ private:
             qsizetype p = at + 2;
             const int length = number(p);
             ++p; // tab
-            const qsizetype nameEnd = t.indexOf('\t', p);
+            // a message without fields (Sync) ends its line at its name
+            qsizetype nameEnd = p;
+            while (nameEnd < t.size() && t[nameEnd] != '\t' && t[nameEnd] != '\n')
+                ++nameEnd;
             const QByteArray message = t.mid(p, nameEnd - p);
             p = nameEnd + 1;
             if (message == "Bind") {
@@ -271,6 +274,10 @@ public:
             m_prepared[QByteArray(PQgetvalue(r, i, 0))] = {QByteArray(PQgetvalue(r, i, 1)),
                                                            PQgetvalue(r, i, 2)[0] == 't'};
         PQclear(r);
+        if (qEnvironmentVariableIsSet("ERP_BENCH_TRACE"))
+            for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it)
+                std::fprintf(stderr, "prepared %s: %s\n", it.key().constData(),
+                             it.value().first.left(120).constData());
         std::vector<PgStatement> reads;
         for (PgStatement& s : m_statements) {
             QByteArray text = s.name.isEmpty() ? s.text : m_prepared.value(s.name).first;
@@ -307,6 +314,10 @@ public:
                 r = PQexecPrepared(m_own, s.name.constData(), int(params.size()), params.data(), nullptr,
                                    nullptr, 0);
             }
+            if (qEnvironmentVariableIsSet("ERP_BENCH_TRACE"))
+                std::fprintf(
+                    stderr, "replay %s (%d rows): %s\n", s.name.constData(), PQntuples(r),
+                    (s.name.isEmpty() ? s.text : m_prepared.value(s.name).first).left(300).constData());
             if (PQresultStatus(r) == PGRES_TUPLES_OK) {
                 for (int i = 0; i < PQntuples(r); ++i)
                     for (int k = 0; k < PQnfields(r); ++k)
