@@ -9,6 +9,7 @@
 #include "core/services/Session.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/Schema.h"
 #include "production/ProductNoteForm.h"
 #include "warehouse/LibraryNoteWriting.h"
 
@@ -286,13 +287,18 @@ void Pro_EnterSendLibForm::bookEffects(db::Connection& c, const SavedDocument& d
     in.partyKey = session.organisation;
     in.keeper = session.userName;
     in.remark = QStringLiteral("生产送库自动入库");
+    // A line's remark goes on to the goods-in line as far as that line's narrower column holds
+    // it, rather than the server refusing the whole save.
+    const db::SchemaColumn* remarkColumn =
+        db::Schema::standard().column(QStringLiteral("Lib_入库单子表"), QStringLiteral("备注"));
+    const int remarkWidth = remarkColumn && remarkColumn->width > 0 ? remarkColumn->width : 36;
     for (const SavedLine& l : document.lines) {
         const double quantity = m->value(l.row, s(kQuantity)).toDouble();
         const double price = m->value(l.row, QStringLiteral("单价")).toDouble();
         in.lines.push_back({m->value(l.row, QStringLiteral("物料编号")).toString(),
                             m->value(l.row, QStringLiteral("单位")).toString(), QString(), quantity, price,
-                            roundTo(price * quantity, 2), m->value(l.row, QStringLiteral("备注")).toString(),
-                            0});
+                            roundTo(price * quantity, 2),
+                            m->value(l.row, QStringLiteral("备注")).toString().left(remarkWidth), 0});
     }
     warehouse::writeInLibraryNote(c, in);
     c.exec(QStringLiteral("Update Pro_生产送库单主表 Set 入库标志 = 1 Where (送库编号=?)"),

@@ -5,6 +5,7 @@
 #include "core/services/Rounding.h"
 #include "core/services/Session.h"
 #include "db/Connection.h"
+#include "db/Schema.h"
 
 #include <QSet>
 #include <algorithm>
@@ -478,6 +479,15 @@ std::vector<JournalEntry> journalEntries(JournalWriter writer, const MoneyDocume
             e.document = d.number;
         e.date = rule.date == DateSource::Today ? core::Clock::today() : d.date;
         e.summary = expandSummary(d.expense && rule.expenseSummary ? rule.expenseSummary : rule.summary, d);
+        // The summary joins the party, the kind and the document's own summary, each as long
+        // as its box lets it be: the journal keeps what its column holds, the start of it, rather
+        // than the server refusing the whole save.
+        static const int summaryWidth = [] {
+            const db::SchemaColumn* c =
+                db::Schema::standard().column(QStringLiteral("Cas_日记帐表"), QStringLiteral("摘要"));
+            return c && c->width > 0 ? c->width : 200;
+        }();
+        e.summary.truncate(summaryWidth);
         switch (rule.counter) {
         case CounterSource::NotSet:
             break;
