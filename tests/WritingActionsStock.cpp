@@ -1,3 +1,4 @@
+#include "admin/Sys_ImportForm.h"
 #include "admin/Sys_SetFaverFunctionForm.h"
 #include "core/LinesModel.h"
 #include "core/RowSetModel.h"
@@ -15,9 +16,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <stdexcept>
 #include <utility>
@@ -427,6 +431,37 @@ QWidget* favourites()
     return w;
 }
 
+// Material category 001 and warehouse 01, what the imported materials name.
+void addImportBasics(db::Connection& c)
+{
+    c.insert(s("Bas_物料类别表"),
+             {{s("机构编号"), "18"}, {s("类别编号"), s("001")}, {s("类别名称"), s("纸张")}});
+    c.insert(s("Bas_仓库信息表"),
+             {{s("机构编号"), "18"}, {s("仓库编号"), s("01")}, {s("仓库名称"), s("成品仓")}});
+}
+
+// A CSV file of three materials, previewed and every row acceptable.
+QWidget* materialsPreviewed()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(s("materials.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("no file for the import");
+    file.write("类别编号,物料描述,库存单位,仓库编号,最低存量\n"
+               "001,铜版纸,张,01,10\n"
+               "001,O'Neil 写真布,卷,01,2.5\n"
+               "001,哑粉纸,张,01,\n");
+    file.close();
+    auto* w = opened<admin::Sys_ImportForm>();
+    w->kindBox()->setCurrentIndex(0);
+    w->fileBox()->setText(path);
+    w->preview();
+    if (!w->currentPreview().acceptable())
+        throw std::logic_error(w->summary()->text().toStdString());
+    return w;
+}
+
 } // namespace
 
 // The writing actions of stock, master data and favourites.
@@ -500,6 +535,8 @@ void addStockActions(std::vector<WritingAction>& rows)
                 c.insert(s("Sys_喜爱功能表"), {{s("用户编号"), s("180001")}, {s("功能名称"), s(name)}});
         },
         noFavourites, [](QWidget* w) { static_cast<admin::Sys_SetFaverFunctionForm*>(w)->save(); });
+    addRow(rows, "基础资料导入 导入", "Sys_ImportForm", addImportBasics, materialsPreviewed,
+           pressing("ToolButton2"));
 }
 
 const QStringList& stockWindowsWaiting()

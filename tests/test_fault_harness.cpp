@@ -155,8 +155,7 @@ namespace {
 // Windows that write but whose rows are still to be written; a row added takes its window off.
 QStringList windowsWaiting()
 {
-    return test::productionWindowsWaiting() + test::stockWindowsWaiting() + test::moneyWindowsWaiting() +
-           QStringList{QStringLiteral("Sys_ImportForm")};
+    return test::productionWindowsWaiting() + test::stockWindowsWaiting() + test::moneyWindowsWaiting();
 }
 
 // Every window of the menu and of the modules either has a row, or is named as writing
