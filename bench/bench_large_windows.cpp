@@ -9,6 +9,8 @@
 //                       [--from N] [--count N] [--backend sqlite|postgresql]
 // --only, --from and --count (windows by their place in the table, from 0) run a part of the
 // table, so that a long run can be taken in slices; --backend runs one backend.
+// ERP_BENCH_TRACE=FILE appends the client's messages traced on PostgreSQL to FILE and lists
+// the statements read back, for a window whose own time looks wrong.
 // The large database is made once and kept under large-db beside the program; --skip leaves
 // out windows (by caption) that do not finish on it, so that the others are measured.
 #include "app/AppModule.h"
