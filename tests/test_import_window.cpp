@@ -147,6 +147,26 @@ TEST_P(ImportWindowTest, aFailingWriteWritesNothingAndKeepsThePreview)
     EXPECT_EQ(cell(w, 0, QStringLiteral("编号")), QStringLiteral("183001"));
 }
 
+// What a file holds reaches the records exactly, however much it looks like a statement.
+TEST_P(ImportWindowTest, hostileTextInTheFileIsWrittenExactly)
+{
+    auto* w = previewed(1, file("clients.csv", "客户名称,联系人,联系电话\n"
+                                               "\"O'Neil, \"\"大\"\" 公司\",a\\b %_,1\n"
+                                               "x'); DROP TABLE Bas_客户信息表;--,\\',2\n"));
+    ASSERT_TRUE(w->command(QStringLiteral("ToolButton2"))->isEnabled()) << w->summary()->text().toStdString();
+    click(w, "ToolButton2");
+    const QStringList expected[] = {
+        {QStringLiteral("18200001"), QStringLiteral("O'Neil, \"大\" 公司"), QStringLiteral("a\\b %_")},
+        {QStringLiteral("18200002"), QStringLiteral("x'); DROP TABLE Bas_客户信息表;--"),
+         QStringLiteral("\\'")}};
+    for (const QStringList& e : expected) {
+        SCOPED_TRACE(e[0].toStdString());
+        const QString where = QStringLiteral(" From Bas_客户信息表 Where 客户编号='%1'").arg(e[0]);
+        EXPECT_EQ(value(QStringLiteral("Select 客户名称") + where), e[1]);
+        EXPECT_EQ(value(QStringLiteral("Select 联系人") + where), e[2]);
+    }
+}
+
 // The log row comes after the commit: the records it cannot describe are written all the same,
 // and the import is reported as done, with the log's failure in the error box.
 TEST_P(ImportWindowTest, aLogRowThatCannotBeWrittenLeavesTheRecordsWrittenAndSaysSo)
