@@ -116,8 +116,10 @@ void Connection::connect()
     m_depth = 0;
     m_abortLevel = 0;
     m_lost = false;
-    m_statements = rules.statementCache(m_db);
     try {
+        // the server's statement cache may need a client library loaded only now: a failure
+        // closes the connection rather than leaving it open without a cache
+        m_statements = rules.statementCache(m_db);
         rules.opened(*this, m_db);
     } catch (const Error&) {
         close();
