@@ -89,6 +89,20 @@ TEST_P(DocumentNumberTest, NextNumberFollowsTheHighestOfTheDayInTheWholeTable)
     }
 }
 
+TEST_P(DocumentNumberTest, ADayEndingInNineFindsItsNumbersAndNoneOfTheNextDays)
+{
+    // The day's range is closed by carrying the nines: 20261219 ends before 2026122.
+    core::Clock::set(QDateTime(QDate(2026, 12, 19), QTime(9, 30, 0)));
+    for (const char* number : {"PA20261218900", "PA20261219004", "PA20261220007", "PA20261229008"})
+        addOrder(conn(), QString::fromUtf8(number));
+    EXPECT_EQ(core::newDocumentNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber),
+              QStringLiteral("PA20261219005"));
+    core::Clock::set(QDateTime(QDate(2026, 12, 29), QTime(9, 30, 0)));
+    EXPECT_EQ(core::newDocumentNumber(conn(), QStringLiteral("PA"), kOrders, kOrderNumber),
+              QStringLiteral("PA20261229009"));
+    core::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+}
+
 TEST_P(DocumentNumberTest, NumbersOfAnotherFormInTheTableAreLeftOut)
 {
     // Production notes generated from an order carry the order number and a line suffix;

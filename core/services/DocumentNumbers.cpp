@@ -36,6 +36,18 @@ bool numberTaken(db::Connection& connection, const QString& table, const QString
                 .isEmpty();
 }
 
+// The smallest text above every text that starts with stem (trailing nines carried), or an
+// empty text when there is none to write: PA20261219 gives PA2026122.
+QString stemCeiling(QString stem)
+{
+    while (!stem.isEmpty() && stem.back() == u'9')
+        stem.chop(1);
+    if (stem.isEmpty() || !stem.back().isLetterOrNumber() || stem.back() == u'z' || stem.back() == u'Z')
+        return {};
+    stem.back() = QChar(stem.back().unicode() + 1);
+    return stem;
+}
+
 } // namespace
 
 QString newDocumentNumber(db::Connection& connection, const QString& prefix, const QString& table,
@@ -45,9 +57,16 @@ QString newDocumentNumber(db::Connection& connection, const QString& prefix, con
     // Only numbers of this prefix and day, of exactly 13 characters: a table may also hold
     // numbers of another form (production notes generated from an order carry the order
     // number and a line suffix).
+    // The range beside the pattern lets the number's index find the day: a server that
+    // compares patterns without regard to case (as the statements expect) uses no index for
+    // the pattern alone, and would read every number of the table for each save.
+    const QString ceiling = stemCeiling(stem);
+    QString range = QStringLiteral(" And %1>=%2").arg(column, db::quote(stem));
+    if (!ceiling.isEmpty())
+        range += QStringLiteral(" And %1<%2").arg(column, db::quote(ceiling));
     const db::RowSet rows =
-        connection.query(QStringLiteral("Select Max(%1) As 最大编号 From %2 Where (%1 Like %3)")
-                             .arg(column, table, db::quote(stem + QStringLiteral("___"))));
+        connection.query(QStringLiteral("Select Max(%1) As 最大编号 From %2 Where (%1 Like %3)%4")
+                             .arg(column, table, db::quote(stem + QStringLiteral("___")), range));
     int last = 0;
     if (!rows.isEmpty() && !rows.field(0, QStringLiteral("最大编号")).isNull()) {
         const QString highest = rows.field(0, QStringLiteral("最大编号")).asString();
