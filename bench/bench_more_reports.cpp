@@ -201,11 +201,12 @@ int main(int argc, char** argv)
           QStringLiteral(
               "SELECT Cas_应付款信息表.供应商编号, Cas_应付款信息表.对应单号, Cas_应付款信息表.入库单号, "
               "Cas_应付款信息表.已付金额, Cas_应付款信息表.日期, "
-              "Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额 AS 应付差额, VIEW_入库单视图.物料描述, "
-              "VIEW_入库单视图.单据数量, VIEW_入库单视图.单据单位, VIEW_入库单视图.单价, "
-              "VIEW_入库单视图.金额合计, "
-              "VIEW_入库单视图.费用金额 FROM Cas_应付款信息表 LEFT OUTER JOIN VIEW_入库单视图 "
-              "ON Cas_应付款信息表.入库单号 = VIEW_入库单视图.入库单号 Where (Cas_应付款信息表.日期>=?) "
+              "Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额 AS 应付差额, Bas_物料信息表.物料描述, "
+              "Lib_入库单子表.单据数量, Lib_入库单子表.单据单位, Lib_入库单子表.单价, "
+              "Lib_入库单子表.金额合计, "
+              "Lib_入库单子表.费用金额 FROM Cas_应付款信息表 LEFT OUTER JOIN Lib_入库单子表 "
+              "ON Cas_应付款信息表.入库单号 = Lib_入库单子表.入库单号 LEFT OUTER JOIN Bas_物料信息表 "
+              "ON Lib_入库单子表.物料编号 = Bas_物料信息表.物料编号 Where (Cas_应付款信息表.日期>=?) "
               "AND (Cas_应付款信息表.日期<=?) AND (Cas_应付款信息表.机构编号=?) AND "
               "(Cas_应付款信息表.完成标志=0) "
               "Order By Cas_应付款信息表.日期, Cas_应付款信息表.序号")},

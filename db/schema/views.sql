@@ -44,10 +44,11 @@ FROM Cas_应收款信息表
 LEFT OUTER JOIN Bas_客户信息表 ON Cas_应收款信息表.客户编号 = Bas_客户信息表.客户编号
 GO
 
--- One row per in-library note line with its material. The payable statement joins it to
--- Cas_应付款信息表 and then names 机构编号 without a table, so this view must not offer a
+-- One row per in-library note line with its material. A statement that joins it to
+-- Cas_应付款信息表 and then names 机构编号 without a table needs this view not to offer a
 -- column of that name (nor any other that the payable table has and the statement leaves
--- unqualified).
+-- unqualified). The payable report itself joins the two tables directly: on the embedded
+-- database the view on the right of a LEFT JOIN is read whole again for every payable.
 CREATE VIEW VIEW_入库单视图 AS
 SELECT Lib_入库单子表.入库单号, Lib_入库单子表.物料编号, Bas_物料信息表.物料描述, Bas_物料信息表.规格,
        Lib_入库单子表.单据数量, Lib_入库单子表.单据单位, Lib_入库单子表.换算率, Lib_入库单子表.库存数量,
