@@ -32,12 +32,14 @@ QList<QPair<QString, QString>> fillPairs(const char* fills, const char* own)
 LinesModel::LinesModel(std::span<const LineColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns)
 {
-    for (size_t c = 0; c < columns.size(); ++c) {
+    for (size_t c = 0; c < columns.size(); ++c)
         m_columnIndex.insert(columns[c].name(), int(c));
-        if (columns[c].formula.isSet())
-            m_factors << QString::fromUtf8(columns[c].formula.left)
-                      << QString::fromUtf8(columns[c].formula.right);
-    }
+    m_factors.fill(false, int(columns.size()));
+    for (const LineColumn& column : columns)
+        if (column.formula.isSet())
+            for (const char* factor : {column.formula.left, column.formula.right})
+                if (const int c = columnOf(QString::fromUtf8(factor)); c >= 0)
+                    m_factors[c] = true;
 }
 
 int LinesModel::rowCount(const QModelIndex& parent) const
@@ -179,8 +181,12 @@ bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
 {
-    const int c = columnOf(name);
-    if (c < 0 || row < 0 || row >= m_lines.size())
+    return setValueAt(row, columnOf(name), value);
+}
+
+bool LinesModel::setValueAt(int row, int c, const QVariant& value)
+{
+    if (c < 0 || c >= columnCount() || row < 0 || row >= m_lines.size())
         return false;
     Line& line = m_lines[row];
     const QVariant v = typed(m_columns[c], value);
@@ -203,18 +209,19 @@ bool LinesModel::setValue(int row, const QString& name, const QVariant& value)
             showError(QString(), e.text());
         }
     }
-    recompute(row, name);
+    recompute(row, c);
     // A formula recomputed above has told of its own total.
     if (m_columns[c].has(Total))
         emit totalsChanged();
     return true;
 }
 
-void LinesModel::recompute(int row, const QString& changed)
+void LinesModel::recompute(int row, int c)
 {
     // Only columns that are some formula's factor have anything to recompute.
-    if (!m_factors.contains(changed))
+    if (!m_factors[c])
         return;
+    const QString changed = m_columns[c].name();
     for (const LineColumn& column : m_columns) {
         if (!column.formula.isSet() || (changed != QString::fromUtf8(column.formula.left) &&
                                         changed != QString::fromUtf8(column.formula.right)))

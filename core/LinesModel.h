@@ -150,6 +150,8 @@ public:
     // The same by the column's place in the description.
     QVariant valueAt(int row, int column) const { return m_lines.at(row).values.at(column); }
     bool setValue(int row, const QString& column, const QVariant& value);
+    // The same by the column's place: for loops over many lines, which find the place once.
+    bool setValueAt(int row, int column, const QVariant& value);
     LineState state(int row) const { return m_lines.at(row).state; }
     // The stored line's key (序号); null for a new line.
     QVariant key(int row) const { return m_lines.at(row).key; }
@@ -197,12 +199,12 @@ private:
         LineState state = LineState::New;
     };
     QVariant typed(const LineColumn& column, const QVariant& value) const;
-    void recompute(int row, const QString& changed);
+    void recompute(int row, int changed);
     void fillFromPick(int row, const LineColumn& column);
 
     std::span<const LineColumn> m_columns;
     QHash<QString, int> m_columnIndex; // every value goes through a column's name
-    QSet<QString> m_factors;           // the columns formulas multiply
+    QList<bool> m_factors;             // by column: whether some formula multiplies it
     QList<Line> m_lines;
     QVariantList m_deleted;
     db::Connection* m_connection = nullptr;

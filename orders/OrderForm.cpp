@@ -295,12 +295,17 @@ void OrderForm::numberLines(const QString& number)
 {
     // Only described lines take a place; one without a quantity keeps its place though it is
     // not stored, so the stored lines may show a gap (01, 03).
+    // The columns are found once: a save numbers every line of the order.
     int place = 0;
     LinesModel* m = lines();
+    const int state = m->columnOf(QStringLiteral("状态"));
+    const int content = m->columnOf(QStringLiteral("制作内容"));
+    const int note = m->columnOf(QStringLiteral("生产单号"));
+    const QString none = QStringLiteral("没有");
     for (int r = 0; r < m->rowCount(); ++r) {
-        m->setValue(r, QStringLiteral("状态"), QStringLiteral("没有"));
-        if (!m->value(r, QStringLiteral("制作内容")).toString().isEmpty())
-            m->setValue(r, QStringLiteral("生产单号"), noteNumber(number, ++place));
+        m->setValueAt(r, state, none);
+        if (!m->valueAt(r, content).toString().isEmpty())
+            m->setValueAt(r, note, noteNumber(number, ++place));
     }
 }
 

@@ -531,6 +531,8 @@ TEST_P(LibraryNoteTest, ALongNoteShowsItsProgressAndCancellingLeavesNothing)
     in->edit("交库单位")->setText(QStringLiteral("仓库"));
     for (int i = 0; i < 300; ++i)
         addLine(in, i % 2 ? "M1" : "M2", 1, 2);
+    // The dialog from the first line on, however quick the save.
+    in->setProgressAfter(0);
     const QStringList before = everything();
     bool shown = false;
     QTimer::singleShot(0, in, [&] {

@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace warehouse {
@@ -414,35 +415,41 @@ bool LibraryNoteForm::write()
             rows.push_back(r);
 
     // Several hundred lines take a while: the user sees them go and may still change his
-    // mind, up to the commit. The dialog appears only when the save lasts; the events (a
+    // mind, up to the commit. The dialog is built only once the save has lasted a moment
+    // (most saves are over long before) and shows about half a second in; the events (a
     // click on 取消) are seen every tenth of a second, and once more before the commit.
     std::unique_ptr<QProgressDialog> progress;
+    const bool showsProgress = m_lines->rowCount() >= kProgressFrom;
+    QElapsedTimer sinceStart;
     QElapsedTimer sinceEvents;
-    if (m_lines->rowCount() >= kProgressFrom) {
-        progress =
-            std::make_unique<QProgressDialog>(QStringLiteral("正在保存%1, 请稍候……").arg(s(m_form.kind)),
-                                              QStringLiteral("取消"), 0, int(rows.size()) + 1, this);
-        progress->setObjectName(QStringLiteral("SaveProgress"));
-        progress->setWindowTitle(windowTitle());
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(500);
-        progress->setAutoClose(false);
-        progress->setAutoReset(false);
-        progress->setValue(0);
-        sinceEvents.start();
-    }
-    auto step = [&progress, &sinceEvents](int done, bool last) {
-        if (!progress || (!last && sinceEvents.elapsed() < 100))
+    sinceStart.start();
+    sinceEvents.start();
+    const int total = int(rows.size()) + 1;
+    auto step = [&, this](int done, bool last) {
+        if (!showsProgress || (!last && sinceEvents.elapsed() < 100))
             return;
-        progress->setValue(done);
+        if (!progress && sinceStart.elapsed() >= m_progressAfter) {
+            progress =
+                std::make_unique<QProgressDialog>(QStringLiteral("正在保存%1, 请稍候……").arg(s(m_form.kind)),
+                                                  QStringLiteral("取消"), 0, total, this);
+            progress->setObjectName(QStringLiteral("SaveProgress"));
+            progress->setWindowTitle(windowTitle());
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(int(std::max<qint64>(0, 500 - sinceStart.elapsed())));
+            progress->setAutoClose(false);
+            progress->setAutoReset(false);
+            progress->setValue(0);
+        }
+        if (progress)
+            progress->setValue(done);
         // Until the dialog shows, nothing blocks the note's window: a click or a key there
         // (删除, a cell typed in, 保存 once more) would change the lines being written, or
         // start a second save inside this one's transaction. It waits until the dialog, which
         // blocks the window, is up.
-        QCoreApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
-                                                              : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(
+            progress && progress->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         sinceEvents.restart();
-        if (progress->wasCanceled())
+        if (progress && progress->wasCanceled())
             throw SaveCancelled();
     };
 

@@ -72,8 +72,11 @@ class LibraryNoteForm : public core::EditFormBase
 {
     Q_OBJECT
 public:
-    // From this many lines a save shows its progress.
+    // From this many lines a save shows its progress, once it has lasted progressAfter()
+    // milliseconds: a save over sooner builds no dialog at all.
     static constexpr int kProgressFrom = 100;
+    int progressAfter() const { return m_progressAfter; }
+    void setProgressAfter(int ms) { m_progressAfter = ms; }
 
     bool entering() const { return m_entering; }
     core::LinesModel* lines() const { return m_lines; }
@@ -166,6 +169,7 @@ private:
     bool m_entering = false;
     // A save is writing: the commands that change the note wait until it has ended.
     bool m_saving = false;
+    int m_progressAfter = 300;
     QFrame* m_headerArea;
     QGridLayout* m_headerLayout;
     NoteGrid* m_lineGrid;
