@@ -6,12 +6,17 @@
 #include "core/print/Report.h"
 #include "core/services/Rounding.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "masterdata/PickLists.h"
 
 #include <QGridLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace reports {
 
@@ -47,6 +52,73 @@ QList<core::GridColumn> priceColumns()
     return {{"供应商名称"}, {"日期", nullptr, Format::Date},      {"物料描述"},
             {"采购单位"},   {"采购数量", nullptr, Format::Money}, {"单价", nullptr, Format::Quantity}};
 }
+
+// The rows of a statement as they are read, each reduced to the fields asked for (in their
+// order): the print's dataset and the export's rows.
+class FieldRows : public db::RowReader
+{
+public:
+    explicit FieldRows(QStringList fields) : m_fields(std::move(fields)) {}
+    std::function<bool(const QVariantList&)> each;
+
+private:
+    void columns(const QStringList& names) override
+    {
+        const db::RowSet named(names);
+        m_source.clear();
+        for (const QString& f : std::as_const(m_fields))
+            m_source << named.columnIndex(f);
+    }
+    bool row(const QVariantList& values) override
+    {
+        m_values.clear();
+        for (int source : std::as_const(m_source))
+            m_values << (source >= 0 ? values.at(source) : QVariant());
+        return each(m_values);
+    }
+
+    QStringList m_fields;
+    QList<int> m_source;
+    QVariantList m_values;
+};
+
+// The export of a result read as the grid scrolls: the given fields under their own names,
+// every row read from the database while the workbook is written.
+class StatementExport : public print::ExportSource
+{
+public:
+    StatementExport(const core::RowSetModel& model, const QStringList& fields)
+        : m_model(model), m_headings(fields), m_rows(fields)
+    {
+    }
+    int rowCount(QString* error) override
+    {
+        try {
+            return m_model.statementRowCount();
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return -1;
+        }
+    }
+    int columnCount() const override { return int(m_headings.size()); }
+    QString heading(int column) const override { return m_headings.value(column); }
+    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
+    {
+        m_rows.each = each;
+        try {
+            m_model.readStatement(m_rows);
+        } catch (const db::Error& e) {
+            *error = e.text();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const core::RowSetModel& m_model;
+    QStringList m_headings;
+    FieldRows m_rows;
+};
 
 QString rangeText(const QDate& from, const QDate& to, QString (*shortDate)(const QDate&))
 {
@@ -153,9 +225,10 @@ void Rep_PurchasTotalReportForm::exportReport()
 
 Rep_PurchasPriceChangeForm::Rep_PurchasPriceChangeForm(QWidget* parent)
     : ReportForm("Rep_PurchasPriceChangeForm", "采购价格变动表", OrganisationBox | DateRange, parent),
-      m_result(new ResultTable(kPriceFields, priceColumns(), this)), m_provider(new core::LookupBox(this)),
+      m_result(new core::RowSetModel(this)), m_provider(new core::LookupBox(this)),
       m_material(new core::LookupBox(this))
 {
+    m_result->setColumns(priceColumns());
     setResultModel(m_result);
     const core::PickList& providers = masterdata::providerList();
     const core::PickList& materials = masterdata::materialInfoList();
@@ -191,8 +264,10 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
     if (!progress.advance(QStringLiteral("正在读取采购记录...")))
         return false;
     // One row per purchase line: two prices of a day are two rows. The note's supplier is
-    // joined inside the note's join, as the statement has always read.
-    const db::RowSet rows = core::mainConnection().query(
+    // joined inside the note's join, as the statement has always read. The line's number
+    // closes the order, so that the pages read as the grid scrolls neither repeat nor skip
+    // the lines of one material and day.
+    const QString sql =
         QStringLiteral(
             "SELECT Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, Pur_采购单子表.单价, "
             "Bas_物料信息表.采购单位, Pur_采购单主表.供应商编号, Bas_供应商信息表.供应商名称, "
@@ -201,12 +276,21 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
             "Pur_采购单主表 LEFT OUTER JOIN Bas_供应商信息表 ON Pur_采购单主表.供应商编号 = "
             "Bas_供应商信息表.供应商编号 ON Pur_采购单子表.采购单号 = Pur_采购单主表.采购单号 "
             "Where (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) AND (Pur_采购单主表.机构编号=?)") +
-            conditions +
-            QStringLiteral(" ORDER BY Pur_采购单子表.物料编号, Pur_采购单主表.日期, Pur_采购单子表.序号"),
-        params);
+        conditions;
+    // The rows are read into a model of their own: a read that fails or is cancelled leaves
+    // the result shown as it was. The grid keeps its hidden columns and widths.
+    auto next = std::make_unique<core::RowSetModel>(this);
+    next->setColumns(priceColumns());
+    next->setQuery(core::mainConnection(), sql, params,
+                   QStringLiteral("Pur_采购单子表.物料编号, Pur_采购单主表.日期, Pur_采购单子表.序号"),
+                   {QStringLiteral("Pur_采购单子表.序号")});
     if (!progress.advance())
         return false;
-    m_result->setRowSet(rows);
+    const QByteArray header = grid()->horizontalHeader()->saveState();
+    setResultModel(next.get());
+    grid()->horizontalHeader()->restoreState(header);
+    delete m_result;
+    m_result = next.release();
     setFooterText(QString());
     return true;
 }
@@ -215,19 +299,27 @@ void Rep_PurchasPriceChangeForm::printReport()
 {
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("采购价格变动表")));
-    report->setDataset(QStringLiteral("MainDB"), m_result->toRowSet());
+    // Every row of the result, read for the print alone.
+    db::RowSet rows(kPriceFields);
+    FieldRows reader(kPriceFields);
+    reader.each = [&rows](const QVariantList& values) {
+        rows.appendRow(values);
+        return true;
+    };
+    m_result->readStatement(reader);
+    report->setDataset(QStringLiteral("MainDB"), std::move(rows));
     report->setText(QStringLiteral("Memo2"), rangeText(dateFrom(), dateTo(), &ReportForm::shortDate));
     preview(std::move(report));
 }
 
 void Rep_PurchasPriceChangeForm::exportReport()
 {
-    const auto source = m_result->exportSource(kPriceFields, kPriceFields);
-    exportSource(*source, {{1, 3, organisationText()},
-                           {2, 3, QStringLiteral("(采购价变动表)")},
-                           {3, 2, shortDate(dateFrom())},
-                           {3, 3, QStringLiteral("--至--")},
-                           {3, 4, shortDate(dateTo())}});
+    StatementExport source(*m_result, kPriceFields);
+    exportSource(source, {{1, 3, organisationText()},
+                          {2, 3, QStringLiteral("(采购价变动表)")},
+                          {3, 2, shortDate(dateFrom())},
+                          {3, 3, QStringLiteral("--至--")},
+                          {3, 4, shortDate(dateTo())}});
 }
 
 } // namespace reports

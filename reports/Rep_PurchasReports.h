@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RowSetModel.h"
 #include "reports/ReportForm.h"
 #include "reports/ResultTable.h"
 
@@ -29,13 +30,15 @@ private:
 };
 
 // 采购价格变动表 (also opened as 供应商统计): every purchase line of the range by material and
-// date, of one supplier or material when chosen.
+// date, of one supplier or material when chosen. A few years of purchases are hundreds of
+// thousands of lines: the grid reads them as it scrolls, the export writes them as it reads
+// them and the print reads them for itself, so that memory stays what the grid shows.
 class Rep_PurchasPriceChangeForm : public ReportForm
 {
     Q_OBJECT
 public:
     explicit Rep_PurchasPriceChangeForm(QWidget* parent = nullptr);
-    ResultTable* result() const { return m_result; }
+    core::RowSetModel* result() const { return m_result; }
     core::LookupBox* providerBox() const { return m_provider; }
     core::LookupBox* materialBox() const { return m_material; }
 
@@ -46,7 +49,7 @@ protected:
     int columnOfField(const QString& field) const override { return m_result->columnOf(field); }
 
 private:
-    ResultTable* m_result;
+    core::RowSetModel* m_result;
     core::LookupBox* m_provider;
     core::LookupBox* m_material;
 };
