@@ -446,6 +446,48 @@ TEST_P(MoreReportsTest, PurchaseTotalsNetTheReturnsOfTheBoughtMaterials)
     EXPECT_TRUE(printedText().contains(QStringLiteral("丙厂")));
 }
 
+// More lines than the grid's first page, many of one material and day: the pages read as the
+// grid scrolls, the export and the print give every line once, in material and line order.
+TEST_P(MoreReportsTest, PriceChangesPageEveryLineOnceInOrder)
+{
+    row("Bas_供应商信息表", {{"机构编号", "18"}, {"供应商编号", "P1"}, {"供应商名称", "丙厂"}});
+    row("Pur_采购单主表",
+        {{"采购单号", "CG1"}, {"机构编号", "18"}, {"日期", QDate(2026, 12, 1)}, {"供应商编号", "P1"}});
+    QStringList expectedM1, expectedM2;
+    for (int i = 1; i <= 230; ++i) {
+        const char* material = i % 3 == 0 ? "M1" : "M2";
+        row("Pur_采购单子表", {{"采购单号", "CG1"}, {"物料编号", material}, {"采购数量", 1}, {"单价", i}});
+        (i % 3 == 0 ? expectedM1 : expectedM2)
+            << QStringLiteral("%1/%2").arg(QString::fromUtf8(material)).arg(i);
+    }
+    const QStringList expected = expectedM1 + expectedM2;
+
+    ExportSandbox sandbox;
+    auto* p = new reports::Rep_PurchasPriceChangeForm;
+    std::unique_ptr<QWidget> owner(p);
+    clickTool(p, "ToolButton1");
+    while (p->result()->canFetchMore())
+        p->result()->fetchMore();
+    QStringList shown;
+    for (int r = 0; r < p->result()->rowCount(); ++r)
+        shown << p->result()->value(r, QStringLiteral("物料编号")).toString() + QLatin1Char('/') +
+                     QString::number(p->result()->value(r, QStringLiteral("单价")).toDouble());
+    EXPECT_EQ(shown, expected);
+
+    clickTool(p, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    QStringList exported;
+    for (int r = 5; cells.count({r, 1}); ++r)
+        exported << cells.at({r, 1}) + QLatin1Char('/') + cells.at({r, 3});
+    EXPECT_EQ(exported, expected);
+
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    clickTool(p, "ToolButton2");
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(QStringLiteral("230"))) << text.toStdString();
+}
+
 TEST_P(MoreReportsTest, DeliveriesTotalPerMaterialAndClientOfTheOrganisation)
 {
     const char* materials[][3] = {
