@@ -8,6 +8,7 @@
 #include "core/print/Report.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "reports/StatementRows.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -81,75 +82,22 @@ const core::ChooserSource kMaterials = {
     .blankFirst = true,
 };
 
-// The rows of the result as they are read, each reduced to the fields asked for (in their
-// order): the print's dataset and the export's rows.
-class FieldRows : public db::RowReader
+// The grid's columns: the export's fields and their headings.
+QStringList columnNames(const core::RowSetModel& model)
 {
-public:
-    explicit FieldRows(QStringList fields) : m_fields(std::move(fields)) {}
-    std::function<bool(const QVariantList&)> each;
+    QStringList names;
+    for (const core::GridColumn& c : model.columns())
+        names << c.name();
+    return names;
+}
 
-private:
-    void columns(const QStringList& names) override
-    {
-        const db::RowSet named(names);
-        m_source.clear();
-        for (const QString& f : m_fields)
-            m_source << named.columnIndex(f);
-    }
-    bool row(const QVariantList& values) override
-    {
-        m_values.clear();
-        for (int source : std::as_const(m_source))
-            m_values << (source >= 0 ? values.at(source) : QVariant());
-        return each(m_values);
-    }
-
-    QStringList m_fields;
-    QList<int> m_source;
-    QVariantList m_values;
-};
-
-// The export: the grid's columns under their headings, every row of the result read from
-// the database while the workbook is written.
-class FlowExport : public print::ExportSource
+QStringList columnHeadings(const core::RowSetModel& model)
 {
-public:
-    explicit FlowExport(const core::RowSetModel& model) : m_model(model), m_rows(fieldsOf(model)) {}
-    int rowCount(QString* error) override
-    {
-        try {
-            return m_model.statementRowCount();
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return -1;
-        }
-    }
-    int columnCount() const override { return int(m_model.columns().size()); }
-    QString heading(int column) const override { return m_model.columns().at(column).heading(); }
-    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
-    {
-        m_rows.each = each;
-        try {
-            m_model.readStatement(m_rows);
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    static QStringList fieldsOf(const core::RowSetModel& model)
-    {
-        QStringList fields;
-        for (const core::GridColumn& c : model.columns())
-            fields << c.name();
-        return fields;
-    }
-    const core::RowSetModel& m_model;
-    FieldRows m_rows;
-};
+    QStringList headings;
+    for (const core::GridColumn& c : model.columns())
+        headings << c.heading();
+    return headings;
+}
 
 } // namespace
 
@@ -270,7 +218,7 @@ void Rep_LibFlowReportFrom::printReport()
 
 void Rep_LibFlowReportFrom::exportReport()
 {
-    FlowExport source(*m_result);
+    StatementExport source(*m_result, columnNames(*m_result), columnHeadings(*m_result));
     exportSource(source,
                  {{2, 3, QStringLiteral("(物料出入库流水帐)")},
                   {3, 2, shortDate(dateFrom())},

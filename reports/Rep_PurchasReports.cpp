@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "masterdata/PickLists.h"
+#include "reports/StatementRows.h"
 
 #include <QGridLayout>
 #include <QHash>
@@ -52,73 +53,6 @@ QList<core::GridColumn> priceColumns()
     return {{"供应商名称"}, {"日期", nullptr, Format::Date},      {"物料描述"},
             {"采购单位"},   {"采购数量", nullptr, Format::Money}, {"单价", nullptr, Format::Quantity}};
 }
-
-// The rows of a statement as they are read, each reduced to the fields asked for (in their
-// order): the print's dataset and the export's rows.
-class FieldRows : public db::RowReader
-{
-public:
-    explicit FieldRows(QStringList fields) : m_fields(std::move(fields)) {}
-    std::function<bool(const QVariantList&)> each;
-
-private:
-    void columns(const QStringList& names) override
-    {
-        const db::RowSet named(names);
-        m_source.clear();
-        for (const QString& f : std::as_const(m_fields))
-            m_source << named.columnIndex(f);
-    }
-    bool row(const QVariantList& values) override
-    {
-        m_values.clear();
-        for (int source : std::as_const(m_source))
-            m_values << (source >= 0 ? values.at(source) : QVariant());
-        return each(m_values);
-    }
-
-    QStringList m_fields;
-    QList<int> m_source;
-    QVariantList m_values;
-};
-
-// The export of a result read as the grid scrolls: the given fields under their own names,
-// every row read from the database while the workbook is written.
-class StatementExport : public print::ExportSource
-{
-public:
-    StatementExport(const core::RowSetModel& model, const QStringList& fields)
-        : m_model(model), m_headings(fields), m_rows(fields)
-    {
-    }
-    int rowCount(QString* error) override
-    {
-        try {
-            return m_model.statementRowCount();
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return -1;
-        }
-    }
-    int columnCount() const override { return int(m_headings.size()); }
-    QString heading(int column) const override { return m_headings.value(column); }
-    bool forEachRow(const std::function<bool(const QVariantList&)>& each, QString* error) override
-    {
-        m_rows.each = each;
-        try {
-            m_model.readStatement(m_rows);
-        } catch (const db::Error& e) {
-            *error = e.text();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    const core::RowSetModel& m_model;
-    QStringList m_headings;
-    FieldRows m_rows;
-};
 
 QString rangeText(const QDate& from, const QDate& to, QString (*shortDate)(const QDate&))
 {
@@ -314,7 +248,7 @@ void Rep_PurchasPriceChangeForm::printReport()
 
 void Rep_PurchasPriceChangeForm::exportReport()
 {
-    StatementExport source(*m_result, kPriceFields);
+    StatementExport source(*m_result, kPriceFields, kPriceFields);
     exportSource(source, {{1, 3, organisationText()},
                           {2, 3, QStringLiteral("(采购价变动表)")},
                           {3, 2, shortDate(dateFrom())},
