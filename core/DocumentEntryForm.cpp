@@ -73,9 +73,8 @@ public:
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         } else {
             auto* edit = new QLineEdit(parent);
-            const db::SchemaColumn* c = db::Schema::standard().column(m_table, column.name());
-            if (column.kind == LineKind::Text && c && c->width > 0)
-                edit->setMaxLength(c->width);
+            if (const int width = textCellWidth(m_table, column))
+                edit->setMaxLength(width);
             editor = edit;
         }
         m_open = editor;

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
+#include "db/Schema.h"
 
 #include <QColor>
 #include <QLocale>
@@ -428,6 +429,14 @@ void LinesModel::markSaved(const QHash<int, QVariant>& newKeys)
     m_deleted.clear();
     endResetModel();
     emit totalsChanged();
+}
+
+int textCellWidth(const QString& table, const LineColumn& column)
+{
+    if (column.kind != LineKind::Text)
+        return 0;
+    const db::SchemaColumn* c = db::Schema::standard().column(table, column.name());
+    return c && c->width > 0 ? c->width : 0;
 }
 
 } // namespace core

@@ -212,4 +212,8 @@ private:
     std::span<const LineRule> m_rules;
 };
 
+// How many characters a text cell of the column may hold: its column's width in the table,
+// 0 for a column that is no text or whose table sets no width.
+int textCellWidth(const QString& table, const LineColumn& column);
+
 } // namespace core

@@ -102,10 +102,8 @@ public:
         if (column.kind == LineKind::Flag)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* edit = new QLineEdit(parent);
-        const db::SchemaColumn* c =
-            db::Schema::standard().column(QString::fromUtf8(m_grid.table), column.name());
-        if (column.kind == LineKind::Text && c && c->width > 0)
-            edit->setMaxLength(c->width);
+        if (const int width = textCellWidth(QString::fromUtf8(m_grid.table), column))
+            edit->setMaxLength(width);
         return edit;
     }
 
@@ -981,7 +979,8 @@ QString RecordEditForm::guardRefusal(const QString& key)
 {
     for (const DeleteGuard& guard : m_form.deleteGuards) {
         if (guard.refusalOf) {
-            if (const QString refusal = guard.refusalOf(connection(), organisation(), key); !refusal.isEmpty())
+            if (const QString refusal = guard.refusalOf(connection(), organisation(), key);
+                !refusal.isEmpty())
                 return refusal;
         } else if (guard.refuses(connection(), organisation(), key)) {
             return QString::fromUtf8(guard.refusal);

@@ -55,13 +55,9 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         const auto* lines = qobject_cast<const LinesModel*>(index.model());
         if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && lines) {
-            const LineColumn& column = lines->columns()[size_t(index.column())];
-            const db::SchemaColumn* c =
-                column.kind == LineKind::Text
-                    ? db::Schema::standard().column(s("Pro_生产进度表"), column.name())
-                    : nullptr;
-            if (c && c->width > 0)
-                edit->setMaxLength(c->width);
+            if (const int width =
+                    textCellWidth(s("Pro_生产进度表"), lines->columns()[size_t(index.column())]))
+                edit->setMaxLength(width);
         }
         return editor;
     }

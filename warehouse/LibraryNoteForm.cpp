@@ -88,11 +88,8 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         // A text cell takes no more than its column holds, as the header's boxes do.
-        const LineColumn& column = m_lines->columns()[size_t(index.column())];
-        const db::SchemaColumn* c =
-            column.kind == LineKind::Text ? db::Schema::standard().column(m_table, column.name()) : nullptr;
-        if (c && c->width > 0)
-            edit->setMaxLength(c->width);
+        if (const int width = textCellWidth(m_table, m_lines->columns()[size_t(index.column())]))
+            edit->setMaxLength(width);
         return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
