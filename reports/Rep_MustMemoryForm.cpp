@@ -1,6 +1,7 @@
 #include "reports/Rep_MustMemoryForm.h"
 
 #include "core/LookupBox.h"
+#include "core/MessageService.h"
 #include "core/WindowServices.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,36 +21,6 @@ namespace reports {
 namespace {
 
 using core::Format;
-
-// The detail rows of one partner: the detail result stays whole, the grid shows a part of it.
-class PartnerFilter : public QSortFilterProxyModel
-{
-public:
-    PartnerFilter(const ResultTable* detail, QString field, QObject* parent)
-        : QSortFilterProxyModel(parent), m_detail(detail), m_field(std::move(field))
-    {
-    }
-    void setPartner(const QString& partner)
-    {
-        m_partner = partner;
-        m_column = m_detail->fieldIndex(m_field);
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex&) const override
-    {
-        if (m_partner.isNull() || m_column < 0)
-            return false;
-        return m_detail->rows()[row][m_column].toString() == m_partner;
-    }
-
-private:
-    const ResultTable* m_detail;
-    QString m_field;
-    QString m_partner;
-    int m_column = -1;
-};
 
 QStringList names(std::initializer_list<const char*> list)
 {
@@ -142,8 +112,8 @@ Rep_MustMemoryForm::Rep_MustMemoryForm(Ledger ledger, QWidget* parent)
       m_ledger(ledger), m_partnerField(ledger == Ledger::Receivable ? QStringLiteral("客户编号")
                                                                     : QStringLiteral("供应商编号")),
       m_summary(summaryTable(ledger, this)), m_detail(detailTable(ledger, this)),
-      m_shown(new PartnerFilter(m_detail, m_partnerField, this)), m_detailGrid(new QTableView(this)),
-      m_detailFooter(new QLabel(this)), m_partner(new core::LookupBox(this)),
+      m_detailGrid(new QTableView(this)), m_detailFooter(new QLabel(this)),
+      m_partner(new core::LookupBox(this)),
       m_all(new QCheckBox(QString::fromUtf8(text(ledger).checkCaption), this))
 {
     const LedgerText& t = text(ledger);
@@ -164,9 +134,8 @@ Rep_MustMemoryForm::Rep_MustMemoryForm(Ledger ledger, QWidget* parent)
     conditionArea()->addWidget(m_partner, row, 1);
     conditionArea()->addWidget(m_all, row, 3);
 
-    m_shown->setSourceModel(m_detail);
     m_detailGrid->setObjectName(QStringLiteral("DBGrid2"));
-    m_detailGrid->setModel(m_shown);
+    m_detailGrid->setModel(m_detail);
     m_detailGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_detailGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_detailGrid->setAlternatingRowColors(true);
@@ -184,16 +153,44 @@ Rep_MustMemoryForm::Rep_MustMemoryForm(Ledger ledger, QWidget* parent)
 void Rep_MustMemoryForm::selectPartner(int summaryRow)
 {
     const bool valid = summaryRow >= 0 && summaryRow < m_summary->rowCount();
-    static_cast<PartnerFilter*>(m_shown)->setPartner(
-        valid ? m_summary->value(summaryRow, m_partnerField).toString() : QString());
+    const QString partner = valid ? m_summary->value(summaryRow, m_partnerField).toString() : QString();
+    // A partner without a number (its ledger rows name none) has no rows to show.
+    if (partner.isNull() || m_detailStatement.isEmpty()) {
+        m_detail->setRows({});
+    } else {
+        try {
+            m_detail->setRowSet(readDetail(partner));
+        } catch (const db::Error& e) {
+            m_detail->setRows({});
+            core::showError(QString(), e.text());
+        }
+    }
     showDetailFooter();
+}
+
+db::RowSet Rep_MustMemoryForm::readDetail(const QString& partner) const
+{
+    QString statement = m_detailStatement;
+    QVariantList params = m_detailParams;
+    if (!partner.isNull()) {
+        statement += m_ledger == Ledger::Receivable ? QStringLiteral(" AND (客户编号=?)")
+                                                    : QStringLiteral(" AND (Cas_应付款信息表.供应商编号=?)");
+        params << partner;
+    }
+    statement +=
+        m_ledger == Ledger::Receivable
+            ? QStringLiteral(" Order By 日期, 序号")
+            // A payable's note lines in their own order, so that a partner's rows
+            // come as they come in the whole detail, whichever plan either reads by.
+            : QStringLiteral(" Order By Cas_应付款信息表.日期, Cas_应付款信息表.序号, Lib_入库单子表.序号");
+    return core::mainConnection().query(statement, params);
 }
 
 QList<int> Rep_MustMemoryForm::shownDetailRows() const
 {
     QList<int> rows;
-    for (int r = 0; r < m_shown->rowCount(); ++r)
-        rows << m_shown->mapToSource(m_shown->index(r, 0)).row();
+    for (int r = 0; r < m_detail->rowCount(); ++r)
+        rows << r;
     return rows;
 }
 
@@ -205,8 +202,8 @@ void Rep_MustMemoryForm::showDetailFooter()
             continue;
         const int field = m_detail->fieldIndex(column.name());
         double sum = 0;
-        for (int r = 0; r < m_shown->rowCount(); ++r)
-            sum += m_detail->rows()[m_shown->mapToSource(m_shown->index(r, 0)).row()][field].toDouble();
+        for (const QVariantList& row : m_detail->rows())
+            sum += row[field].toDouble();
         footer += QStringLiteral("    %1: %2").arg(column.heading(), core::formatValue(sum, column.format));
     }
     m_detailFooter->setText(footer);
@@ -256,16 +253,13 @@ bool Rep_MustMemoryForm::computeReceivables(StatisticsProgress& progress)
                 " GROUP BY Cas_应收款信息表.客户编号, Bas_客户信息表.客户名称, Bas_客户信息表.联系人, "
                 "Bas_客户信息表.联系电话 Order By Cas_应收款信息表.客户编号"),
         params);
-    if (!progress.advance(QStringLiteral("正在读取应收款明细...")))
+    if (!progress.advance())
         return false;
     // The client box and 全部记录 do not narrow the detail: the selected client's open and
     // settled receivables of the range.
-    const db::RowSet detail = conn.query(
-        QStringLiteral("Select * From VIEW_应收统计视图 Where (机构编号=?) AND (日期>=?) AND (日期<=?) "
-                       "Order By 日期, 序号"),
-        {organisationNumber(), dateFrom(), dateTo()});
-    if (!progress.advance())
-        return false;
+    m_detailStatement =
+        QStringLiteral("Select * From VIEW_应收统计视图 Where (机构编号=?) AND (日期>=?) AND (日期<=?)");
+    m_detailParams = {organisationNumber(), dateFrom(), dateTo()};
     m_summary->setRowSet(summary);
     QList<QVariantList> rows = m_summary->rows();
     const int total = m_summary->fieldIndex(QStringLiteral("应收总额"));
@@ -274,7 +268,6 @@ bool Rep_MustMemoryForm::computeReceivables(StatisticsProgress& progress)
     for (QVariantList& r : rows)
         r[difference] = r[total].toDouble() - r[received].toDouble();
     m_summary->setRows(std::move(rows));
-    m_detail->setRowSet(detail);
     showTotals(*m_summary, QStringLiteral("合计"));
     return true;
 }
@@ -307,7 +300,7 @@ bool Rep_MustMemoryForm::computePayables(StatisticsProgress& progress)
                 " GROUP BY Cas_应付款信息表.供应商编号, Bas_供应商信息表.供应商名称, "
                 "Bas_供应商信息表.联系人, Bas_供应商信息表.联系电话 Order By Cas_应付款信息表.供应商编号"),
         params);
-    if (!progress.advance(QStringLiteral("正在读取应付款明细...")))
+    if (!progress.advance())
         return false;
     // One row per line of the payable's in-library note: its 已付金额 repeats on each. The
     // lines and their materials are joined as tables, not through VIEW_入库单视图: a view that
@@ -315,7 +308,7 @@ bool Rep_MustMemoryForm::computePayables(StatisticsProgress& progress)
     // without being read whole again for every payable, three years of note lines each time.
     QVariantList detailParams{dateFrom(), dateTo(), organisationNumber()};
     detailParams << params.mid(3);
-    const db::RowSet detail = conn.query(
+    m_detailStatement =
         QStringLiteral(
             "SELECT Cas_应付款信息表.供应商编号, Cas_应付款信息表.对应单号, Cas_应付款信息表.入库单号, "
             "Cas_应付款信息表.已付金额, Cas_应付款信息表.日期, "
@@ -325,12 +318,9 @@ bool Rep_MustMemoryForm::computePayables(StatisticsProgress& progress)
             "ON Cas_应付款信息表.入库单号 = Lib_入库单子表.入库单号 LEFT OUTER JOIN Bas_物料信息表 "
             "ON Lib_入库单子表.物料编号 = Bas_物料信息表.物料编号 Where (Cas_应付款信息表.日期>=?) "
             "AND (Cas_应付款信息表.日期<=?) AND (Cas_应付款信息表.机构编号=?)") +
-            conditions + QStringLiteral(" Order By Cas_应付款信息表.日期, Cas_应付款信息表.序号"),
-        detailParams);
-    if (!progress.advance())
-        return false;
+        conditions;
+    m_detailParams = detailParams;
     m_summary->setRowSet(summary);
-    m_detail->setRowSet(detail);
     setFooterText(QString());
     return true;
 }
@@ -341,7 +331,11 @@ void Rep_MustMemoryForm::printReport()
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QString::fromUtf8(text(m_ledger).templateName)));
     report->setDataset(QStringLiteral("MainDB"), m_summary->toRowSet());
-    report->setDataset(QStringLiteral("SubDB"), m_detail->toRowSet());
+    // The detail of every partner: read whole here, once, as the print needs it.
+    std::unique_ptr<ResultTable> detail(detailTable(m_ledger, nullptr));
+    if (!m_detailStatement.isEmpty())
+        detail->setRowSet(readDetail(QString()));
+    report->setDataset(QStringLiteral("SubDB"), detail->toRowSet());
     report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
                                                  QStringLiteral(" 至 ") + shortDate(dateTo()));
     preview(std::move(report));

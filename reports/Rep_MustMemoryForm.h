@@ -4,7 +4,6 @@
 #include "reports/ResultTable.h"
 
 class QCheckBox;
-class QSortFilterProxyModel;
 
 namespace core {
 class LookupBox;
@@ -13,9 +12,10 @@ class LookupBox;
 namespace reports {
 
 // The receivable and payable statements: one row per partner of the range's ledger rows,
-// and below them the ledger rows of the partner selected, found in the detail result kept in
-// memory (a click reads nothing). The two differ in their statements only; each is this
-// class configured by its ledger.
+// and below them the ledger rows of the partner selected. A 统计 keeps the detail statement
+// with its conditions; selecting a partner reads that partner's rows of it (a few dozen, not
+// the range's tens of thousands), and the print reads it whole. The two differ in their
+// statements only; each is this class configured by its ledger.
 class Rep_MustMemoryForm : public ReportForm
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     QCheckBox* allRowsBox() const { return m_all; }
     // The partner whose ledger rows the detail grid shows.
     void selectPartner(int summaryRow);
-    // The detail rows shown now, as rows of the detail result.
+    // The detail rows shown now, as rows of the detail result (the selected partner's only).
     QList<int> shownDetailRows() const;
 
 protected:
@@ -47,12 +47,18 @@ private:
     bool computeReceivables(StatisticsProgress& progress);
     bool computePayables(StatisticsProgress& progress);
     void showDetailFooter();
+    // The detail statement of the last 统计, narrowed to one partner when one is given.
+    db::RowSet readDetail(const QString& partner) const;
 
     Ledger m_ledger;
     QString m_partnerField; // 客户编号 or 供应商编号
     ResultTable* m_summary;
     ResultTable* m_detail;
-    QSortFilterProxyModel* m_shown;
+    // The detail statement of the last 统计 without its order, and its values: a partner
+    // selected later is read with the conditions the summary was made with, not the boxes'
+    // values of the moment. Empty before the first 统计.
+    QString m_detailStatement;
+    QVariantList m_detailParams;
     QTableView* m_detailGrid;
     QLabel* m_detailFooter;
     core::LookupBox* m_partner;

@@ -134,6 +134,22 @@ protected:
         row("Lib_入库单子表", {{"入库单号", "RK2"}, {"物料编号", "M1"}, {"单据数量", 4}, {"金额合计", 40}});
     }
 
+    // Receivables on one day in another order than their keys, and a client whose number only
+    // differs from another's by its case.
+    void receivableExtras()
+    {
+        row("Bas_客户信息表", {{"机构编号", "18"}, {"客户编号", "c1"}, {"客户名称", "小甲"}});
+        for (const auto& [client, number, day] : {std::tuple{"C2", "S7", 5}, std::tuple{"C2", "S6", 4},
+                                                  std::tuple{"c1", "S8", 4}, std::tuple{"C2", "S9", 4}})
+            row("Cas_应收款信息表", {{"机构编号", "18"},
+                                     {"客户编号", client},
+                                     {"对应单号", number},
+                                     {"日期", QDate(2026, 12, day)},
+                                     {"单据金额", 10},
+                                     {"已收金额", 0},
+                                     {"完成标志", 0}});
+    }
+
     static QStringList summary(reports::Rep_MustMemoryForm* w, const char* partner, QStringList amounts)
     {
         QStringList out;
@@ -255,17 +271,88 @@ TEST_P(MoreReportsTest, ThePayableDetailHasTheRowsOfTheStatementThroughTheView)
                 fields << former.field(r, f).asString();
             expected << fields.join(u'|');
         }
-        for (int r = 0; r < detail.rowCount(); ++r) {
-            QStringList fields;
-            for (const QString& f : detail.fields())
-                fields << db::Field(detail.value(r, f)).asString();
-            shown << fields.join(u'|');
+        // The detail holds the selected provider's rows: every provider's together.
+        for (int p = 0; p < w->result()->rowCount(); ++p) {
+            w->grid()->selectRow(p);
+            for (int r = 0; r < detail.rowCount(); ++r) {
+                QStringList fields;
+                for (const QString& f : detail.fields())
+                    fields << db::Field(detail.value(r, f)).asString();
+                shown << fields.join(u'|');
+            }
         }
         expected.sort();
         shown.sort();
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(shown.size(), all ? 5 : 4);
         EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("铝板")));
+    }
+}
+
+// Selecting a partner reads its rows alone; they are the rows, in the order, that the whole
+// range's detail gives for that partner, for every partner listed, with and without 全部记录.
+TEST_P(MoreReportsTest, APartnersDetailIsItsPartOfTheWholeRangesDetail)
+{
+    addLedgers();
+    receivableExtras();
+    row("Bas_物料信息表", {{"机构编号", "18"}, {"物料编号", "M1"}, {"物料描述", "铝板"}});
+    for (bool receivables : {true, false}) {
+        std::unique_ptr<reports::Rep_MustMemoryForm> w;
+        if (receivables)
+            w = std::make_unique<reports::Rep_MustGetMemoryFrom>();
+        else
+            w = std::make_unique<reports::Rep_MustPayMemoryFrom>();
+        const QString partnerField = receivables ? QStringLiteral("客户编号") : QStringLiteral("供应商编号");
+        for (bool all : {false, true}) {
+            SCOPED_TRACE(std::string(receivables ? "receivables" : "payables") + (all ? ", all" : ""));
+            w->allRowsBox()->setChecked(all);
+            clickTool(w.get(), "ToolButton1");
+            const QString whole =
+                receivables
+                    ? QStringLiteral("Select * From VIEW_应收统计视图 Where (机构编号=?) AND (日期>=?) AND "
+                                     "(日期<=?) Order By 日期, 序号")
+                    : QStringLiteral(
+                          "SELECT Cas_应付款信息表.*, Cas_应付款信息表.单据金额 - Cas_应付款信息表.已付金额 "
+                          "AS "
+                          "应付差额, Bas_物料信息表.物料描述, Lib_入库单子表.单据数量, "
+                          "Lib_入库单子表.单据单位, "
+                          "Lib_入库单子表.单价, Lib_入库单子表.金额合计, Lib_入库单子表.费用金额 FROM "
+                          "Cas_应付款信息表 LEFT OUTER JOIN Lib_入库单子表 ON Cas_应付款信息表.入库单号 = "
+                          "Lib_入库单子表.入库单号 LEFT OUTER JOIN Bas_物料信息表 ON Lib_入库单子表.物料编号 "
+                          "= "
+                          "Bas_物料信息表.物料编号 Where (Cas_应付款信息表.机构编号=?) AND "
+                          "(Cas_应付款信息表.日期>=?) AND (Cas_应付款信息表.日期<=?)") +
+                          (all ? QString() : QStringLiteral(" AND (Cas_应付款信息表.完成标志=0)")) +
+                          QStringLiteral(
+                              " Order By Cas_应付款信息表.日期, Cas_应付款信息表.序号, Lib_入库单子表.序号");
+            const db::RowSet former = conn().query(whole, {QStringLiteral("18"), w->dateFrom(), w->dateTo()});
+            const reports::ResultTable& detail = *w->detail();
+            ASSERT_GE(w->result()->rowCount(), 2);
+            int listed = 0;
+            for (int p = 0; p < w->result()->rowCount(); ++p) {
+                const QString partner = w->result()->value(p, partnerField).toString();
+                w->grid()->selectRow(p);
+                QStringList expected, shown;
+                for (int r = 0; r < former.rowCount(); ++r) {
+                    if (former.field(r, partnerField).asString() != partner)
+                        continue;
+                    QStringList fields;
+                    for (const QString& f : detail.fields())
+                        fields << former.field(r, f).asString();
+                    expected << fields.join(u'|');
+                }
+                for (int r : w->shownDetailRows()) {
+                    QStringList fields;
+                    for (const QString& f : detail.fields())
+                        fields << db::Field(detail.value(r, f)).asString();
+                    shown << fields.join(u'|');
+                }
+                EXPECT_EQ(shown, expected) << partner.toStdString();
+                EXPECT_EQ(w->detailGrid()->model()->rowCount(), expected.size());
+                listed += int(shown.size());
+            }
+            EXPECT_GT(listed, 3);
+        }
     }
 }
 
