@@ -6,10 +6,14 @@
 #include "core/services/Session.h"
 #include "db/Connection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableView>
-#include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 namespace scenario {
@@ -29,6 +33,44 @@ std::string describe(const QString& step, const QStringList& said)
 StepFailed::StepFailed(const QString& step, const QStringList& said)
     : std::runtime_error(describe(step, said)), m_said(said)
 {
+}
+
+bool waitForActive(QWidget* window, int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!window->isActiveWindow()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!window->isActiveWindow())
+            QThread::msleep(10);
+    }
+    return true;
+}
+
+void clickButton(QAbstractButton* button)
+{
+    // A press takes the focus as the mouse gives it, so that the box being edited is left
+    // before the button acts, as under the clerk's hand.
+    if (button->focusPolicy() & Qt::ClickFocus)
+        button->setFocus(Qt::MouseFocusReason);
+    const QPointF local = button->rect().center();
+    const QPointF global = button->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
+
+void pressTab(QWidget* box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(box, &release);
 }
 
 void signIn(const QString& userNumber, const QString& userName)
@@ -82,7 +124,7 @@ void Step::show(QWidget* window)
     window->resize(900, 560);
     window->show();
     window->activateWindow();
-    (void)QTest::qWaitForWindowActive(window);
+    (void)waitForActive(window);
 }
 
 bool Step::said(const QString& text) const
@@ -115,7 +157,7 @@ void Step::click(QWidget* window, const char* button)
     auto* b = window->findChild<QToolButton*>(QString::fromUtf8(button));
     require(b != nullptr, QStringLiteral("no button %1").arg(QString::fromUtf8(button)));
     require(b->isEnabled(), QStringLiteral("button %1 is not enabled").arg(QString::fromUtf8(button)));
-    QTest::mouseClick(b, Qt::LeftButton);
+    clickButton(b);
     settle();
 }
 
@@ -159,7 +201,7 @@ void Step::choose(const char* component, const QString& column, const QStringLis
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (caller) {
         caller->activateWindow();
-        (void)QTest::qWaitForWindowActive(caller);
+        (void)waitForActive(caller);
     }
 }
 

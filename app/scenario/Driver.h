@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+class QAbstractButton;
+
 namespace core {
 class MessageService;
 }
@@ -32,6 +34,14 @@ public:
 private:
     QStringList m_said;
 };
+
+// Lets the events run until the window is the active one, at most timeout milliseconds (a
+// display that never activates windows just costs the wait). True when it became active.
+bool waitForActive(QWidget* window, int timeout = 5000);
+// Clicks a button with the mouse: pressed and released over its middle.
+void clickButton(QAbstractButton* button);
+// Presses and releases Tab in a box, as the user leaves it.
+void pressTab(QWidget* box);
 
 // Signs a user in at this workstation, as the login window does (the organisation is the
 // first two characters of the number), dated by the workstation clock.

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTest>
 
 namespace scenario {
 
@@ -33,7 +32,7 @@ void setLineEdit(Step& step, QWidget* box, const QString& text)
 void leave(QWidget* box)
 {
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Tab);
+    pressTab(box);
     Step::settle();
 }
 
