@@ -1,7 +1,7 @@
 #!/bin/sh
-# The client killed at random moments while it takes customer jobs through its windows, many
-# rounds on one embedded demo database (the test command runs four). Runs on Xvfb when it is
-# installed, offscreen otherwise.
+# The client (build/bin/erp --autopilot) killed at random moments while it takes customer jobs
+# through its windows, many rounds on one embedded demo database (the test command runs four).
+# Runs on Xvfb when it is installed, offscreen otherwise.
 #
 #   scripts/random-kill.sh [ROUNDS] [BUILD_FOLDER]        (default 200 rounds, build-dev)
 #

@@ -1,5 +1,7 @@
-// The client killed (SIGKILL) at random moments while it takes customer jobs through its
-// windows on one embedded demo database, round after round on the same file. After each kill
+// The client (erp --autopilot: the main window, the login window filled in, then customer jobs
+// through the windows) killed (SIGKILL) at random moments on one embedded demo database, round
+// after round on the same file. The client runs from a program folder of its own whose
+// Database.bin names the demo database, so that the build's own stays as it is. After each kill
 // a fresh connection finds SQLite's integrity check clean, the consistency check clean and
 // every document the client reported saved, in this round or an earlier one, still there;
 // the next round starts the client again on what the killed one left.
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,15 +92,39 @@ private:
     QString m_display;
 };
 
+// A program folder for the client: Database.bin naming the database, and the run-time folders
+// beside the executable linked in.
+bool makeProgramFolder(const QString& folder, const QString& database)
+{
+    QFile config(QDir(folder).filePath(QStringLiteral("Database.bin")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    config.write(QStringLiteral("[Image]\nPathName=View\n[Backend]\nBackend=SQLite\n[DBName]\nDBName=%1\n")
+                     .arg(QFileInfo(database).absoluteFilePath())
+                     .toUtf8());
+    config.close();
+    const QDir executable = QFileInfo(QStringLiteral(ERP_CLIENT_PATH)).absoluteDir();
+    for (const char* name : {"Images", "Help", "Reports"}) {
+        const QString target = executable.filePath(QString::fromLatin1(name));
+        const QString link = QDir(folder).filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(target) && !QFileInfo::exists(link) && !QFile::link(target, link))
+            return false;
+    }
+    return true;
+}
+
 // Runs the client until it is ready, then lets it work for delay milliseconds and kills it.
 // The saves it reported are appended to saved; what else it said is returned.
-QStringList killedRound(const QString& database, const QString& folder, const QProcessEnvironment& env,
-                        int delay, QList<Saved>* saved, bool* ready)
+QStringList killedRound(const QString& folder, QProcessEnvironment env, int delay, QList<Saved>* saved,
+                        bool* ready)
 {
     QProcess client;
     client.setProcessChannelMode(QProcess::MergedChannels);
+    env.insert(QStringLiteral("ERP_AUTOPILOT_PASSWORD"), QStringLiteral("180001"));
     client.setProcessEnvironment(env);
-    client.start(QStringLiteral(ERP_RANDOM_KILL_CLIENT), {database, folder});
+    client.start(QStringLiteral(ERP_CLIENT_PATH),
+                 {QStringLiteral("--autopilot"), QStringLiteral("--user"), QStringLiteral("180001"),
+                  QStringLiteral("--folder"), folder});
     QByteArray out;
     QElapsedTimer clock;
     clock.start();
@@ -123,7 +150,8 @@ QStringList killedRound(const QString& database, const QString& folder, const QP
         const QStringList parts = line.split(u' ');
         if (parts.size() == 4 && parts[0] == u"committed")
             saved->append({parts[1], parts[2], parts[3]});
-        else if (line.startsWith(u"refused ") || line.startsWith(u"error "))
+        else if (line.startsWith(u"refused ") || line.startsWith(u"error ") ||
+                 line.startsWith(u"autopilot: "))
             said << line;
     }
     return said;
@@ -158,6 +186,10 @@ TEST(RandomKill, TheClientKilledAtRandomLeavesADatabaseItRunsOnAgain)
         ASSERT_EQ(admin.exitCode(), 0) << admin.readAll().toStdString();
     }
 
+    const QString program = folder.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(makeProgramFolder(program, database));
+
     const Display display;
     std::printf("[ random   ] %d rounds on %s, display %s\n", rounds, qPrintable(database),
                 qPrintable(display.name()));
@@ -168,8 +200,7 @@ TEST(RandomKill, TheClientKilledAtRandomLeavesADatabaseItRunsOnAgain)
             QStringLiteral("round %1, killed %2 ms after it was ready").arg(round).arg(delay).toStdString());
         const qsizetype before = saved.size();
         bool ready = false;
-        const QStringList said =
-            killedRound(database, folder.path(), display.environment(), delay, &saved, &ready);
+        const QStringList said = killedRound(program, display.environment(), delay, &saved, &ready);
         ASSERT_TRUE(ready) << said.join(u'\n').toStdString();
         std::printf("[ random   ] round %d: killed after %d ms, %d saves reported\n", round, delay,
                     int(saved.size() - before));
