@@ -42,9 +42,13 @@ Rep_LibStatusFrom::Rep_LibStatusFrom(QWidget* parent)
 bool Rep_LibStatusFrom::compute(StatisticsProgress& progress)
 {
     QVariantList params{organisationNumber()};
+    // The eight fields the grid, the print and the export show, in their order, so that the
+    // rows are kept as read: a stock row's other columns would be read and converted for
+    // every material of the organisation and then dropped.
     QString sql = QStringLiteral(
-        "SELECT Bas_物料信息表.物料描述, Lib_库存信息表.*, Bas_物料信息表.单位, Bas_物料信息表.规格, "
-        "Bas_物料信息表.库存单位, Bas_物料信息表.条形码, Bas_物料信息表.物料类型, Bas_物料信息表.类别编号 "
+        "SELECT Lib_库存信息表.仓库编号, Lib_库存信息表.物料编号, Bas_物料信息表.物料描述, "
+        "Bas_物料信息表.规格, "
+        "Bas_物料信息表.单位, Lib_库存信息表.实有库存, Lib_库存信息表.平均成本, Lib_库存信息表.库存成本 "
         "FROM Lib_库存信息表 LEFT OUTER JOIN Bas_物料信息表 ON Lib_库存信息表.物料编号 = "
         "Bas_物料信息表.物料编号 "
         "Where (Lib_库存信息表.机构编号=?)");

@@ -19,12 +19,14 @@ namespace {
 
 using core::Format;
 
+// What the grid, the print and the export show, in the statement's order, so that the rows
+// are kept as read: a note's other columns would be read and converted for every note of
+// the range and then dropped.
 const QStringList kFields = {
-    QStringLiteral("生产单号"), QStringLiteral("客户编号"), QStringLiteral("客户名称"),
-    QStringLiteral("物料描述"), QStringLiteral("规格"),     QStringLiteral("单据日期"),
-    QStringLiteral("交货日期"), QStringLiteral("订单数量"), QStringLiteral("入库数量"),
-    QStringLiteral("已送数量"), QStringLiteral("入库状态"), QStringLiteral("送货状态"),
-    QStringLiteral("制版状态"), QStringLiteral("完成标志")};
+    QStringLiteral("生产单号"), QStringLiteral("客户名称"), QStringLiteral("物料描述"),
+    QStringLiteral("单据日期"), QStringLiteral("交货日期"), QStringLiteral("订单数量"),
+    QStringLiteral("入库数量"), QStringLiteral("已送数量"), QStringLiteral("入库状态"),
+    QStringLiteral("送货状态"), QStringLiteral("制版状态"), QStringLiteral("完成标志")};
 
 QList<core::GridColumn> gridColumns()
 {
@@ -95,17 +97,15 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
         return false;
     // A note whose product row is gone is listed with an empty description.
     const db::RowSet rows = core::mainConnection().query(
-        QStringLiteral(
-            "SELECT Pro_生产单主表.生产单号, Pro_生产单主表.客户编号, Bas_客户信息表.客户名称, "
-            "Bas_物料信息表.物料描述, "
-            "Bas_物料信息表.规格, Pro_生产单主表.单据日期, Pro_生产单主表.交货日期, Pro_生产单主表.订单数量, "
-            "Pro_生产单主表.入库数量, Pro_生产单主表.已送数量, Pro_生产单主表.入库状态, "
-            "Pro_生产单主表.送货状态, "
-            "Pro_生产单主表.制版状态, Pro_生产单主表.完成标志 FROM Pro_生产单主表 LEFT OUTER JOIN "
-            "Bas_物料信息表 ON "
-            "Pro_生产单主表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN Bas_客户信息表 ON "
-            "Pro_生产单主表.客户编号 = Bas_客户信息表.客户编号 WHERE (Pro_生产单主表.机构编号=?) "
-            "AND (Pro_生产单主表.单据日期>=?) AND (Pro_生产单主表.单据日期<=?)") +
+        QStringLiteral("SELECT Pro_生产单主表.生产单号, Bas_客户信息表.客户名称, Bas_物料信息表.物料描述, "
+                       "Pro_生产单主表.单据日期, Pro_生产单主表.交货日期, Pro_生产单主表.订单数量, "
+                       "Pro_生产单主表.入库数量, Pro_生产单主表.已送数量, Pro_生产单主表.入库状态, "
+                       "Pro_生产单主表.送货状态, "
+                       "Pro_生产单主表.制版状态, Pro_生产单主表.完成标志 FROM Pro_生产单主表 LEFT OUTER JOIN "
+                       "Bas_物料信息表 ON "
+                       "Pro_生产单主表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN Bas_客户信息表 ON "
+                       "Pro_生产单主表.客户编号 = Bas_客户信息表.客户编号 WHERE (Pro_生产单主表.机构编号=?) "
+                       "AND (Pro_生产单主表.单据日期>=?) AND (Pro_生产单主表.单据日期<=?)") +
             conditions + QStringLiteral(" Order By Pro_生产单主表.生产单号"),
         params);
     if (!progress.advance())
