@@ -1,10 +1,9 @@
 // Every writing action of the registry with the workstation killed (SIGKILL) before each of
 // its statements in turn, in a worker process on a fresh copy of the database it starts from.
-// A fresh connection then finds the database intact (SQLite's integrity check clean) and the
-// action there whole or not at all, and the consistency check finds nothing the clean run did
-// not leave as well (an opening stock typed in after movements is a finding of its own). The
-// setting-up of a new database killed midway leaves a
-// database the setup command runs on again.
+// A fresh connection then finds the database intact (SQLite's integrity check clean), the
+// action there whole or not at all, and the consistency check finding nothing, as it finds
+// nothing in the database the action starts from and after its clean run. The setting-up of a
+// new database killed midway leaves a database the setup command runs on again.
 //
 // ERP_FAULT_STRIDE=n runs every n-th position only (and always the first and the last three).
 #include "tests/TestDatabase.h"
@@ -16,7 +15,6 @@
 #include "db/FaultHook.h"
 
 #include <QProcess>
-#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,12 +66,12 @@ QString integrity(db::Connection& c)
 }
 
 // The consistency check's findings, one line each.
-QSet<QString> findings(db::Connection& c)
+QString findings(db::Connection& c)
 {
-    QSet<QString> out;
+    QStringList out;
     for (const admin::Finding& f : admin::DatabaseCheck::run(c, 20))
-        out.insert(f.line());
-    return out;
+        out << f.line();
+    return out.join(u'\n');
 }
 
 class KillHarness : public ::testing::TestWithParam<std::tuple<db::Backend, int>>
@@ -89,14 +87,15 @@ TEST_P(KillHarness, AWorkstationKilledAtAnyStatementLeavesAllOrNothing)
 
     FaultRun clean(prepared);
     const TableDump before = clean.dump();
-    QSet<QString> known = findings(clean.connection());
+    const QString startsWith = findings(clean.connection());
+    EXPECT_TRUE(startsWith.isEmpty()) << "in the database the action starts from:\n"
+                                      << startsWith.toStdString();
     clean.press(db::FaultHook::Strike::Count);
     const int n = clean.counted;
     ASSERT_GT(n, 0);
     const TableDump saved = clean.dump();
-    known += findings(clean.connection());
-    for (const QString& line : std::as_const(known))
-        std::printf("[ harness  ] the clean run's check already finds: %s\n", line.toUtf8().constData());
+    const QString savedWith = findings(clean.connection());
+    EXPECT_TRUE(savedWith.isEmpty()) << "after the clean run:\n" << savedWith.toStdString();
     const QStringList statements = clean.statements;
     clean.finish();
 
@@ -126,10 +125,8 @@ TEST_P(KillHarness, AWorkstationKilledAtAnyStatementLeavesAllOrNothing)
                 EXPECT_TRUE(test::withoutLog(after) == test::withoutLog(saved))
                     << test::difference(after, saved).toStdString();
             }
-            QSet<QString> found = findings(c);
-            found.subtract(known);
-            EXPECT_TRUE(found.isEmpty())
-                << "the consistency check finds: " << QStringList(found.values()).join(u'\n').toStdString();
+            const QString found = findings(c);
+            EXPECT_TRUE(found.isEmpty()) << found.toStdString();
             c.close();
         }
         prepared.drop(name);
