@@ -239,4 +239,52 @@ TEST(RandomKill, TheClientKilledAtRandomLeavesADatabaseItRunsOnAgain)
     }
 }
 
+// An autopilot that cannot sign in, or that finds no job to take, says why on standard error
+// and ends instead of waiting for ever.
+TEST(Autopilot, EndsWithTheReasonWhenItCannotStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString database = folder.filePath(QStringLiteral("blank.db"));
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(QStringLiteral(ERP_ADMIN_PATH),
+                {QStringLiteral("create"), QStringLiteral("--sqlite"), database});
+    ASSERT_TRUE(admin.waitForFinished(120000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAll().toStdString();
+    ASSERT_TRUE(makeProgramFolder(folder.path(), database));
+
+    const struct
+    {
+        const char* password;
+        const char* said;
+    } cases[] = {
+        {"wrong", "autopilot: cannot sign in as 180001: 您所输入的登录密码错误!请重新输入!!"},
+        // A new database holds no order to take the client and product of a job from.
+        {"180001", "autopilot: organisation 18 holds no priced order and account to take a job from"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ERP_AUTOPILOT_PASSWORD"), QString::fromUtf8(c.password));
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(QStringLiteral(ERP_CLIENT_PATH),
+                     {QStringLiteral("--autopilot"), QStringLiteral("--user"), QStringLiteral("180001"),
+                      QStringLiteral("--folder"), folder.path()});
+        if (!client.waitForFinished(120000)) {
+            client.kill();
+            client.waitForFinished();
+            ADD_FAILURE() << "the autopilot did not end";
+            continue;
+        }
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(client.exitCode(), 0);
+        EXPECT_FALSE(client.readAllStandardOutput().contains("ready"));
+        const QString errors = QString::fromUtf8(client.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.said))) << errors.toStdString();
+    }
+}
+
 } // namespace

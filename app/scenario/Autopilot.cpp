@@ -43,6 +43,12 @@ void stop(const QString& reason)
     QCoreApplication::exit(1);
 }
 
+// The first row's first column, empty when there is no row.
+QString firstValue(const db::RowSet& rows)
+{
+    return rows.isEmpty() ? QString() : rows.value(0, 0).toString();
+}
+
 // The login window is shown a moment after the main window; it is looked for this often, for
 // at most this long.
 constexpr int kLookEvery = 50;
@@ -148,18 +154,14 @@ void Autopilot::signIn()
     db::Connection* c = db::Connection::main();
     try {
         const QString organisation = session.organisation;
-        m_client = c->query(s("Select 客户编号 From Pro_订货单主表 Where 机构编号=? Order By 订单编号"),
-                            {organisation})
-                       .value(0, 0)
-                       .toString();
+        m_client = firstValue(c->query(
+            s("Select 客户编号 From Pro_订货单主表 Where 机构编号=? Order By 订单编号"), {organisation}));
         const db::RowSet product =
             c->query(s("Select d.物料编号, d.单价 From Pro_订货单子表 d Join Pro_订货单主表 m On "
                        "m.订单编号=d.订单编号 Where m.机构编号=? And d.单价>0 Order By d.序号"),
                      {organisation});
-        m_account = c->query(s("Select 账户编号 From Bas_帐户信息表 Where 机构编号=? Order By 账户编号"),
-                             {organisation})
-                        .value(0, 0)
-                        .toString();
+        m_account = firstValue(c->query(
+            s("Select 账户编号 From Bas_帐户信息表 Where 机构编号=? Order By 账户编号"), {organisation}));
         if (m_client.isEmpty() || product.isEmpty() || m_account.isEmpty())
             return stop(QStringLiteral("organisation %1 holds no priced order and account to take a job from")
                             .arg(organisation));
