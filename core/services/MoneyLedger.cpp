@@ -102,22 +102,25 @@ SettlementResult settle(db::Connection& connection, const SettledLedger& ledger,
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // The rows are locked and read twenty at a time, in key order; a short last slice repeats
     // its last key. Each row's amount is kept as this settlement raises it, so a row named by
-    // two lines takes both.
+    // two lines takes both. The rows are found by their keys alone and the organisation is
+    // compared here: with the organisation in the statement the embedded database reads the
+    // organisation's whole ledger through its covering index instead of twenty keys.
     constexpr qsizetype slice = 20;
     QStringList marks;
     for (qsizetype i = 0; i < slice; ++i)
         marks << QStringLiteral("?");
-    const QString read =
-        QStringLiteral("SELECT 序号, %1, 完成标志 FROM %2 WHERE (机构编号=?) AND 序号 IN (%3) "
-                       "ORDER BY 序号")
-            .arg(paid, table, marks.join(QLatin1Char(',')));
+    const QString read = QStringLiteral("SELECT 序号, 机构编号, %1, 完成标志 FROM %2 WHERE 序号 IN (%3) "
+                                        "ORDER BY 序号")
+                             .arg(paid, table, marks.join(QLatin1Char(',')));
     std::map<qint64, double> current;
     for (size_t from = 0; from < rows.size(); from += size_t(slice)) {
-        QVariantList params{organisation};
+        QVariantList params;
         for (size_t i = from; i < from + size_t(slice); ++i)
             params << rows[std::min(i, rows.size() - 1)];
         const db::RowSet locked = connection.queryLocking(read, params);
         for (int r = 0; r < locked.rowCount(); ++r) {
+            if (locked.field(r, QStringLiteral("机构编号")).asString() != organisation)
+                continue;
             const qint64 row = locked.field(r, QStringLiteral("序号")).value().toLongLong();
             current[row] = locked.field(r, paid).asFloat();
             if (locked.field(r, QStringLiteral("完成标志")).asBoolean())
