@@ -4,6 +4,7 @@
 #include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
+#include "core/SaveProgress.h"
 #include "core/WindowServices.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/ReportPreview.h"
@@ -20,7 +21,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -118,11 +117,6 @@ public:
 
 private:
     const LinesModel* m_model;
-};
-
-// The save gave way to the user's 取消 in its progress dialog.
-struct SaveCancelled
-{
 };
 
 } // namespace
@@ -591,14 +585,15 @@ bool Pro_EnterSendGoodsForm::validateHeader()
     return true;
 }
 
-void Pro_EnterSendGoodsForm::step(int done)
+void Pro_EnterSendGoodsForm::step(int done, bool last)
 {
-    if (!m_progress || (done % 10 != 0 && done != m_progress->maximum()))
+    if (!m_progress)
         return;
-    m_progress->setValue(done);
-    QCoreApplication::processEvents();
-    if (m_progress->wasCanceled())
+    try {
+        m_progress->step(done, last);
+    } catch (const core::SaveProgress::Cancelled&) {
         throw Refusal(QStringLiteral("保存已经取消, 本张送货单没有保存!"));
+    }
 }
 
 void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument& document)
@@ -628,23 +623,12 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
 
     // Several hundred lines take a while: the user sees them go and may still change his
     // mind, up to the commit.
-    std::unique_ptr<QProgressDialog> progress;
-    if (m_deliveryLines->rowCount() >= kProgressFrom) {
-        progress =
-            std::make_unique<QProgressDialog>(QStringLiteral("正在保存送货单, 请稍候……"),
-                                              QStringLiteral("取消"), 0, int(rows.size()) * 2 + 1, this);
-        progress->setObjectName(QStringLiteral("SaveProgress"));
-        progress->setWindowTitle(windowTitle());
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-        progress->setAutoClose(false);
-        progress->setAutoReset(false);
-        progress->setValue(0);
-        m_progress = progress.get();
-    }
+    core::SaveProgress progress(this, QStringLiteral("正在保存送货单, 请稍候……"), int(rows.size()) * 2 + 1,
+                                m_deliveryLines->rowCount() >= kProgressFrom, m_progressAfter);
+    m_progress = &progress;
     struct Clear
     {
-        QProgressDialog*& p;
+        core::SaveProgress*& p;
         ~Clear() { p = nullptr; }
     } clear{m_progress};
 
@@ -672,7 +656,7 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
     if (issue)
         issueGoods(c, document.number, rows);
     // The last moment the save may still be cancelled: before the commit.
-    step(int(rows.size()) * 2 + 1);
+    step(int(rows.size()) * 2 + 1, true);
 }
 
 void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number, const QList<int>& rows)

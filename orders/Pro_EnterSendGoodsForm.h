@@ -7,8 +7,11 @@
 
 class QCheckBox;
 class QLabel;
-class QProgressDialog;
 class QTableView;
+
+namespace core {
+class SaveProgress;
+}
 
 namespace orders {
 
@@ -24,8 +27,11 @@ class Pro_EnterSendGoodsForm : public core::DocumentEntryForm
 {
     Q_OBJECT
 public:
-    // From this many lines a save shows its progress.
+    // From this many lines a save shows its progress, once it has lasted progressAfter()
+    // milliseconds.
     static constexpr int kProgressFrom = 200;
+    int progressAfter() const { return m_progressAfter; }
+    void setProgressAfter(int ms) { m_progressAfter = ms; }
 
     explicit Pro_EnterSendGoodsForm(QWidget* parent = nullptr);
 
@@ -70,7 +76,7 @@ private:
     std::optional<double> stockOf(const QString& material);
     bool holds(const QString& productionNote) const;
     void issueGoods(db::Connection& c, const QString& number, const QList<int>& rows);
-    void step(int done);
+    void step(int done, bool last = false);
 
     core::LinesModel* m_deliveryLines;
     QTableView* m_deliveryGrid;
@@ -78,7 +84,8 @@ private:
     QLabel* m_footer;
     QCheckBox* m_issue;
     bool m_loading = false;
-    QProgressDialog* m_progress = nullptr;
+    core::SaveProgress* m_progress = nullptr;
+    int m_progressAfter = 300;
 };
 
 } // namespace orders

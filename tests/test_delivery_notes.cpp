@@ -356,6 +356,8 @@ TEST_P(DeliveryNoteTest, LongSaveShowsItsProgressAndCancelsToNothing)
     ASSERT_TRUE(w->loadOrder(QStringLiteral("PA001")));
     ASSERT_EQ(w->deliveryLines()->rowCount(), kNotes);
     const QStringList before = everything();
+    // A save over in less than the moment builds no dialog; this one shows it at once.
+    w->setProgressAfter(0);
     bool shown = false;
     QTimer::singleShot(0, w, [&] {
         if (auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("SaveProgress"))) {

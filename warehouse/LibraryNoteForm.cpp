@@ -3,6 +3,7 @@
 #include "core/ChooserBox.h"
 #include "core/DateBox.h"
 #include "core/MessageService.h"
+#include "core/SaveProgress.h"
 #include "core/WindowServices.h"
 #include "core/services/Clock.h"
 #include "core/services/DocumentNumbers.h"
@@ -13,9 +14,7 @@
 #include "db/RowSet.h"
 #include "db/Schema.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,11 +39,6 @@ QString s(const char* text)
 {
     return QString::fromUtf8(text);
 }
-
-// The user pressed 取消 on the progress of a save: nothing of it may stay.
-struct SaveCancelled
-{
-};
 
 // A saved note the view window was asked for is not there.
 struct NoteMissing
@@ -412,43 +405,10 @@ bool LibraryNoteForm::write()
             rows.push_back(r);
 
     // Several hundred lines take a while: the user sees them go and may still change his
-    // mind, up to the commit. The dialog is built only once the save has lasted a moment
-    // (most saves are over long before) and shows about half a second in; the events (a
-    // click on 取消) are seen every tenth of a second, and once more before the commit.
-    std::unique_ptr<QProgressDialog> progress;
-    const bool showsProgress = m_lines->rowCount() >= kProgressFrom;
-    QElapsedTimer sinceStart;
-    QElapsedTimer sinceEvents;
-    sinceStart.start();
-    sinceEvents.start();
+    // mind, up to the commit.
     const int total = int(rows.size()) + 1;
-    auto step = [&, this](int done, bool last) {
-        if (!showsProgress || (!last && sinceEvents.elapsed() < 100))
-            return;
-        if (!progress && sinceStart.elapsed() >= m_progressAfter) {
-            progress =
-                std::make_unique<QProgressDialog>(QStringLiteral("正在保存%1, 请稍候……").arg(s(m_form.kind)),
-                                                  QStringLiteral("取消"), 0, total, this);
-            progress->setObjectName(QStringLiteral("SaveProgress"));
-            progress->setWindowTitle(windowTitle());
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(int(std::max<qint64>(0, 500 - sinceStart.elapsed())));
-            progress->setAutoClose(false);
-            progress->setAutoReset(false);
-            progress->setValue(0);
-        }
-        if (progress)
-            progress->setValue(done);
-        // Until the dialog shows, nothing blocks the note's window: a click or a key there
-        // (删除, a cell typed in, 保存 once more) would change the lines being written, or
-        // start a second save inside this one's transaction. It waits until the dialog, which
-        // blocks the window, is up.
-        QCoreApplication::processEvents(
-            progress && progress->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        sinceEvents.restart();
-        if (progress && progress->wasCanceled())
-            throw SaveCancelled();
-    };
+    core::SaveProgress progress(this, QStringLiteral("正在保存%1, 请稍候……").arg(s(m_form.kind)), total,
+                                m_lines->rowCount() >= kProgressFrom, m_progressAfter);
 
     QString number;
     try {
@@ -465,7 +425,7 @@ bool LibraryNoteForm::write()
                 lineEffects(c, number, r);
                 document.lines.push_back(stockLine(r));
                 ++done;
-                step(done, done == 1);
+                progress.step(done, done == 1);
             }
             try {
                 const std::vector<stock::BookedLine> booked = stock::StockLedger(c).book(document);
@@ -477,24 +437,24 @@ bool LibraryNoteForm::write()
                               line >= 0 && line < int(rows.size()) ? rows[size_t(line)] : -1);
             }
             // The last moment the save may still be cancelled: before the commit.
-            step(int(rows.size()) + 1, true);
+            progress.step(int(rows.size()) + 1, true);
         });
-    } catch (const SaveCancelled&) {
-        progress.reset();
+    } catch (const core::SaveProgress::Cancelled&) {
+        progress.close();
         showMessage(QStringLiteral("保存已经取消, 本张%1没有保存!").arg(s(m_form.kind)));
         return false;
     } catch (const Refusal& refusal) {
-        progress.reset();
+        progress.close();
         showMessage(refusal.message());
         if (refusal.line() >= 0 && refusal.line() < m_lines->rowCount())
             m_lineGrid->setCurrentIndex(m_lines->index(refusal.line(), 0));
         return false;
     } catch (const db::Error&) {
-        progress.reset();
+        progress.close();
         showMessage(s(kSaveFailed));
         return false;
     }
-    progress.reset();
+    progress.close();
     setBoxText(box(m_form.numberColumn), number);
     writeOperationLog(m_form.savedLog ? s(m_form.savedLog) + number
                                       : QStringLiteral("新建%1, 单号: %2").arg(s(m_form.kind), number));
