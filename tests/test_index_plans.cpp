@@ -13,6 +13,7 @@
 #include "core/PickListForm.h"
 #include "core/QueryForm.h"
 #include "core/WindowRegistry.h"
+#include "core/services/MoneyLedger.h"
 #include "masterdata/PickLists.h"
 #include "production/ProductNoteForm.h"
 #include "reports/ReportForm.h"
@@ -260,6 +261,34 @@ TEST_P(IndexPlans, ListedWindowsNeverReadTheMovementOrLogTableWhole)
     EXPECT_GE(planned, 4);
     EXPECT_TRUE(windowsSeen.count(QStringLiteral("操作流水查询")))
         << "the operation-log query ran no statement";
+}
+
+// A receipt or payment locks the rows it settles by their keys: the embedded database must
+// find twenty keys, not read the organisation's whole ledger through the index that holds
+// its open rows with both amounts.
+TEST_P(IndexPlans, ASettlementReadsItsRowsByTheirKeys)
+{
+    if (backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "the server plans by its statistics";
+    Recorder recorder;
+    QSqlDatabase driver = driverConnection(conn());
+    ASSERT_TRUE(driver.isValid());
+    sqlite3* lite = *static_cast<sqlite3* const*>(driver.driver()->handle().data());
+    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, traceStatement, &recorder);
+    money::settleReceivables(conn(), QStringLiteral("18"), {{1, 10}, {2, 5}});
+    money::settlePayables(conn(), QStringLiteral("18"), {{1, 10}});
+    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    int reads = 0;
+    for (const Recorded& r : recorder.statements) {
+        if (!r.statement.contains(QStringLiteral(" IN (")))
+            continue;
+        ++reads;
+        QString planText;
+        EXPECT_TRUE(sqliteFullScans(lite, r.statement, false, &planText).isEmpty());
+        EXPECT_TRUE(planText.contains(QStringLiteral("INTEGER PRIMARY KEY")))
+            << r.statement.toStdString() << "\n  " << planText.toStdString();
+    }
+    EXPECT_EQ(reads, 2);
 }
 
 ERP_ON_EVERY_BACKEND(IndexPlans);
