@@ -1,14 +1,17 @@
 #include "reports/Rep_ProductNoteStatusFrom.h"
 
 #include "core/LookupBox.h"
+#include "core/RowSetModel.h"
 #include "core/WindowServices.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
 #include "db/Connection.h"
 #include "masterdata/PickLists.h"
+#include "reports/StatementRows.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -19,9 +22,8 @@ namespace {
 
 using core::Format;
 
-// What the grid, the print and the export show, in the statement's order, so that the rows
-// are kept as read: a note's other columns would be read and converted for every note of
-// the range and then dropped.
+// What the grid, the print and the export show, in the statement's order: a note's other
+// columns would be read and converted for every note of the period and then dropped.
 const QStringList kFields = {
     QStringLiteral("生产单号"), QStringLiteral("客户名称"), QStringLiteral("物料描述"),
     QStringLiteral("单据日期"), QStringLiteral("交货日期"), QStringLiteral("订单数量"),
@@ -48,9 +50,10 @@ QList<core::GridColumn> gridColumns()
 
 Rep_ProductNoteStatusFrom::Rep_ProductNoteStatusFrom(QWidget* parent)
     : ReportForm("Rep_ProductNoteStatusFrom", "生产情况表", OrganisationBox | DateRange, parent),
-      m_result(new ResultTable(kFields, gridColumns(), this)), m_client(new core::LookupBox(this)),
+      m_result(new core::RowSetModel(this)), m_client(new core::LookupBox(this)),
       m_product(new core::LookupBox(this))
 {
+    m_result->setColumns(gridColumns());
     setResultModel(m_result);
     grid()->setColumnHidden(m_result->columnOf(QStringLiteral("制版状态")), true);
     const core::PickList& clients = masterdata::clientList();
@@ -96,7 +99,7 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
     if (!progress.advance(QStringLiteral("正在读取生产单...")))
         return false;
     // A note whose product row is gone is listed with an empty description.
-    const db::RowSet rows = core::mainConnection().query(
+    const QString sql =
         QStringLiteral("SELECT Pro_生产单主表.生产单号, Bas_客户信息表.客户名称, Bas_物料信息表.物料描述, "
                        "Pro_生产单主表.单据日期, Pro_生产单主表.交货日期, Pro_生产单主表.订单数量, "
                        "Pro_生产单主表.入库数量, Pro_生产单主表.已送数量, Pro_生产单主表.入库状态, "
@@ -106,20 +109,45 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
                        "Pro_生产单主表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN Bas_客户信息表 ON "
                        "Pro_生产单主表.客户编号 = Bas_客户信息表.客户编号 WHERE (Pro_生产单主表.机构编号=?) "
                        "AND (Pro_生产单主表.单据日期>=?) AND (Pro_生产单主表.单据日期<=?)") +
-            conditions + QStringLiteral(" Order By Pro_生产单主表.生产单号"),
-        params);
+        conditions;
+    // The rows are read into a model of their own: a read that fails or is cancelled leaves
+    // the result shown as it was. The grid keeps its hidden columns and widths. A note's
+    // number is unique, so it orders the pages alone.
+    auto next = std::make_unique<core::RowSetModel>(this);
+    next->setColumns(gridColumns());
+    next->setQuery(core::mainConnection(), sql, params, QStringLiteral("Pro_生产单主表.生产单号"),
+                   {QStringLiteral("Pro_生产单主表.生产单号")});
     if (!progress.advance())
         return false;
-    m_result->setRowSet(rows);
+    const QByteArray header = grid()->horizontalHeader()->saveState();
+    setResultModel(next.get());
+    grid()->horizontalHeader()->restoreState(header);
+    delete m_result;
+    m_result = next.release();
     setFooterText(QStringLiteral("合计"));
     return true;
+}
+
+int Rep_ProductNoteStatusFrom::columnOfField(const QString& field) const
+{
+    return m_result->columnOf(field);
 }
 
 void Rep_ProductNoteStatusFrom::printReport()
 {
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("生产单情况表")));
-    report->setDataset(QStringLiteral("MainDB"), m_result->toRowSet());
+    // Every note of the result, read for the print alone; before a 统计 there are none.
+    db::RowSet rows(kFields);
+    if (hasResult()) {
+        FieldRows reader(kFields);
+        reader.each = [&rows](const QVariantList& values) {
+            rows.appendRow(values);
+            return true;
+        };
+        m_result->readStatement(reader);
+    }
+    report->setDataset(QStringLiteral("MainDB"), std::move(rows));
     report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
                                                  QStringLiteral(" 至 ") + shortDate(dateTo()));
     preview(std::move(report));
@@ -131,13 +159,13 @@ void Rep_ProductNoteStatusFrom::exportReport()
     for (const core::GridColumn& c : m_result->columns())
         if (!grid()->isColumnHidden(m_result->columnOf(c.name())))
             fields << c.name(), headings << c.heading();
-    const auto source = m_result->exportSource(fields, headings);
+    StatementExport source(*m_result, fields, headings);
     // Row 1 holds the client box's text.
-    exportSource(*source, {{1, 3, m_client->text()},
-                           {2, 3, QStringLiteral("(生产单完成情况表)")},
-                           {3, 2, shortDate(dateFrom())},
-                           {3, 3, QStringLiteral("--至--")},
-                           {3, 4, shortDate(dateTo())}});
+    exportSource(source, {{1, 3, m_client->text()},
+                          {2, 3, QStringLiteral("(生产单完成情况表)")},
+                          {3, 2, shortDate(dateFrom())},
+                          {3, 3, QStringLiteral("--至--")},
+                          {3, 4, shortDate(dateTo())}});
 }
 
 } // namespace reports

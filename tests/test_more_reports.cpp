@@ -738,6 +738,47 @@ TEST_P(MoreReportsTest, ProductionStatusListsThePeriodsNotesOfTheConditions)
     EXPECT_TRUE(text.contains(QStringLiteral("SC1"))) << text.toStdString();
 }
 
+// The grid reads the notes as it scrolls: every note of a long period once, in number order,
+// in the grid's pages, the export and the print.
+TEST_P(MoreReportsTest, ProductionStatusPagesEveryNoteOnceInOrder)
+{
+    QStringList expected;
+    for (int i = 1; i <= 230; ++i) {
+        // numbered out of the order they were written and dated in
+        const QString number = QStringLiteral("SC%1").arg((i * 7) % 230 + 1000);
+        row("Pro_生产单主表", {{"生产单号", number},
+                               {"机构编号", "18"},
+                               {"单据日期", QDate(2026, 12, 1 + i % 10)},
+                               {"订单数量", i}});
+        expected << number;
+    }
+    expected.sort();
+
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_ProductNoteStatusFrom>();
+    clickTool(w, "ToolButton1");
+    EXPECT_LT(w->result()->rowCount(), 230); // the first page only
+    while (w->result()->canFetchMore())
+        w->result()->fetchMore();
+    QStringList shown;
+    for (int r = 0; r < w->result()->rowCount(); ++r)
+        shown << w->result()->value(r, QStringLiteral("生产单号")).toString();
+    EXPECT_EQ(shown, expected);
+
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    QStringList exported;
+    for (int r = 5; cells.count({r, 1}); ++r)
+        exported << cells.at({r, 1});
+    EXPECT_EQ(exported, expected);
+
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    clickTool(w, "ToolButton2");
+    const QString text = printedText();
+    EXPECT_TRUE(text.contains(expected.first()) && text.contains(expected.last())) << text.toStdString();
+}
+
 // A result takes a statement's rows as they come when every field is there, in whatever order
 // and with whatever other columns; missing a field, it takes them field by field. Either way
 // the grid, the values, the totals, the print dataset and the export read the fields alike.
