@@ -237,6 +237,23 @@ Schema Schema::parse(const QString& tablesScript, const QString& viewsScript, co
             unknownForm(statement);
         }
     }
+    static const QRegularExpression expressionIndex(
+        QStringLiteral(R"(^--\s*@expression-index\s+(\S+)\s+ON\s+(\S+)\s*\((.*)\)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : tablesScript.split(u'\n')) {
+        const auto m = expressionIndex.match(line.trimmed());
+        if (!m.hasMatch())
+            continue;
+        SchemaIndex index;
+        index.name = m.captured(1);
+        index.table = m.captured(2);
+        index.expression = true;
+        for (const QString& c : splitTopLevel(m.captured(3)))
+            index.columns << c.trimmed();
+        if (!s.table(index.table))
+            unknownForm(line);
+        s.m_indexes << index;
+    }
     s.m_views = splitScript(viewsScript);
     s.m_install = splitScript(installScript);
     s.m_organisation = splitScript(organisationScript);
@@ -296,9 +313,10 @@ QStringList Schema::tableStatements(Backend backend) const
         out << rules.singlePrecisionGuards(t.name, singles);
     }
     for (const SchemaIndex& i : m_indexes)
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
-                        i.columns.join(QStringLiteral(", ")));
+        if (!i.expression || backend != Backend::SqlServer)
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
+                            i.columns.join(QStringLiteral(", ")));
     return out;
 }
 

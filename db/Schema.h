@@ -46,8 +46,11 @@ struct SchemaIndex
 {
     QString name;
     QString table;
-    QStringList columns;
+    QStringList columns; // a column, or an expression over the table's columns
     bool unique = false;
+    // Written in the script as a comment line "-- @expression-index name ON t (...)": SQL
+    // Server's script cannot index an expression, the other servers make it.
+    bool expression = false;
 };
 
 // The database as the program expects it: the tables, keys and indexes of the SQL Server

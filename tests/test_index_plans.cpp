@@ -263,10 +263,10 @@ TEST_P(IndexPlans, ListedWindowsNeverReadTheMovementOrLogTableWhole)
         << "the operation-log query ran no statement";
 }
 
-// A receipt or payment locks the rows it settles by their keys: the embedded database must
-// find twenty keys, not read the organisation's whole ledger through the index that holds
-// its open rows with both amounts.
-TEST_P(IndexPlans, ASettlementReadsItsRowsByTheirKeys)
+// A receipt or payment locks the rows it settles by their keys, and then closes the paid rows
+// of the organisation: the embedded database must find twenty keys and the few paid rows, not
+// read the organisation's whole ledger or every open row of it.
+TEST_P(IndexPlans, ASettlementFindsItsRowsAndThePaidOnesThroughIndexes)
 {
     if (backend() != db::Backend::SQLite)
         GTEST_SKIP() << "the server plans by its statistics";
@@ -278,17 +278,23 @@ TEST_P(IndexPlans, ASettlementReadsItsRowsByTheirKeys)
     money::settleReceivables(conn(), QStringLiteral("18"), {{1, 10}, {2, 5}});
     money::settlePayables(conn(), QStringLiteral("18"), {{1, 10}});
     sqlite3_trace_v2(lite, 0, nullptr, nullptr);
-    int reads = 0;
+    int reads = 0, searches = 0;
     for (const Recorded& r : recorder.statements) {
-        if (!r.statement.contains(QStringLiteral(" IN (")))
-            continue;
-        ++reads;
         QString planText;
         EXPECT_TRUE(sqliteFullScans(lite, r.statement, false, &planText).isEmpty());
-        EXPECT_TRUE(planText.contains(QStringLiteral("INTEGER PRIMARY KEY")))
-            << r.statement.toStdString() << "\n  " << planText.toStdString();
+        if (r.statement.contains(QStringLiteral(" IN ("))) {
+            ++reads;
+            EXPECT_TRUE(planText.contains(QStringLiteral("INTEGER PRIMARY KEY")))
+                << r.statement.toStdString() << "\n  " << planText.toStdString();
+        } else if (r.statement.contains(QStringLiteral("ABS("), Qt::CaseInsensitive)) {
+            ++searches;
+            EXPECT_TRUE(
+                planText.contains(QStringLiteral("信息表_4 (机构编号=? AND 完成标志=? AND <expr><?)")))
+                << r.statement.toStdString() << "\n  " << planText.toStdString();
+        }
     }
     EXPECT_EQ(reads, 2);
+    EXPECT_EQ(searches, 2);
 }
 
 ERP_ON_EVERY_BACKEND(IndexPlans);
