@@ -19,7 +19,7 @@ namespace bench {
 
 // Raised whenever what the generator writes or the schema it writes into changes: a kept
 // database of another version is made again.
-inline constexpr int kLargeDatabaseVersion = 4;
+inline constexpr int kLargeDatabaseVersion = 5;
 
 struct LargeDatabaseShape
 {

@@ -238,7 +238,7 @@ Schema Schema::parse(const QString& tablesScript, const QString& viewsScript, co
         }
     }
     static const QRegularExpression expressionIndex(
-        QStringLiteral(R"(^--\s*@expression-index\s+(\S+)\s+ON\s+(\S+)\s*\((.*)\)$)"),
+        QStringLiteral(R"(^--\s*@expression-index\s+(\S+)\s+ON\s+(\S+)\s*\((.*?)\)(?:\s+WHERE\s+(.+))?$)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& line : tablesScript.split(u'\n')) {
         const auto m = expressionIndex.match(line.trimmed());
@@ -248,6 +248,7 @@ Schema Schema::parse(const QString& tablesScript, const QString& viewsScript, co
         index.name = m.captured(1);
         index.table = m.captured(2);
         index.expression = true;
+        index.where = m.captured(4).trimmed();
         for (const QString& c : splitTopLevel(m.captured(3)))
             index.columns << c.trimmed();
         if (!s.table(index.table))
@@ -314,9 +315,10 @@ QStringList Schema::tableStatements(Backend backend) const
     }
     for (const SchemaIndex& i : m_indexes)
         if (!i.expression || backend != Backend::SqlServer)
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
-                            i.columns.join(QStringLiteral(", ")));
+                            i.columns.join(QStringLiteral(", ")),
+                            i.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.where);
     return out;
 }
 

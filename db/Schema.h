@@ -48,9 +48,10 @@ struct SchemaIndex
     QString table;
     QStringList columns; // a column, or an expression over the table's columns
     bool unique = false;
-    // Written in the script as a comment line "-- @expression-index name ON t (...)": SQL
-    // Server's script cannot index an expression, the other servers make it.
+    // Written in the script as a comment line "-- @expression-index name ON t (...) [WHERE
+    // condition]": SQL Server's script cannot index an expression, the other servers make it.
     bool expression = false;
+    QString where; // the rows indexed, when not every row
 };
 
 // The database as the program expects it: the tables, keys and indexes of the SQL Server

@@ -288,8 +288,7 @@ TEST_P(IndexPlans, ASettlementFindsItsRowsAndThePaidOnesThroughIndexes)
                 << r.statement.toStdString() << "\n  " << planText.toStdString();
         } else if (r.statement.contains(QStringLiteral("ABS("), Qt::CaseInsensitive)) {
             ++searches;
-            EXPECT_TRUE(
-                planText.contains(QStringLiteral("信息表_4 (机构编号=? AND 完成标志=? AND <expr><?)")))
+            EXPECT_TRUE(planText.contains(QStringLiteral("信息表_4 (机构编号=? AND <expr><?)")))
                 << r.statement.toStdString() << "\n  " << planText.toStdString();
         }
     }

@@ -5,7 +5,7 @@
 --   CREATE [UNIQUE] INDEX name ON t (col, ...)
 -- with every statement closed by a GO line. An index on an expression, which this script
 -- cannot hold, is a comment line the program reads for the other servers:
---   -- @expression-index name ON t (col, ..., expression)
+--   -- @expression-index name ON t (col, ..., expression) [WHERE condition]
 -- Types: varchar(n), bit (flags, written 0/1), int IDENTITY(1,1) (序号), real (quantities and
 -- prices: single precision, as stock figures always were), float (money: double
 -- precision), datetime, image (the employee photo).
@@ -827,9 +827,10 @@ CREATE INDEX IX_Cas_应收款信息表_3 ON Cas_应收款信息表 (机构编号
 GO
 -- The paid rows among the open ones by the difference of their two amounts, as the receipt
 -- searches them: the search then reads the few paid rows, not every open row of the
--- organisation. SQL Server indexes no expression and searches IX_Cas_应收款信息表_3; the
--- program makes this index on the other servers from the line below.
--- @expression-index IX_Cas_应收款信息表_4 ON Cas_应收款信息表 (机构编号, 完成标志, ABS(单据金额 - 已收金额))
+-- organisation. Open rows only, so that the server's statistics of the difference are those
+-- of the open rows (every closed row is paid). SQL Server indexes no expression and searches
+-- IX_Cas_应收款信息表_3; the program makes this index on the other servers from the line below.
+-- @expression-index IX_Cas_应收款信息表_4 ON Cas_应收款信息表 (机构编号, ABS(单据金额 - 已收金额)) WHERE 完成标志 = 0
 
 CREATE TABLE Cas_应付款信息表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -851,7 +852,7 @@ GO
 CREATE INDEX IX_Cas_应付款信息表_3 ON Cas_应付款信息表 (机构编号, 完成标志, 单据金额, 已付金额, 序号)
 GO
 -- The same for the payments' search of the paid payables.
--- @expression-index IX_Cas_应付款信息表_4 ON Cas_应付款信息表 (机构编号, 完成标志, ABS(单据金额 - 已付金额))
+-- @expression-index IX_Cas_应付款信息表_4 ON Cas_应付款信息表 (机构编号, ABS(单据金额 - 已付金额)) WHERE 完成标志 = 0
 
 CREATE TABLE Cas_日记帐表 (
     序号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
