@@ -162,8 +162,8 @@ int main(int argc, char** argv)
          {QStringLiteral(
              "SELECT Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, Pur_采购单子表.单价, "
              "Bas_物料信息表.采购单位, Pur_采购单主表.供应商编号, Bas_供应商信息表.供应商名称, "
-             "Pur_采购单主表.日期, Pur_采购单子表.采购数量 FROM Bas_物料信息表 RIGHT OUTER JOIN "
-             "Pur_采购单子表 ON Bas_物料信息表.物料编号 = Pur_采购单子表.物料编号 LEFT OUTER JOIN "
+             "Pur_采购单主表.日期, Pur_采购单子表.采购数量 FROM Pur_采购单子表 LEFT OUTER JOIN "
+             "Bas_物料信息表 ON Bas_物料信息表.物料编号 = Pur_采购单子表.物料编号 LEFT OUTER JOIN "
              "Pur_采购单主表 LEFT OUTER JOIN Bas_供应商信息表 ON Pur_采购单主表.供应商编号 = "
              "Bas_供应商信息表.供应商编号 ON Pur_采购单子表.采购单号 = Pur_采购单主表.采购单号 "
              "Where (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) AND (Pur_采购单主表.机构编号=?) "

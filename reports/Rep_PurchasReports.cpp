@@ -197,16 +197,18 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
     }
     if (!progress.advance(QStringLiteral("正在读取采购记录...")))
         return false;
-    // One row per purchase line: two prices of a day are two rows. The note's supplier is
-    // joined inside the note's join, as the statement has always read. The line's number
+    // One row per purchase line: two prices of a day are two rows. The lines come first in the
+    // join (every line, with its material where there is one), so that the embedded database
+    // starts from the organisation's notes of the range instead of every material. The note's
+    // supplier is joined inside the note's join, as the statement has always read. The line's number
     // closes the order, so that the pages read as the grid scrolls neither repeat nor skip
     // the lines of one material and day.
     const QString sql =
         QStringLiteral(
             "SELECT Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, Pur_采购单子表.单价, "
             "Bas_物料信息表.采购单位, Pur_采购单主表.供应商编号, Bas_供应商信息表.供应商名称, "
-            "Pur_采购单主表.日期, Pur_采购单子表.采购数量 FROM Bas_物料信息表 RIGHT OUTER JOIN "
-            "Pur_采购单子表 ON Bas_物料信息表.物料编号 = Pur_采购单子表.物料编号 LEFT OUTER JOIN "
+            "Pur_采购单主表.日期, Pur_采购单子表.采购数量 FROM Pur_采购单子表 LEFT OUTER JOIN "
+            "Bas_物料信息表 ON Bas_物料信息表.物料编号 = Pur_采购单子表.物料编号 LEFT OUTER JOIN "
             "Pur_采购单主表 LEFT OUTER JOIN Bas_供应商信息表 ON Pur_采购单主表.供应商编号 = "
             "Bas_供应商信息表.供应商编号 ON Pur_采购单子表.采购单号 = Pur_采购单主表.采购单号 "
             "Where (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) AND (Pur_采购单主表.机构编号=?)") +
