@@ -144,14 +144,14 @@ int main(int argc, char** argv)
               "SELECT Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, SUM(Pur_采购单子表.已到货量) AS "
               "采购数量, "
               "SUM(Pur_采购单子表.已到货量 * Pur_采购单子表.单价) AS 采购金额, Bas_物料信息表.采购单位 "
-              "FROM Bas_物料信息表 RIGHT OUTER JOIN Pur_采购单子表 ON Bas_物料信息表.物料编号 = "
+              "FROM Pur_采购单子表 LEFT OUTER JOIN Bas_物料信息表 ON Bas_物料信息表.物料编号 = "
               "Pur_采购单子表.物料编号 LEFT OUTER JOIN Pur_采购单主表 ON Pur_采购单子表.采购单号 = "
               "Pur_采购单主表.采购单号 WHERE (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) "
               "AND (Pur_采购单主表.机构编号=?) GROUP BY Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, "
               "Bas_物料信息表.采购单位 ORDER BY Pur_采购单子表.物料编号"),
           QStringLiteral(
               "SELECT SUM(Pur_购退单子表.购退数量) AS 购退合计, SUM(Pur_购退单子表.金额合计) AS 购退金额, "
-              "Pur_购退单子表.物料编号 FROM Pur_购退单主表 RIGHT OUTER JOIN Pur_购退单子表 ON "
+              "Pur_购退单子表.物料编号 FROM Pur_购退单子表 LEFT OUTER JOIN Pur_购退单主表 ON "
               "Pur_购退单主表.购退单号 = Pur_购退单子表.购退单号 LEFT OUTER JOIN Bas_物料信息表 ON "
               "Pur_购退单子表.物料编号 = Bas_物料信息表.物料编号 WHERE (Pur_购退单主表.日期>=?) "
               "AND (Pur_购退单主表.日期<=?) AND (Pur_购退单主表.机构编号=?) GROUP BY Pur_购退单子表.物料编号 "

@@ -82,13 +82,14 @@ bool Rep_PurchasTotalReportForm::compute(StatisticsProgress& progress)
     if (!progress.advance(QStringLiteral("正在统计采购量...")))
         return false;
     // Every purchase note of the range, approved or not; only what has arrived counts, and a
-    // line with nothing arrived still gives its material a row.
+    // line with nothing arrived still gives its material a row. The lines lead the joins, so
+    // that the embedded database starts from the organisation's notes of the range.
     const db::RowSet purchases = conn.query(
         QStringLiteral(
             "SELECT Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, SUM(Pur_采购单子表.已到货量) AS "
             "采购数量, "
             "SUM(Pur_采购单子表.已到货量 * Pur_采购单子表.单价) AS 采购金额, Bas_物料信息表.采购单位 "
-            "FROM Bas_物料信息表 RIGHT OUTER JOIN Pur_采购单子表 ON Bas_物料信息表.物料编号 = "
+            "FROM Pur_采购单子表 LEFT OUTER JOIN Bas_物料信息表 ON Bas_物料信息表.物料编号 = "
             "Pur_采购单子表.物料编号 LEFT OUTER JOIN Pur_采购单主表 ON Pur_采购单子表.采购单号 = "
             "Pur_采购单主表.采购单号 WHERE (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) "
             "AND (Pur_采购单主表.机构编号=?) GROUP BY Pur_采购单子表.物料编号, Bas_物料信息表.物料描述, "
@@ -99,7 +100,7 @@ bool Rep_PurchasTotalReportForm::compute(StatisticsProgress& progress)
     const db::RowSet returns = conn.query(
         QStringLiteral(
             "SELECT SUM(Pur_购退单子表.购退数量) AS 购退合计, SUM(Pur_购退单子表.金额合计) AS 购退金额, "
-            "Pur_购退单子表.物料编号 FROM Pur_购退单主表 RIGHT OUTER JOIN Pur_购退单子表 ON "
+            "Pur_购退单子表.物料编号 FROM Pur_购退单子表 LEFT OUTER JOIN Pur_购退单主表 ON "
             "Pur_购退单主表.购退单号 = Pur_购退单子表.购退单号 LEFT OUTER JOIN Bas_物料信息表 ON "
             "Pur_购退单子表.物料编号 = Bas_物料信息表.物料编号 WHERE (Pur_购退单主表.日期>=?) "
             "AND (Pur_购退单主表.日期<=?) AND (Pur_购退单主表.机构编号=?) GROUP BY Pur_购退单子表.物料编号 "
