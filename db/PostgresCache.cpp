@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -57,7 +58,15 @@ QMetaType metaTypeOf(Oid type)
     }
 }
 
-double floatValue(const char* text)
+// A number as the server writes it; a statistic reads tens of thousands of them.
+template <typename T> T numberValue(const char* text, int length)
+{
+    T value{};
+    std::from_chars(text, text + length, value);
+    return value;
+}
+
+double floatValue(const char* text, int length)
 {
     if (qstrcmp(text, "NaN") == 0)
         return std::numeric_limits<double>::quiet_NaN();
@@ -65,7 +74,7 @@ double floatValue(const char* text)
         return std::numeric_limits<double>::infinity();
     if (qstrcmp(text, "-Infinity") == 0)
         return -std::numeric_limits<double>::infinity();
-    return QByteArray::fromRawData(text, qsizetype(qstrlen(text))).toDouble();
+    return numberValue<double>(text, length);
 }
 
 QVariant valueOf(const LibPq& pq, const PGresult* result, int row, int column, Oid type)
@@ -78,14 +87,14 @@ QVariant valueOf(const LibPq& pq, const PGresult* result, int row, int column, O
     case kBool:
         return text[0] == 't';
     case kInt8:
-        return QByteArray::fromRawData(text, length).toLongLong();
+        return numberValue<qlonglong>(text, length);
     case kInt2:
     case kInt4:
-        return QByteArray::fromRawData(text, length).toInt();
+        return numberValue<int>(text, length);
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return floatValue(text);
+        return floatValue(text, length);
     case kDate:
         return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
     case kBytea: {
@@ -267,12 +276,12 @@ private:
         rows.startFrom(kept.prototype);
         const int count = m_pq.ntuples(result);
         for (int r = 0; r < count && rows.accepting(); ++r) {
-            QVariantList row;
-            row.reserve(n);
+            // filled in place: appending value by value costs a growth check for each
+            QVariantList row(n);
+            QVariant* out = row.data();
             for (int i = 0; i < n; ++i) {
-                QVariant v = valueOf(m_pq, result, r, i, kept.types[size_t(i)]);
-                convertValue(v, kept.conversions[size_t(i)]);
-                row << std::move(v);
+                out[i] = valueOf(m_pq, result, r, i, kept.types[size_t(i)]);
+                convertValue(out[i], kept.conversions[size_t(i)]);
             }
             rows.appendRow(std::move(row));
         }
