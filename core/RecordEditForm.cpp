@@ -13,7 +13,6 @@
 #include "core/services/TextTemplate.h"
 #include "db/Error.h"
 #include "db/Quote.h"
-#include "db/Schema.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -27,10 +27,9 @@ class Pro_EnterSendGoodsForm : public core::DocumentEntryForm
 {
     Q_OBJECT
 public:
-    // From this many lines a save shows its progress, once it has lasted progressAfter()
-    // milliseconds.
+    // From this many lines a save shows its progress, once it has lasted the milliseconds
+    // set here (300).
     static constexpr int kProgressFrom = 200;
-    int progressAfter() const { return m_progressAfter; }
     void setProgressAfter(int ms) { m_progressAfter = ms; }
 
     explicit Pro_EnterSendGoodsForm(QWidget* parent = nullptr);

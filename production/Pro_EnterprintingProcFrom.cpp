@@ -10,7 +10,6 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
-#include "db/Schema.h"
 #include "masterdata/PickLists.h"
 #include "production/ProductNoteForm.h"
 

@@ -11,7 +11,6 @@
 #include "reports/StatementRows.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <memory>
@@ -137,19 +136,13 @@ bool Rep_LibFlowReportFrom::compute(StatisticsProgress& progress)
     }
     if (!progress.advance(QStringLiteral("正在读取出入库流水...")))
         return false;
-    // The rows are read into a model of their own: a read that fails or is cancelled leaves
-    // the result shown as it was. The grid keeps its hidden columns and widths.
     auto next = std::make_unique<core::RowSetModel>(this);
     next->setColumns(modelColumns());
     next->setFooterSums(footerSums());
     next->setQuery(core::mainConnection(), sql, params, order, {QStringLiteral("序号")});
     if (!progress.advance())
         return false;
-    const QByteArray header = grid()->horizontalHeader()->saveState();
-    setResultModel(next.get());
-    grid()->horizontalHeader()->restoreState(header);
-    delete m_result;
-    m_result = next.release();
+    replaceResult(m_result, std::move(next));
     showFooter();
     return true;
 }
@@ -201,15 +194,7 @@ void Rep_LibFlowReportFrom::printReport()
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("出入库流水帐")));
     report->setDataset(QStringLiteral("MainDB"), materials);
-    // Every row of the result, read for the print alone.
-    db::RowSet rows(kFields);
-    FieldRows reader(kFields);
-    reader.each = [&rows](const QVariantList& values) {
-        rows.appendRow(values);
-        return true;
-    };
-    m_result->readStatement(reader);
-    report->setDataset(QStringLiteral("SubDB"), std::move(rows));
+    report->setDataset(QStringLiteral("SubDB"), readFields(*m_result, kFields));
     report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
                                                  QStringLiteral(" 至 ") + shortDate(dateTo()));
     core::writeOperationLog(QStringLiteral("打印出入库流水帐"));

@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -110,20 +109,14 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
                        "Pro_生产单主表.客户编号 = Bas_客户信息表.客户编号 WHERE (Pro_生产单主表.机构编号=?) "
                        "AND (Pro_生产单主表.单据日期>=?) AND (Pro_生产单主表.单据日期<=?)") +
         conditions;
-    // The rows are read into a model of their own: a read that fails or is cancelled leaves
-    // the result shown as it was. The grid keeps its hidden columns and widths. A note's
-    // number is unique, so it orders the pages alone.
+    // A note's number is unique, so it orders the pages alone.
     auto next = std::make_unique<core::RowSetModel>(this);
     next->setColumns(gridColumns());
     next->setQuery(core::mainConnection(), sql, params, QStringLiteral("Pro_生产单主表.生产单号"),
                    {QStringLiteral("Pro_生产单主表.生产单号")});
     if (!progress.advance())
         return false;
-    const QByteArray header = grid()->horizontalHeader()->saveState();
-    setResultModel(next.get());
-    grid()->horizontalHeader()->restoreState(header);
-    delete m_result;
-    m_result = next.release();
+    replaceResult(m_result, std::move(next));
     setFooterText(QStringLiteral("合计"));
     return true;
 }
@@ -137,17 +130,9 @@ void Rep_ProductNoteStatusFrom::printReport()
 {
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("生产单情况表")));
-    // Every note of the result, read for the print alone; before a 统计 there are none.
-    db::RowSet rows(kFields);
-    if (hasResult()) {
-        FieldRows reader(kFields);
-        reader.each = [&rows](const QVariantList& values) {
-            rows.appendRow(values);
-            return true;
-        };
-        m_result->readStatement(reader);
-    }
-    report->setDataset(QStringLiteral("MainDB"), std::move(rows));
+    // Before a 统计 there are no notes to print.
+    report->setDataset(QStringLiteral("MainDB"),
+                       hasResult() ? readFields(*m_result, kFields) : db::RowSet(kFields));
     report->setText(QStringLiteral("Memo2"), QStringLiteral("统计日期：") + shortDate(dateFrom()) +
                                                  QStringLiteral(" 至 ") + shortDate(dateTo()));
     preview(std::move(report));

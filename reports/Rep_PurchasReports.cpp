@@ -12,11 +12,8 @@
 
 #include <QGridLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
-#include <QTableView>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 
 namespace reports {
@@ -214,8 +211,6 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
             "Bas_供应商信息表.供应商编号 ON Pur_采购单子表.采购单号 = Pur_采购单主表.采购单号 "
             "Where (Pur_采购单主表.日期>=?) AND (Pur_采购单主表.日期<=?) AND (Pur_采购单主表.机构编号=?)") +
         conditions;
-    // The rows are read into a model of their own: a read that fails or is cancelled leaves
-    // the result shown as it was. The grid keeps its hidden columns and widths.
     auto next = std::make_unique<core::RowSetModel>(this);
     next->setColumns(priceColumns());
     next->setQuery(core::mainConnection(), sql, params,
@@ -223,11 +218,7 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
                    {QStringLiteral("Pur_采购单子表.序号")});
     if (!progress.advance())
         return false;
-    const QByteArray header = grid()->horizontalHeader()->saveState();
-    setResultModel(next.get());
-    grid()->horizontalHeader()->restoreState(header);
-    delete m_result;
-    m_result = next.release();
+    replaceResult(m_result, std::move(next));
     setFooterText(QString());
     return true;
 }
@@ -236,15 +227,7 @@ void Rep_PurchasPriceChangeForm::printReport()
 {
     auto report = std::make_unique<print::Report>();
     report->loadFromFile(print::templatePath(QStringLiteral("采购价格变动表")));
-    // Every row of the result, read for the print alone.
-    db::RowSet rows(kPriceFields);
-    FieldRows reader(kPriceFields);
-    reader.each = [&rows](const QVariantList& values) {
-        rows.appendRow(values);
-        return true;
-    };
-    m_result->readStatement(reader);
-    report->setDataset(QStringLiteral("MainDB"), std::move(rows));
+    report->setDataset(QStringLiteral("MainDB"), readFields(*m_result, kPriceFields));
     report->setText(QStringLiteral("Memo2"), rangeText(dateFrom(), dateTo(), &ReportForm::shortDate));
     preview(std::move(report));
 }

@@ -4,6 +4,7 @@
 #include "core/DateBox.h"
 #include "core/Field.h"
 #include "core/MessageService.h"
+#include "core/RowSetModel.h"
 #include "core/WindowRegistry.h"
 #include "core/WindowServices.h"
 #include "core/print/Report.h"
@@ -276,6 +277,15 @@ void ReportForm::applyExtras(const QVariantMap& extras)
 void ReportForm::setResultModel(QAbstractItemModel* model)
 {
     m_grid->setModel(model);
+}
+
+void ReportForm::replaceResult(core::RowSetModel*& shown, std::unique_ptr<core::RowSetModel> next)
+{
+    const QByteArray header = m_grid->horizontalHeader()->saveState();
+    setResultModel(next.get());
+    m_grid->horizontalHeader()->restoreState(header);
+    delete shown;
+    shown = next.release();
 }
 
 void ReportForm::setFooterText(const QString& text)

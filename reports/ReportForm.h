@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace core {
+class RowSetModel;
+}
+
 class QAbstractItemModel;
 class QComboBox;
 class QGridLayout;
@@ -102,6 +106,10 @@ protected:
     // The next free row of the conditions page.
     int nextRow() const;
     void setResultModel(QAbstractItemModel* model);
+    // A result read as the grid scrolls takes the place of the one shown, which goes; the grid
+    // keeps its hidden columns and widths. The new result is built apart first, so that a read
+    // that fails or is cancelled leaves the one shown as it was.
+    void replaceResult(core::RowSetModel*& shown, std::unique_ptr<core::RowSetModel> next);
     void setFooterText(const QString& text);
     // The footer: the label, then the sum of every total column the grid shows.
     void showTotals(const class ResultTable& result, const QString& label);

@@ -21,6 +21,18 @@ bool FieldRows::row(const QVariantList& values)
     return each(m_values);
 }
 
+db::RowSet readFields(const core::RowSetModel& model, const QStringList& fields)
+{
+    db::RowSet rows(fields);
+    FieldRows reader(fields);
+    reader.each = [&rows](const QVariantList& values) {
+        rows.appendRow(values);
+        return true;
+    };
+    model.readStatement(reader);
+    return rows;
+}
+
 StatementExport::StatementExport(const core::RowSetModel& model, const QStringList& fields,
                                  const QStringList& headings)
     : m_model(model), m_headings(headings), m_rows(fields)

@@ -31,6 +31,10 @@ private:
     QVariantList m_values;
 };
 
+// Every row of a result read as the grid scrolls, read again from the database for the print,
+// reduced to the fields asked for.
+db::RowSet readFields(const core::RowSetModel& model, const QStringList& fields);
+
 // The export of a result read as the grid scrolls: the given fields under the given
 // headings, every row read from the database while the workbook is written.
 class StatementExport : public print::ExportSource

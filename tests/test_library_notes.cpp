@@ -531,7 +531,7 @@ TEST_P(LibraryNoteTest, ALongNoteShowsItsProgressAndCancellingLeavesNothing)
     in->edit("交库单位")->setText(QStringLiteral("仓库"));
     for (int i = 0; i < 300; ++i)
         addLine(in, i % 2 ? "M1" : "M2", 1, 2);
-    // The dialog from the first line on, however quick the save.
+    // The dialog at the save's first look at the events, however quick the save.
     in->setProgressAfter(0);
     const QStringList before = everything();
     bool shown = false;

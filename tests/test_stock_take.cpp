@@ -265,7 +265,7 @@ TEST_P(StockTakeTest, ALongNoteShowsItsProgressAndCancellingLeavesNothing)
     newNote();
     for (int i = 0; i < warehouse::LibraryNoteForm::kProgressFrom; ++i)
         pickLine("M1", 1);
-    // The dialog from the first line on, however quick the save.
+    // The dialog at the save's first look at the events, however quick the save.
     note->setProgressAfter(0);
     const QStringList before = everything();
     bool shown = false;

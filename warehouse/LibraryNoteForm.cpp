@@ -12,7 +12,6 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
-#include "db/Schema.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -26,7 +25,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 namespace warehouse {
@@ -425,7 +423,7 @@ bool LibraryNoteForm::write()
                 lineEffects(c, number, r);
                 document.lines.push_back(stockLine(r));
                 ++done;
-                progress.step(done, done == 1);
+                progress.step(done);
             }
             try {
                 const std::vector<stock::BookedLine> booked = stock::StockLedger(c).book(document);

@@ -72,10 +72,9 @@ class LibraryNoteForm : public core::EditFormBase
 {
     Q_OBJECT
 public:
-    // From this many lines a save shows its progress, once it has lasted progressAfter()
-    // milliseconds: a save over sooner builds no dialog at all.
+    // From this many lines a save shows its progress, once it has lasted the milliseconds
+    // set here (300): a save over sooner builds no dialog at all.
     static constexpr int kProgressFrom = 100;
-    int progressAfter() const { return m_progressAfter; }
     void setProgressAfter(int ms) { m_progressAfter = ms; }
 
     bool entering() const { return m_entering; }
