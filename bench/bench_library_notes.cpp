@@ -175,13 +175,14 @@ void enterOutbound()
     settle();
 }
 
-bool inboundWindowSave()
+// not inlined: a profiler can take this save alone
+[[gnu::noinline]] bool inboundWindowSave()
 {
     g->in->saveNote();
     return !g->in->entering();
 }
 
-bool outboundWindowSave()
+[[gnu::noinline]] bool outboundWindowSave()
 {
     g->out->saveNote();
     return !g->out->entering();

@@ -1102,6 +1102,17 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
                 for (size_t i = 0; i < it->callerSlots.size(); ++i)
                     out[it->callerSlots[i]] = params[qsizetype(i)];
                 *values = std::move(out);
+                // Without a literal of its own to read, the text always compiles the same: the
+                // next time it is found by its text (a line's update, sent for every line). A
+                // key lookup quoting a new value each time is not kept.
+                if (it->literalSlots.empty()) {
+                    if (m_byText.size() >= kMaxCompiled)
+                        m_byText.clear();
+                    const bool callersOnly = it->callerSlots.size() == size_t(it->values.size());
+                    m_byText.insert(statement, ByText{it->compiled, params.size(),
+                                                      callersOnly ? QVariantList() : it->values,
+                                                      callersOnly ? std::vector<qsizetype>() : it->callerSlots});
+                }
                 return it->compiled;
             }
         }

@@ -251,11 +251,14 @@ TEST(Dialect, AStatementCompilesAsOnItsOwnWhateverWasSentBefore)
         "Select [a b] From t Where c='its'",
         "Select a From t Where c='x' -- it's",
         "Select a From t Where c='y' -- it's",
+        "Update t Set a=a+?, b=1 Where c=? And d=2.5",
+        "Update t Set a=?, b='q' Where c=? And d=2.5",
     };
     for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         Dialect warm(backend);
         warm.setHints({{QStringLiteral("单据日期")}, {}});
-        for (int round = 0; round < 2; ++round)
+        // three rounds: a text is found by its shape the second time, by its text the third
+        for (int round = 0; round < 3; ++round)
             for (const char* text : sequence) {
                 const QString statement = QString::fromUtf8(text);
                 const QVariantList params =

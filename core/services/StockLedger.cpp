@@ -265,6 +265,7 @@ struct StockRow
     double stock = 0;
     double value = 0;
     double average = 0;
+    int firstWrite = -1; // a created row: the write of its first line
 };
 
 struct Key
@@ -319,7 +320,7 @@ private:
     QVariantList keyParams(const Key& key) const;
     void readMaterials(const QStringList& materials);
     void readStockRows(bool locking);
-    void insertRow(const Key& key, const LineWrite& first);
+    void insertRow(db::RowInserter& rows, const Key& key, StockRow& row, const LineWrite& first);
 
     db::Connection& m_connection;
     const Rules& m_rules;
@@ -327,6 +328,9 @@ private:
     const QString m_organisation;
     QHash<QString, Material> m_materials;
     std::map<Key, StockRow> m_rows;
+    // per line of the document: its stock row (a node of m_rows, which never moves), null
+    // for a line not booked; found once by read, for the write not to search again
+    std::vector<std::pair<const Key*, StockRow*>> m_lineRows;
 };
 
 Key Booking::keyOf(const Line& line) const
@@ -369,13 +373,18 @@ QVariantList Booking::keyParams(const Key& key) const
 
 void Booking::readMaterials(const QStringList& materials)
 {
+    // Found by the primary key alone, the organisation compared here: with the organisation in
+    // the condition, SQLite walks every material of the organisation through its index instead.
     static const QString statement =
-        QStringLiteral("SELECT 物料编号, 仓库编号, 最低存量, 最高存量 FROM Bas_物料信息表 "
-                       "WHERE (机构编号 = ?) AND 物料编号 IN (%1)")
+        QStringLiteral("SELECT 物料编号, 仓库编号, 最低存量, 最高存量, 机构编号 FROM Bas_物料信息表 "
+                       "WHERE 物料编号 IN (%1)")
             .arg(placeholders(kSlice));
     // the columns by their place in the statement above: a note reads hundreds of rows
-    inSlices(m_connection, false, statement, {m_organisation}, materials,
+    inSlices(m_connection, false, statement, {}, materials,
              [this](const db::RowSet& rows, int r) {
+                 const db::Field organisation(rows.value(r, 4));
+                 if (organisation.isNull() || organisation.asString() != m_organisation)
+                     return;
                  Material& m = m_materials[db::Field(rows.value(r, 0)).asString()];
                  m.warehouse = db::Field(rows.value(r, 1)).asString();
                  m.minimum = db::Field(rows.value(r, 2)).asFloat();
@@ -428,6 +437,7 @@ void Booking::read(bool lock)
 {
     // each material once, in the order of the lines (a set tells which were seen: a note of
     // several hundred lines would otherwise compare every line with every earlier one)
+    m_lineRows.assign(m_document.lines.size(), {nullptr, nullptr});
     QStringList materials;
     QSet<QString> seen;
     seen.reserve(qsizetype(m_document.lines.size()));
@@ -441,9 +451,11 @@ void Booking::read(bool lock)
         return;
     if (m_rules.warehouse == WarehouseFrom::Material)
         readMaterials(materials);
-    for (const Line& line : m_document.lines)
-        if (isBooked(m_rules, line))
-            m_rows.emplace(keyOf(line), StockRow());
+    for (size_t i = 0; i < m_document.lines.size(); ++i)
+        if (const Line& line = m_document.lines[i]; isBooked(m_rules, line)) {
+            auto& [key, row] = *m_rows.try_emplace(keyOf(line)).first;
+            m_lineRows[i] = {&key, &row};
+        }
 
     // Two saves that lock the same rows lock them in the same order (by material number)
     // and so never wait for each other in a circle. SQLite needs no row lock: the
@@ -464,8 +476,7 @@ void Booking::read(bool lock)
             continue;
         if (m_rules.missingRow == MissingRow::Refuse) {
             int line = 0;
-            while (!isBooked(m_rules, m_document.lines[size_t(line)]) ||
-                   !(keyOf(m_document.lines[size_t(line)]) == key))
+            while (m_lineRows[size_t(line)].second != &row)
                 ++line;
             throw Refusal(text(m_rules.refusal).arg(key.material, key.warehouse), line);
         }
@@ -476,15 +487,13 @@ void Booking::read(bool lock)
         readMaterials(withoutRow);
 }
 
-void Booking::insertRow(const Key& key, const LineWrite& first)
+void Booking::insertRow(db::RowInserter& rows, const Key& key, StockRow& row, const LineWrite& first)
 {
-    static const QString statement =
-        QStringLiteral("INSERT INTO Lib_库存信息表 (机构编号, 仓库编号, 物料编号, 实有库存, 最低库存量, "
-                       "最高库存量, 平均成本, 库存成本) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     const Material material = m_materials.value(key.material);
     try {
-        m_connection.exec(statement, {m_organisation, material.warehouse, key.material, first.stock,
-                                      material.minimum, material.maximum, first.average, first.value});
+        // its number, for the later lines of the same material
+        row.id = rows.insert({m_organisation, material.warehouse, key.material, first.stock, material.minimum,
+                              material.maximum, first.average, first.value});
     } catch (const db::Error& e) {
         // One row per organisation and material: another workstation's first receipt of
         // the same material got there first.
@@ -492,8 +501,6 @@ void Booking::insertRow(const Key& key, const LineWrite& first)
             throw RowCreatedMeanwhile{key.material, material.warehouse};
         throw;
     }
-    // its number, for the later lines of the same material
-    m_rows[key].id = m_connection.lastInsertId();
 }
 
 std::vector<BookedLine> Booking::write()
@@ -511,10 +518,10 @@ std::vector<BookedLine> Booking::write()
     std::vector<LineWrite> writes;
     for (size_t i = 0; i < m_document.lines.size(); ++i) {
         const Line& line = m_document.lines[i];
-        if (!isBooked(m_rules, line))
+        if (!m_lineRows[i].second)
             continue;
-        const Key key = keyOf(line);
-        StockRow& row = m_rows[key];
+        const Key& key = *m_lineRows[i].first;
+        StockRow& row = *m_lineRows[i].second;
         LineWrite w{.key = key,
                     .warehouse =
                         m_rules.warehouse == WarehouseFrom::Material ? key.warehouse : line.warehouse,
@@ -555,7 +562,9 @@ std::vector<BookedLine> Booking::write()
             w.average = row.average;
         }
         booked[i] = {true, found, w.price, w.amount, w.stock, w.value};
-        writes.push_back(w);
+        if (row.created && row.firstWrite < 0)
+            row.firstWrite = int(writes.size());
+        writes.push_back(std::move(w));
     }
 
     // New rows first, in the order of their material numbers, then line by line. Only the new
@@ -566,16 +575,18 @@ std::vector<BookedLine> Booking::write()
     // start again from and no savepoint is taken: it would copy every page the appends touch
     // into a statement journal that spills into a file past 64 KiB.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const auto& entry) { return entry.second.created; })) {
-        // a new row starts from the first line of its key
-        std::map<Key, const LineWrite*> firstWrite;
-        for (const LineWrite& w : writes)
-            firstWrite.emplace(w.key, &w);
+        static const QStringList columns = {
+            QStringLiteral("机构编号"), QStringLiteral("仓库编号"),   QStringLiteral("物料编号"),
+            QStringLiteral("实有库存"), QStringLiteral("最低库存量"), QStringLiteral("最高库存量"),
+            QStringLiteral("平均成本"), QStringLiteral("库存成本")};
         std::optional<db::Transaction> newRows;
         if (!m_connection.transactionsWriteAlone())
             newRows.emplace(m_connection);
-        for (const auto& [key, row] : m_rows)
+        // a new row starts from the first line of its key
+        db::RowInserter rows(m_connection, QStringLiteral("Lib_库存信息表"), columns, QStringLiteral("序号"));
+        for (auto& [key, row] : m_rows)
             if (row.created)
-                insertRow(key, *firstWrite.at(key));
+                insertRow(rows, key, row, writes[size_t(row.firstWrite)]);
         if (newRows)
             newRows->commit();
     }
