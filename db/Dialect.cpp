@@ -1109,9 +1109,10 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
                     if (m_byText.size() >= kMaxCompiled)
                         m_byText.clear();
                     const bool callersOnly = it->callerSlots.size() == size_t(it->values.size());
-                    m_byText.insert(statement, ByText{it->compiled, params.size(),
-                                                      callersOnly ? QVariantList() : it->values,
-                                                      callersOnly ? std::vector<qsizetype>() : it->callerSlots});
+                    m_byText.insert(statement,
+                                    ByText{it->compiled, params.size(),
+                                           callersOnly ? QVariantList() : it->values,
+                                           callersOnly ? std::vector<qsizetype>() : it->callerSlots});
                 }
                 return it->compiled;
             }

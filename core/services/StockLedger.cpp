@@ -380,16 +380,15 @@ void Booking::readMaterials(const QStringList& materials)
                        "WHERE 物料编号 IN (%1)")
             .arg(placeholders(kSlice));
     // the columns by their place in the statement above: a note reads hundreds of rows
-    inSlices(m_connection, false, statement, {}, materials,
-             [this](const db::RowSet& rows, int r) {
-                 const db::Field organisation(rows.value(r, 4));
-                 if (organisation.isNull() || organisation.asString() != m_organisation)
-                     return;
-                 Material& m = m_materials[db::Field(rows.value(r, 0)).asString()];
-                 m.warehouse = db::Field(rows.value(r, 1)).asString();
-                 m.minimum = db::Field(rows.value(r, 2)).asFloat();
-                 m.maximum = db::Field(rows.value(r, 3)).asFloat();
-             });
+    inSlices(m_connection, false, statement, {}, materials, [this](const db::RowSet& rows, int r) {
+        const db::Field organisation(rows.value(r, 4));
+        if (organisation.isNull() || organisation.asString() != m_organisation)
+            return;
+        Material& m = m_materials[db::Field(rows.value(r, 0)).asString()];
+        m.warehouse = db::Field(rows.value(r, 1)).asString();
+        m.minimum = db::Field(rows.value(r, 2)).asFloat();
+        m.maximum = db::Field(rows.value(r, 3)).asFloat();
+    });
 }
 
 void Booking::readStockRows(bool locking)
@@ -575,10 +574,10 @@ std::vector<BookedLine> Booking::write()
     // start again from and no savepoint is taken: it would copy every page the appends touch
     // into a statement journal that spills into a file past 64 KiB.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const auto& entry) { return entry.second.created; })) {
-        static const QStringList columns = {
-            QStringLiteral("机构编号"), QStringLiteral("仓库编号"),   QStringLiteral("物料编号"),
-            QStringLiteral("实有库存"), QStringLiteral("最低库存量"), QStringLiteral("最高库存量"),
-            QStringLiteral("平均成本"), QStringLiteral("库存成本")};
+        static const QStringList columns = {QStringLiteral("机构编号"),   QStringLiteral("仓库编号"),
+                                            QStringLiteral("物料编号"),   QStringLiteral("实有库存"),
+                                            QStringLiteral("最低库存量"), QStringLiteral("最高库存量"),
+                                            QStringLiteral("平均成本"),   QStringLiteral("库存成本")};
         std::optional<db::Transaction> newRows;
         if (!m_connection.transactionsWriteAlone())
             newRows.emplace(m_connection);
