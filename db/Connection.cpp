@@ -449,15 +449,17 @@ RowInserter::RowInserter(Connection& connection, const QString& table, const QSt
     m_compiled = connection.dialect().compile(m_statement, QVariantList(columns.size()), &values);
 }
 
-qint64 RowInserter::insert(const QVariantList& values)
+qint64 RowInserter::insert(QVariantList values)
 {
     if (size_t(values.size()) != m_compiled->values.size())
         throw Error(Error::Kind::Statement, m_statement, QStringLiteral("给出的值与列数不符"));
+    // the values are made bindable where they stand: a list of the caller's own is not copied
     if (m_returns) {
-        const RowSet rows = m_connection.runCompiled(m_statement, *m_compiled, values, true, nullptr);
+        const RowSet rows =
+            m_connection.runCompiled(m_statement, *m_compiled, std::move(values), true, nullptr);
         return rows.isEmpty() ? 0 : rows.value(0, 0).toLongLong();
     }
-    m_connection.runCompiled(m_statement, *m_compiled, values, false, nullptr);
+    m_connection.runCompiled(m_statement, *m_compiled, std::move(values), false, nullptr);
     // where the append cannot return it, the connection knows it without asking the server
     return m_identity ? m_connection.lastInsertId() : 0;
 }

@@ -63,6 +63,14 @@ public:
     void execNative(const QString& statement);
     RowSet queryNative(const QString& statement);
 
+    // A value as it will be bound (a date as its stored text): a value bound for every line of
+    // a save is made so once.
+    QVariant bindable(QVariant value) const
+    {
+        makeBindable(value);
+        return value;
+    }
+
     // Row appends and edits with every value bound, never spliced into the text. update and
     // remove refuse to run without keys: they would change every row of the table.
     void insert(const QString& table, const Values& values);
@@ -152,7 +160,7 @@ public:
     RowInserter(Connection& connection, const QString& table, const QStringList& columns,
                 const QString& identity = QString());
     // One row, its values in the order of the columns; returns its identity (0 without one).
-    qint64 insert(const QVariantList& values);
+    qint64 insert(QVariantList values);
 
 private:
     Connection& m_connection;

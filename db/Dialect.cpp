@@ -1102,17 +1102,30 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
                 for (size_t i = 0; i < it->callerSlots.size(); ++i)
                     out[it->callerSlots[i]] = params[qsizetype(i)];
                 *values = std::move(out);
-                // Without a literal of its own to read, the text always compiles the same: the
-                // next time it is found by its text (a line's update, sent for every line). A
-                // key lookup quoting a new value each time is not kept.
-                if (it->literalSlots.empty()) {
+                // The next time the text is found by its text: at once where it has no literal
+                // of its own to read (a line's update, sent for every line), else once it comes
+                // again (a flag set with the same literal for every line). A key lookup quoting
+                // a new value each time is not kept; its literals alone tell it apart.
+                bool keep = it->literalSlots.empty();
+                if (!keep) {
+                    size_t hash = size_t(quintptr(it->compiled.get()));
+                    for (const auto& [literal, slot] : it->literalSlots)
+                        hash = qHash(literals[size_t(literal)], hash);
+                    size_t& seen = m_seenOnce[hash % m_seenOnce.size()];
+                    keep = seen == hash;
+                    seen = hash;
+                }
+                if (keep) {
                     if (m_byText.size() >= kMaxCompiled)
                         m_byText.clear();
-                    const bool callersOnly = it->callerSlots.size() == size_t(it->values.size());
-                    m_byText.insert(statement,
-                                    ByText{it->compiled, params.size(),
-                                           callersOnly ? QVariantList() : it->values,
-                                           callersOnly ? std::vector<qsizetype>() : it->callerSlots});
+                    ByText known{it->compiled, params.size(), {}, {}};
+                    if (it->callerSlots.size() != size_t(values->size())) {
+                        known.values = *values;
+                        for (const qsizetype slot : it->callerSlots)
+                            known.values[slot] = QVariant();
+                        known.callerSlots = it->callerSlots;
+                    }
+                    m_byText.insert(statement, std::move(known));
                 }
                 return it->compiled;
             }

@@ -257,8 +257,9 @@ TEST(Dialect, AStatementCompilesAsOnItsOwnWhateverWasSentBefore)
     for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
         Dialect warm(backend);
         warm.setHints({{QStringLiteral("单据日期")}, {}});
-        // three rounds: a text is found by its shape the second time, by its text the third
-        for (int round = 0; round < 3; ++round)
+        // four rounds: a text is found by its shape the second time, by its text the third
+        // (the fourth with a literal of its own)
+        for (int round = 0; round < 4; ++round)
             for (const char* text : sequence) {
                 const QString statement = QString::fromUtf8(text);
                 const QVariantList params =

@@ -84,6 +84,9 @@ TEST(Rounding, tiesGoToTheEvenIntegerAndSumsCompareEqual)
         {-0.001, 2, 0},
         {1234.5678, 3, 1234.568},
         {12.5, -1, 10},
+        {125.0, -1, 120},
+        {-7.0, 3, -7.0},
+        {16777218.0, 2, 16777218.0},
         {99.995, 2, 100},
         {0.005, 2, 0},
         // the shown text decides, not its binary neighbour: 0.545·100 is 54.500000000000007

@@ -515,11 +515,12 @@ bool Lib_EnterOutLibNoteForm::loadOtherRequest(const QString& number)
 bool Lib_EnterOutLibNoteForm::validate()
 {
     // No line goes out above the stock it was shown with.
-    for (int r = 0; r < lines()->rowCount(); ++r)
-        if (float(lines()->value(r, s(kQuantity)).toDouble()) >
-            float(lines()->value(r, QStringLiteral("库存数量")).toDouble())) {
+    const int quantity = lines()->columnOf(s(kQuantity));
+    const int stock = lines()->columnOf(QStringLiteral("库存数量"));
+    for (int r = 0; quantity >= 0 && stock >= 0 && r < lines()->rowCount(); ++r)
+        if (float(lines()->valueAt(r, quantity).toDouble()) > float(lines()->valueAt(r, stock).toDouble())) {
             showMessage(s(kShortOfStock));
-            lineGrid()->setCurrentIndex(lines()->index(r, lines()->columnOf(s(kQuantity))));
+            lineGrid()->setCurrentIndex(lines()->index(r, quantity));
             return false;
         }
     struct Check

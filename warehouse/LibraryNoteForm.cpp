@@ -236,6 +236,11 @@ EditFormBase::CommandState LibraryNoteForm::commandState() const
 void LibraryNoteForm::setEntering(bool on)
 {
     m_entering = on;
+    // A box that is switched off while it has the focus hands it to the next one, which is
+    // switched off in its turn: the focus goes to the lines at once instead.
+    if (!on)
+        if (QWidget* focused = focusWidget(); focused && focused != m_lineGrid && isAncestorOf(focused))
+            m_lineGrid->setFocus();
     for (const Bound& b : fields()) {
         const bool editable = on && b.field->editor != Editor::NumberLabel &&
                               b.field->editor != Editor::ReadOnlyText && !b.field->has(NotWritten);

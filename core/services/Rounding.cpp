@@ -62,6 +62,9 @@ double roundTo(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value == 0.0 ? 0.0 : value;
+    // A whole number that single precision holds exactly shows as itself (most quantities)
+    if (decimals >= 0 && std::fabs(value) < 16777216.0 && value == std::trunc(value))
+        return value;
     char text[64];
     const char* const end = scientific(value, text);
     const bool negative = text[0] == '-';

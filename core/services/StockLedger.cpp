@@ -274,7 +274,8 @@ struct Key
     QString warehouse; // empty when the search has no warehouse
     bool operator<(const Key& other) const
     {
-        return material != other.material ? material < other.material : warehouse < other.warehouse;
+        const int c = QString::compare(material, other.material);
+        return c != 0 ? c < 0 : warehouse < other.warehouse;
     }
     bool operator==(const Key& other) const = default;
 };
@@ -600,13 +601,15 @@ std::vector<BookedLine> Booking::write()
         QStringLiteral("类型编号"), QStringLiteral("对应单号"), QStringLiteral("单据类型"),
         QStringLiteral("当时库存"), QStringLiteral("库存金额"), QStringLiteral("创建人")};
     db::RowInserter movements(m_connection, QStringLiteral("Lib_库存变动表"), movementColumns);
+    const QVariant dateValue = m_connection.bindable(date), todayValue = m_connection.bindable(today);
     for (const LineWrite& w : writes) {
         if (w.writesRow)
             m_connection.exec(updateRow, {w.stock, w.value, w.average, w.row->id});
         const bool in = m_rules.direction == Direction::In;
-        movements.insert({m_organisation, w.warehouse, w.key.material, date, today, in ? w.quantity : 0.0,
-                          in ? w.price : 0.0, in ? 0.0 : w.quantity, in ? 0.0 : w.price, type,
-                          m_document.number, kind, w.stock, w.value, session.userName});
+        movements.insert({m_organisation, w.warehouse, w.key.material, dateValue, todayValue,
+                          in ? w.quantity : 0.0, in ? w.price : 0.0, in ? 0.0 : w.quantity,
+                          in ? 0.0 : w.price, type, m_document.number, kind, w.stock, w.value,
+                          session.userName});
     }
     return booked;
 }
