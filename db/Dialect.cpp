@@ -1059,12 +1059,33 @@ QString Dialect::translate(const QString& statement) const
     return joinSql(t);
 }
 
+void Dialect::keepText(const QString& statement, const std::shared_ptr<const CompiledStatement>& compiled,
+                       qsizetype parameters, const QVariantList& values,
+                       const std::vector<qsizetype>& callerSlots) const
+{
+    if (m_byText.size() >= kMaxCompiled)
+        m_byText.clear();
+    ByText known{compiled, parameters, {}, {}};
+    // where every value is the caller's, in order, the caller's values are taken as they are
+    if (callerSlots.size() != size_t(values.size())) {
+        known.values = values;
+        for (const qsizetype slot : callerSlots)
+            known.values[slot] = QVariant();
+        known.callerSlots = callerSlots;
+    }
+    m_byText.insert(statement, std::move(known));
+}
+
 std::shared_ptr<const CompiledStatement>
 Dialect::compile(const QString& statement, const QVariantList& params, QVariantList* values) const
 {
     // The same text compiles the same every time: the program's appends and updates send the
-    // same text for every row, their own literals included.
-    if (const auto it = m_byText.constFind(statement);
+    // same text for every row, their own literals included. A text that quotes its values and
+    // binds none (a key lookup of the older windows) is never kept by its text, and is not
+    // looked for there: a lookup of each of a thousand materials would push the program's own
+    // statements out.
+    const bool byText = !params.isEmpty() || !statement.contains(u'\'');
+    if (const auto it = byText ? m_byText.constFind(statement) : m_byText.constEnd();
         it != m_byText.constEnd() && it->parameters == params.size()) {
         if (it->values.isEmpty()) {
             *values = params;
@@ -1104,10 +1125,9 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
                 *values = std::move(out);
                 // The next time the text is found by its text: at once where it has no literal
                 // of its own to read (a line's update, sent for every line), else once it comes
-                // again (a flag set with the same literal for every line). A key lookup quoting
-                // a new value each time is not kept; its literals alone tell it apart.
-                bool keep = it->literalSlots.empty();
-                if (!keep) {
+                // again (a flag set with the same literal for every line).
+                bool keep = byText && it->literalSlots.empty();
+                if (byText && !keep) {
                     size_t hash = size_t(quintptr(it->compiled.get()));
                     for (const auto& [literal, slot] : it->literalSlots)
                         hash = qHash(literals[size_t(literal)], hash);
@@ -1115,18 +1135,8 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
                     keep = seen == hash;
                     seen = hash;
                 }
-                if (keep) {
-                    if (m_byText.size() >= kMaxCompiled)
-                        m_byText.clear();
-                    ByText known{it->compiled, params.size(), {}, {}};
-                    if (it->callerSlots.size() != size_t(values->size())) {
-                        known.values = *values;
-                        for (const qsizetype slot : it->callerSlots)
-                            known.values[slot] = QVariant();
-                        known.callerSlots = it->callerSlots;
-                    }
-                    m_byText.insert(statement, std::move(known));
-                }
+                if (keep)
+                    keepText(statement, it->compiled, params.size(), *values, it->callerSlots);
                 return it->compiled;
             }
         }
@@ -1253,30 +1263,23 @@ Dialect::compile(const QString& statement, const QVariantList& params, QVariantL
     if (caller != params.size())
         throw Error(Error::Kind::Statement, statement, QStringLiteral("给出的值多于语句中的 ?"));
 
-    const bool callersOnly = std::all_of(kinds.begin(), kinds.end(), [](char k) { return k == '?'; });
     auto remember = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
         // A text is kept from its second sighting on. A save sends its appends and flags with
         // the same text again and again; a key lookup quotes a new value each time and never
         // does, and keeping each of those would cost more than lexing it.
+        if (!byText)
+            return;
         const size_t hash = qHash(statement, 0);
         size_t& seen = m_seenOnce[hash % m_seenOnce.size()];
         if (seen != hash) {
             seen = hash;
             return;
         }
-        if (m_byText.size() >= kMaxCompiled)
-            m_byText.clear();
-        ByText known{compiled, params.size(), {}, {}};
-        if (!callersOnly) {
-            known.values = *values;
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                if (kinds[i] != '?')
-                    continue;
-                known.values[qsizetype(i)] = QVariant();
-                known.callerSlots.push_back(qsizetype(i));
-            }
-        }
-        m_byText.insert(statement, std::move(known));
+        std::vector<qsizetype> callerSlots;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == '?')
+                callerSlots.push_back(qsizetype(i));
+        keepText(statement, compiled, params.size(), *values, callerSlots);
     };
     auto rememberShape = [&](const std::shared_ptr<const CompiledStatement>& compiled) {
         if (!skeletal || literal != qsizetype(literals.size()))

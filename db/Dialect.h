@@ -113,6 +113,10 @@ private:
         std::vector<qsizetype> callerSlots;
     };
     mutable QHash<QString, ByText> m_byText;
+    // Keeps a compiled text by its text; values as compiled, callerSlots where the caller's go.
+    void keepText(const QString& statement, const std::shared_ptr<const CompiledStatement>& compiled,
+                  qsizetype parameters, const QVariantList& values,
+                  const std::vector<qsizetype>& callerSlots) const;
     // Hashes of texts compiled once and not yet kept in m_byText, by their low bits.
     mutable std::array<size_t, 256> m_seenOnce{};
     // By their text with each string literal taken out (see skeletonOf in Dialect.cpp), the
