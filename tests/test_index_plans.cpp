@@ -14,6 +14,7 @@
 #include "core/QueryForm.h"
 #include "core/WindowRegistry.h"
 #include "core/services/MoneyLedger.h"
+#include "core/services/StockLedger.h"
 #include "masterdata/PickLists.h"
 #include "production/ProductNoteForm.h"
 #include "reports/ReportForm.h"
@@ -294,6 +295,46 @@ TEST_P(IndexPlans, ASettlementFindsItsRowsAndThePaidOnesThroughIndexes)
     }
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(searches, 2);
+}
+
+// A note's booking reads its materials and their stock rows twenty keys at a time: each slice
+// must find its keys, not walk every material or stock row of the organisation.
+TEST_P(IndexPlans, AStockBookingFindsItsMaterialsAndStockRowsByTheirKeys)
+{
+    if (backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "the server plans by its statistics";
+    Recorder recorder;
+    QSqlDatabase driver = driverConnection(conn());
+    ASSERT_TRUE(driver.isValid());
+    sqlite3* lite = *static_cast<sqlite3* const*>(driver.driver()->handle().data());
+    // first receipts of 25 materials: two slices of each read
+    stock::Document note{stock::Writer::InLibraryNote,
+                         QStringLiteral("IL20261212999"),
+                         QStringLiteral("101"),
+                         QDate(2026, 12, 12),
+                         {}};
+    for (int i = 0; i < 25; ++i)
+        note.lines.push_back(
+            {QStringLiteral("PLAN%1").arg(i, 3, 10, QLatin1Char('0')), QString(), 1.0, 2.0, 0});
+    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, traceStatement, &recorder);
+    {
+        db::Transaction undone(conn());
+        stock::StockLedger(conn()).book(note);
+    }
+    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    int materials = 0, stockRows = 0;
+    for (const Recorded& r : recorder.statements) {
+        if (!r.statement.contains(QStringLiteral(" IN (")))
+            continue;
+        QString planText;
+        EXPECT_TRUE(sqliteFullScans(lite, r.statement, false, &planText).isEmpty());
+        const bool material = r.statement.contains(QStringLiteral("FROM Bas_物料信息表"));
+        ++(material ? materials : stockRows);
+        EXPECT_TRUE(planText.contains(QStringLiteral("物料编号=?)")))
+            << r.statement.toStdString() << "\n  " << planText.toStdString();
+    }
+    EXPECT_EQ(materials, 2);
+    EXPECT_EQ(stockRows, 2);
 }
 
 ERP_ON_EVERY_BACKEND(IndexPlans);
