@@ -26,6 +26,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <cstdio>
+#include <functional>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
@@ -264,6 +265,21 @@ TEST_P(IndexPlans, ListedWindowsNeverReadTheMovementOrLogTableWhole)
         << "the operation-log query ran no statement";
 }
 
+// What run sends on the embedded database, and the handle that plans it (null: none found).
+QList<Recorded> recordOnSqlite(const db::Connection& connection, sqlite3** handle,
+                               const std::function<void()>& run)
+{
+    QSqlDatabase driver = driverConnection(connection);
+    *handle = driver.isValid() ? *static_cast<sqlite3* const*>(driver.driver()->handle().data()) : nullptr;
+    if (!*handle)
+        return {};
+    Recorder recorder;
+    sqlite3_trace_v2(*handle, SQLITE_TRACE_STMT, traceStatement, &recorder);
+    run();
+    sqlite3_trace_v2(*handle, 0, nullptr, nullptr);
+    return recorder.statements;
+}
+
 // A receipt or payment locks the rows it settles by their keys, and then closes the paid rows
 // of the organisation: the embedded database must find twenty keys and the few paid rows, not
 // read the organisation's whole ledger or every open row of it.
@@ -271,16 +287,14 @@ TEST_P(IndexPlans, ASettlementFindsItsRowsAndThePaidOnesThroughIndexes)
 {
     if (backend() != db::Backend::SQLite)
         GTEST_SKIP() << "the server plans by its statistics";
-    Recorder recorder;
-    QSqlDatabase driver = driverConnection(conn());
-    ASSERT_TRUE(driver.isValid());
-    sqlite3* lite = *static_cast<sqlite3* const*>(driver.driver()->handle().data());
-    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, traceStatement, &recorder);
-    money::settleReceivables(conn(), QStringLiteral("18"), {{1, 10}, {2, 5}});
-    money::settlePayables(conn(), QStringLiteral("18"), {{1, 10}});
-    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    sqlite3* lite = nullptr;
+    const QList<Recorded> statements = recordOnSqlite(conn(), &lite, [&] {
+        money::settleReceivables(conn(), QStringLiteral("18"), {{1, 10}, {2, 5}});
+        money::settlePayables(conn(), QStringLiteral("18"), {{1, 10}});
+    });
+    ASSERT_TRUE(lite);
     int reads = 0, searches = 0;
-    for (const Recorded& r : recorder.statements) {
+    for (const Recorded& r : statements) {
         QString planText;
         EXPECT_TRUE(sqliteFullScans(lite, r.statement, false, &planText).isEmpty());
         if (r.statement.contains(QStringLiteral(" IN ("))) {
@@ -303,10 +317,6 @@ TEST_P(IndexPlans, AStockBookingFindsItsMaterialsAndStockRowsByTheirKeys)
 {
     if (backend() != db::Backend::SQLite)
         GTEST_SKIP() << "the server plans by its statistics";
-    Recorder recorder;
-    QSqlDatabase driver = driverConnection(conn());
-    ASSERT_TRUE(driver.isValid());
-    sqlite3* lite = *static_cast<sqlite3* const*>(driver.driver()->handle().data());
     // first receipts of 25 materials: two slices of each read
     stock::Document note{stock::Writer::InLibraryNote,
                          QStringLiteral("IL20261212999"),
@@ -316,14 +326,14 @@ TEST_P(IndexPlans, AStockBookingFindsItsMaterialsAndStockRowsByTheirKeys)
     for (int i = 0; i < 25; ++i)
         note.lines.push_back(
             {QStringLiteral("PLAN%1").arg(i, 3, 10, QLatin1Char('0')), QString(), 1.0, 2.0, 0});
-    sqlite3_trace_v2(lite, SQLITE_TRACE_STMT, traceStatement, &recorder);
-    {
+    sqlite3* lite = nullptr;
+    const QList<Recorded> statements = recordOnSqlite(conn(), &lite, [&] {
         db::Transaction undone(conn());
         stock::StockLedger(conn()).book(note);
-    }
-    sqlite3_trace_v2(lite, 0, nullptr, nullptr);
+    });
+    ASSERT_TRUE(lite);
     int materials = 0, stockRows = 0;
-    for (const Recorded& r : recorder.statements) {
+    for (const Recorded& r : statements) {
         if (!r.statement.contains(QStringLiteral(" IN (")))
             continue;
         QString planText;
