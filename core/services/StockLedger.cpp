@@ -329,9 +329,9 @@ private:
     const QString m_organisation;
     QHash<QString, Material> m_materials;
     std::map<Key, StockRow> m_rows;
-    // per line of the document: its stock row (a node of m_rows, which never moves), null
-    // for a line not booked; found once by read, for the write not to search again
-    std::vector<std::pair<const Key*, StockRow*>> m_lineRows;
+    // per line of the document: its key and stock row in m_rows (end for a line not booked),
+    // found once by read for the write not to search again
+    std::vector<std::map<Key, StockRow>::iterator> m_lineRows;
 };
 
 Key Booking::keyOf(const Line& line) const
@@ -437,7 +437,7 @@ void Booking::read(bool lock)
 {
     // each material once, in the order of the lines (a set tells which were seen: a note of
     // several hundred lines would otherwise compare every line with every earlier one)
-    m_lineRows.assign(m_document.lines.size(), {nullptr, nullptr});
+    m_lineRows.assign(m_document.lines.size(), m_rows.end());
     QStringList materials;
     QSet<QString> seen;
     seen.reserve(qsizetype(m_document.lines.size()));
@@ -452,10 +452,8 @@ void Booking::read(bool lock)
     if (m_rules.warehouse == WarehouseFrom::Material)
         readMaterials(materials);
     for (size_t i = 0; i < m_document.lines.size(); ++i)
-        if (const Line& line = m_document.lines[i]; isBooked(m_rules, line)) {
-            auto& [key, row] = *m_rows.try_emplace(keyOf(line)).first;
-            m_lineRows[i] = {&key, &row};
-        }
+        if (const Line& line = m_document.lines[i]; isBooked(m_rules, line))
+            m_lineRows[i] = m_rows.try_emplace(keyOf(line)).first;
 
     // Two saves that lock the same rows lock them in the same order (by material number)
     // and so never wait for each other in a circle. SQLite needs no row lock: the
@@ -476,7 +474,7 @@ void Booking::read(bool lock)
             continue;
         if (m_rules.missingRow == MissingRow::Refuse) {
             int line = 0;
-            while (m_lineRows[size_t(line)].second != &row)
+            while (m_lineRows[size_t(line)] == m_rows.end() || &m_lineRows[size_t(line)]->second != &row)
                 ++line;
             throw Refusal(text(m_rules.refusal).arg(key.material, key.warehouse), line);
         }
@@ -518,10 +516,9 @@ std::vector<BookedLine> Booking::write()
     std::vector<LineWrite> writes;
     for (size_t i = 0; i < m_document.lines.size(); ++i) {
         const Line& line = m_document.lines[i];
-        if (!m_lineRows[i].second)
+        if (m_lineRows[i] == m_rows.end())
             continue;
-        const Key& key = *m_lineRows[i].first;
-        StockRow& row = *m_lineRows[i].second;
+        auto& [key, row] = *m_lineRows[i];
         LineWrite w{.key = key,
                     .warehouse =
                         m_rules.warehouse == WarehouseFrom::Material ? key.warehouse : line.warehouse,
