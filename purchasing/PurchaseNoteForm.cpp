@@ -164,6 +164,9 @@ PurchaseNoteForm::PurchaseNoteForm(const DocumentForm& form, const PurchaseTags&
     // The base's own line grid stays empty: the note's lines are the purchase grid.
     lineGrid()->hide();
     totalsLabel()->hide();
+    // The purchase windows spell their close button with spaces.
+    if (QAction* close = command(QStringLiteral("ToolButton7")))
+        close->setIconText(QStringLiteral(" 退 出 "));
 
     m_purchaseLines->setConnection(db::Connection::main());
     m_purchaseGrid->setObjectName(QStringLiteral("PurchaseGrid"));

@@ -222,6 +222,9 @@ Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(const DocumentForm& f
 {
     m_messages.noLines = s("请选择有物料信息的采购单进行购退！");
     m_messages.saved = s("购退单保存成功，若要审批，待审批后进行购退出库！");
+    // The entry and view windows spell their close button with spaces; the approval's is plain.
+    if (QAction* close = command(s("ToolButton7")); close && &form != &kCheck)
+        close->setIconText(s(" 退 出 "));
     if (QWidget* purchase = box("采购单号"))
         purchase->installEventFilter(this);
     // The approval's own boxes are the approval window's.

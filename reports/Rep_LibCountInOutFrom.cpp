@@ -115,7 +115,7 @@ QString key(const QVariant& warehouse, const QVariant& material)
 
 Rep_LibCountInOutFrom::Rep_LibCountInOutFrom(QWidget* parent)
     : ReportForm("Rep_LibCountInOutFrom", "出入库额统计表",
-                 OrganisationBox | DateRange | CategoryRange | WarehouseBox, parent),
+                 OrganisationChoice | DateRange | CategoryRange | WarehouseBox, parent),
       m_result(new ResultTable(kFields, gridColumns(), this))
 {
     setResultModel(m_result);

@@ -1,6 +1,6 @@
 #include "reports/Rep_LibFlowReportFrom.h"
 
-#include "core/ChooserBox.h"
+#include "core/LookupBox.h"
 #include "core/MessageService.h"
 #include "core/RowSetModel.h"
 #include "core/WindowServices.h"
@@ -8,6 +8,7 @@
 #include "core/print/Report.h"
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "masterdata/PickLists.h"
 #include "reports/StatementRows.h"
 
 #include <QGridLayout>
@@ -74,13 +75,6 @@ QList<core::GridColumn> modelColumns()
     return columns;
 }
 
-const core::ChooserSource kMaterials = {
-    .statement = "Select 物料编号, 物料描述 From Bas_物料信息表 Where (机构编号=?) Order By 物料编号",
-    .keyColumn = "物料编号",
-    .text = "{物料描述}",
-    .blankFirst = true,
-};
-
 // The grid's columns: the export's fields and their headings.
 QStringList columnNames(const core::RowSetModel& model)
 {
@@ -101,19 +95,23 @@ QStringList columnHeadings(const core::RowSetModel& model)
 } // namespace
 
 Rep_LibFlowReportFrom::Rep_LibFlowReportFrom(QWidget* parent)
-    : ReportForm("Rep_LibFlowReportFrom", "出入库流水帐", OrganisationBox | DateRange, parent),
-      m_result(new core::RowSetModel(this)), m_material(new core::ChooserBox(kMaterials, this))
+    : ReportForm("Rep_LibFlowReportFrom", "出入库流水帐", OrganisationChoice | DateRange, parent),
+      m_result(new core::RowSetModel(this)), m_material(new core::LookupBox(this))
 {
     m_result->setColumns(modelColumns());
     setResultModel(m_result);
+    // The material comes from the material pick list: a drop-down would read every material of
+    // the organisation at each opening.
+    const core::PickList& materials = masterdata::materialInfoList();
     m_material->setObjectName(QStringLiteral("物料描述"));
+    m_material->setPickList(&materials, QStringLiteral("出入库流水"), QString::fromUtf8(materials.keyColumn),
+                            QString::fromUtf8(materials.textColumn));
     auto* label = new QLabel(QStringLiteral("物料描述:"), this);
     label->setObjectName(QStringLiteral("物料描述Label"));
     label->setBuddy(m_material);
     const int row = nextRow();
     conditionArea()->addWidget(label, row, 0);
     conditionArea()->addWidget(m_material, row, 1, 1, 3);
-    m_material->installEventFilter(this);
     connect(grid(), &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { openRow(index.row()); });
 }
@@ -129,9 +127,9 @@ bool Rep_LibFlowReportFrom::compute(StatisticsProgress& progress)
     QString sql = QStringLiteral(
         "SELECT * From VIEW_出入库流水视图 Where (单据日期>=?) AND (单据日期<=?) AND (机构编号=?)");
     QString order = QStringLiteral("物料编号,序号");
-    if (!m_material->key().isEmpty()) {
+    if (const QString material = m_material->key().toString(); !material.isEmpty()) {
         sql += QStringLiteral(" AND (物料编号=?)");
-        params << m_material->key();
+        params << material;
         order = QStringLiteral("序号");
     }
     if (!progress.advance(QStringLiteral("正在读取出入库流水...")))
@@ -180,7 +178,8 @@ void Rep_LibFlowReportFrom::openRow(int row)
 void Rep_LibFlowReportFrom::printReport()
 {
     // The materials that ever moved in the organisation, each once: a material moved in two
-    // warehouses is one group, not two that each list all its rows.
+    // warehouses is one group, not two that each list all its rows. The organisation is the
+    // box's, whose rows the groups hold.
     const db::RowSet materials = core::mainConnection().query(
         QStringLiteral(
             "SELECT Lib_库存变动表.物料编号, Bas_物料信息表.物料描述, Bas_物料信息表.规格, "

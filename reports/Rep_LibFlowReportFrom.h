@@ -4,7 +4,7 @@
 #include "reports/ReportForm.h"
 
 namespace core {
-class ChooserBox;
+class LookupBox;
 }
 
 namespace reports {
@@ -19,7 +19,7 @@ class Rep_LibFlowReportFrom : public ReportForm
 public:
     explicit Rep_LibFlowReportFrom(QWidget* parent = nullptr);
     core::RowSetModel* result() const { return m_result; }
-    core::ChooserBox* materialBox() const { return m_material; }
+    core::LookupBox* materialBox() const { return m_material; }
     // The double-click: the stock document of the row.
     void openRow(int row);
 
@@ -33,7 +33,7 @@ private:
     void showFooter();
 
     core::RowSetModel* m_result;
-    core::ChooserBox* m_material;
+    core::LookupBox* m_material;
 };
 
 } // namespace reports

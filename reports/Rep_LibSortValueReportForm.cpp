@@ -53,7 +53,7 @@ const QString kPickIssue = QStringLiteral("201");
 } // namespace
 
 Rep_LibSortValueReportForm::Rep_LibSortValueReportForm(QWidget* parent)
-    : ReportForm("Rep_LibSortValueReportForm", "出入库分类表", OrganisationBox | DateRange, parent),
+    : ReportForm("Rep_LibSortValueReportForm", "出入库分类表", OrganisationChoice | DateRange, parent),
       m_result(new ResultTable(kFields, gridColumns(), this)), m_type(new core::ChooserBox(kTypes, this)),
       m_noteArea(new QWidget(this)), m_note(new QLineEdit(m_noteArea))
 {

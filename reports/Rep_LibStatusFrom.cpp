@@ -33,7 +33,8 @@ QList<core::GridColumn> gridColumns()
 } // namespace
 
 Rep_LibStatusFrom::Rep_LibStatusFrom(QWidget* parent)
-    : ReportForm("Rep_LibStatusFrom", "库存情况表", OrganisationBox | CategoryRange | WarehouseBox, parent),
+    : ReportForm("Rep_LibStatusFrom", "库存情况表", OrganisationChoice | CategoryRange | WarehouseBox,
+                 parent),
       m_result(new ResultTable(kFields, gridColumns(), this))
 {
     setResultModel(m_result);

@@ -21,13 +21,15 @@ namespace {
 
 using core::Format;
 
-// What the grid, the print and the export show, in the statement's order: a note's other
-// columns would be read and converted for every note of the period and then dropped.
+// What the print and the export show (the grid some of them), in the statement's order: a
+// note's other columns would be read and converted for every note of the period and then
+// dropped.
 const QStringList kFields = {
-    QStringLiteral("生产单号"), QStringLiteral("客户名称"), QStringLiteral("物料描述"),
-    QStringLiteral("单据日期"), QStringLiteral("交货日期"), QStringLiteral("订单数量"),
-    QStringLiteral("入库数量"), QStringLiteral("已送数量"), QStringLiteral("入库状态"),
-    QStringLiteral("送货状态"), QStringLiteral("制版状态"), QStringLiteral("完成标志")};
+    QStringLiteral("生产单号"), QStringLiteral("客户编号"), QStringLiteral("客户名称"),
+    QStringLiteral("物料描述"), QStringLiteral("规格"),     QStringLiteral("单据日期"),
+    QStringLiteral("交货日期"), QStringLiteral("订单数量"), QStringLiteral("入库数量"),
+    QStringLiteral("已送数量"), QStringLiteral("入库状态"), QStringLiteral("送货状态"),
+    QStringLiteral("制版状态"), QStringLiteral("完成标志")};
 
 QList<core::GridColumn> gridColumns()
 {
@@ -48,7 +50,7 @@ QList<core::GridColumn> gridColumns()
 } // namespace
 
 Rep_ProductNoteStatusFrom::Rep_ProductNoteStatusFrom(QWidget* parent)
-    : ReportForm("Rep_ProductNoteStatusFrom", "生产情况表", OrganisationBox | DateRange, parent),
+    : ReportForm("Rep_ProductNoteStatusFrom", "生产情况表", HiddenOrganisation | DateRange, parent),
       m_result(new core::RowSetModel(this)), m_client(new core::LookupBox(this)),
       m_product(new core::LookupBox(this))
 {
@@ -99,8 +101,9 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
         return false;
     // A note whose product row is gone is listed with an empty description.
     const QString sql =
-        QStringLiteral("SELECT Pro_生产单主表.生产单号, Bas_客户信息表.客户名称, Bas_物料信息表.物料描述, "
-                       "Pro_生产单主表.单据日期, Pro_生产单主表.交货日期, Pro_生产单主表.订单数量, "
+        QStringLiteral("SELECT Pro_生产单主表.生产单号, Pro_生产单主表.客户编号, Bas_客户信息表.客户名称, "
+                       "Bas_物料信息表.物料描述, Bas_物料信息表.规格, Pro_生产单主表.单据日期, "
+                       "Pro_生产单主表.交货日期, Pro_生产单主表.订单数量, "
                        "Pro_生产单主表.入库数量, Pro_生产单主表.已送数量, Pro_生产单主表.入库状态, "
                        "Pro_生产单主表.送货状态, "
                        "Pro_生产单主表.制版状态, Pro_生产单主表.完成标志 FROM Pro_生产单主表 LEFT OUTER JOIN "
@@ -140,11 +143,9 @@ void Rep_ProductNoteStatusFrom::printReport()
 
 void Rep_ProductNoteStatusFrom::exportReport()
 {
-    QStringList fields, headings;
-    for (const core::GridColumn& c : m_result->columns())
-        if (!grid()->isColumnHidden(m_result->columnOf(c.name())))
-            fields << c.name(), headings << c.heading();
-    StatementExport source(*m_result, fields, headings);
+    // Every column of the statement in its order, under its own name: the client's number and
+    // the size too, which the grid does not show.
+    StatementExport source(*m_result, kFields, kFields);
     // Row 1 holds the client box's text.
     exportSource(source, {{1, 3, m_client->text()},
                           {2, 3, QStringLiteral("(生产单完成情况表)")},

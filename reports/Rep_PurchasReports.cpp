@@ -59,10 +59,11 @@ QString rangeText(const QDate& from, const QDate& to, QString (*shortDate)(const
 } // namespace
 
 Rep_PurchasTotalReportForm::Rep_PurchasTotalReportForm(QWidget* parent)
-    : ReportForm("Rep_PurchasTotalReportForm", "采购量统计表", OrganisationBox | DateRange, parent),
+    : ReportForm("Rep_PurchasTotalReportForm", "采购量统计表", HiddenOrganisation | DateRange, parent),
       m_result(new ResultTable(kTotalFields, totalColumns(), this))
 {
     setResultModel(m_result);
+    setCloseCaption(QStringLiteral(" 关 闭 "));
     // This summary exports whatever its result holds, before a first 统计 too.
     QToolButton* exportButton = toolButton(QStringLiteral("ToolButton3"));
     disconnect(exportButton, &QToolButton::clicked, this, nullptr);
@@ -146,7 +147,8 @@ void Rep_PurchasTotalReportForm::printReport()
 
 void Rep_PurchasTotalReportForm::exportReport()
 {
-    // Every result field, 物料编号 and the empty 型号规格 included.
+    // Every result field, 物料编号 and the empty 型号规格 included. The title cell holds the
+    // organisation's number, as the window holds it.
     const auto source = m_result->exportSource(kTotalFields, kTotalFields);
     exportSource(*source, {{1, 3, organisationText()},
                            {2, 3, QStringLiteral("(采购统计汇总表)")},
@@ -156,12 +158,13 @@ void Rep_PurchasTotalReportForm::exportReport()
 }
 
 Rep_PurchasPriceChangeForm::Rep_PurchasPriceChangeForm(QWidget* parent)
-    : ReportForm("Rep_PurchasPriceChangeForm", "采购价格变动表", OrganisationBox | DateRange, parent),
+    : ReportForm("Rep_PurchasPriceChangeForm", "采购价格变动表", HiddenOrganisation | DateRange, parent),
       m_result(new core::RowSetModel(this)), m_provider(new core::LookupBox(this)),
       m_material(new core::LookupBox(this))
 {
     m_result->setColumns(priceColumns());
     setResultModel(m_result);
+    setCloseCaption(QStringLiteral(" 关 闭 "));
     const core::PickList& providers = masterdata::providerList();
     const core::PickList& materials = masterdata::materialInfoList();
     m_provider->setObjectName(QStringLiteral("供应商"));

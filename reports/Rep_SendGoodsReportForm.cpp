@@ -50,13 +50,14 @@ const core::ChooserSource kCategories = {
 } // namespace
 
 Rep_SendGoodsReportForm::Rep_SendGoodsReportForm(QWidget* parent)
-    : ReportForm("Rep_SendGoodsReportForm", "送货汇总统计表", OrganisationBox | DateRange | WarehouseBox,
+    : ReportForm("Rep_SendGoodsReportForm", "送货汇总统计表", HiddenOrganisation | DateRange | WarehouseBox,
                  parent),
       m_result(new ResultTable(kFields, gridColumns(), this)), m_client(new core::LookupBox(this)),
       m_material(new QLineEdit(this)), m_materialPick(new core::LookupBox(this)),
       m_category(new core::ChooserBox(kCategories, this))
 {
     setResultModel(m_result);
+    setCloseCaption(QStringLiteral("关闭"));
     const core::PickList& clients = masterdata::clientList();
     const core::PickList& materials = masterdata::materialInfoList();
     m_client->setObjectName(QStringLiteral("客户名称"));

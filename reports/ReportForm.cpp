@@ -11,6 +11,7 @@
 #include "core/print/ReportPreview.h"
 #include "core/services/Clock.h"
 #include "core/services/Refusal.h"
+#include "core/services/Session.h"
 #include "db/Error.h"
 #include "reports/ResultTable.h"
 
@@ -38,6 +39,14 @@ const core::ChooserSource kCategories = {
     .statement = "Select 类别编号, 类别名称 From Bas_物料类别表 Where (机构编号=?) Order By 类别编号",
     .keyColumn = "类别编号",
     .text = "{类别编号}  {类别名称}",
+    .blankFirst = true,
+};
+
+// Every organisation of the database: a branch's figures are read from the head office too.
+const core::ChooserSource kOrganisations = {
+    .statement = "Select 机构编号, 机构名称 From Bas_机构信息表 Order By 机构编号",
+    .keyColumn = "机构编号",
+    .text = "{机构名称}",
     .blankFirst = true,
 };
 
@@ -171,12 +180,28 @@ void ReportForm::buildConditions(unsigned conditions)
         m_conditions->addWidget(box, row, column * 2 + 1);
     };
     int row = 0;
-    if (conditions & OrganisationBox) {
+    const QString signedIn = core::Session::current().organisation;
+    if (conditions & OrganisationChoice) {
+        auto* choice = new core::ChooserBox(kOrganisations, this);
+        // An organisation whose row is missing is still the one signed in: an empty box would
+        // read as every organisation.
+        if (choice->findData(signedIn) < 0)
+            choice->addItem(signedIn, signedIn);
+        choice->setKey(signedIn);
+        choice->installEventFilter(this);
+        m_organisation = choice;
+        place(row++, 0, QStringLiteral("机构名称:"), m_organisation, QStringLiteral("机构名称"));
+    } else if (conditions & OrganisationBox) {
         m_organisation = new QComboBox(this);
         core::fillOrganisationBox(m_organisation);
         // The signed-in organisation's figures only.
         m_organisation->setEnabled(false);
         place(row++, 0, QStringLiteral("机构名称:"), m_organisation, QStringLiteral("机构名称"));
+    } else if (conditions & HiddenOrganisation) {
+        m_organisation = new QComboBox(this);
+        m_organisation->setObjectName(QStringLiteral("机构名称"));
+        m_organisation->addItem(signedIn, signedIn);
+        m_organisation->hide();
     }
     if (conditions & DateRange) {
         m_dateFrom = new core::DateBox(this);
@@ -201,6 +226,12 @@ void ReportForm::buildConditions(unsigned conditions)
         place(row++, 0, QStringLiteral("仓库名称:"), m_warehouse, QStringLiteral("仓库名称"));
         m_warehouse->installEventFilter(this);
     }
+}
+
+void ReportForm::setCloseCaption(const QString& caption)
+{
+    if (QToolButton* close = toolButton(QStringLiteral("ToolButton4")))
+        close->setText(caption);
 }
 
 int ReportForm::nextRow() const

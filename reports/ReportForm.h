@@ -39,6 +39,11 @@ enum ReportCondition : unsigned
     DateRange = 0x2, // 日期(起) and 日期(止): 30 days back to today; an emptied box takes its default
     CategoryRange = 0x4, // 物料类别 至 物料类别: the first alone, or both as an inclusive range
     WarehouseBox = 0x8,  // 仓库名称
+    // 机构名称: any organisation by its name, the signed-in one to begin with; Delete empties
+    // it, and each statement says what no organisation means.
+    OrganisationChoice = 0x10,
+    // The signed-in organisation's number, held out of sight; its text is the number too.
+    HiddenOrganisation = 0x20,
 };
 
 // The progress of a long 统计: shown once it lasts, with a button that cancels it.
@@ -82,6 +87,7 @@ public:
     QDate dateTo() const;
     core::DateBox* dateFromBox() const { return m_dateFrom; }
     core::DateBox* dateToBox() const { return m_dateTo; }
+    QComboBox* organisationBox() const { return m_organisation; }
     QString organisationNumber() const;
     QString organisationText() const;
     core::ChooserBox* warehouseBox() const { return m_warehouse; }
@@ -103,6 +109,8 @@ protected:
     virtual int columnOfField(const QString& field) const = 0;
 
     QGridLayout* conditionArea() const { return m_conditions; }
+    // The caption of the close button (退出 unless the window spells it otherwise).
+    void setCloseCaption(const QString& caption);
     // The next free row of the conditions page.
     int nextRow() const;
     void setResultModel(QAbstractItemModel* model);

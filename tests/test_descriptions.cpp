@@ -235,6 +235,27 @@ TEST_P(DescriptionCheck, FindsAWrongColumnOfARecordDescriptionAndOfItsLogText)
     EXPECT_EQ(describedProblems(form).size(), 2) << describedProblems(form).join(u';').toStdString();
 }
 
+// The close buttons whose caption the windows spell with spaces show it so, spaces and all.
+TEST_P(DescriptionCheck, SpacedCloseCaptionsShowAsSpelled)
+{
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Bas_InitDeptInfoFrom", " 退 出 "},         {"Pur_EnterPurchasNoteForm", " 退 出 "},
+        {"Pur_EditPurchasNoteForm", " 退 出 "},      {"Pur_ShowPurchasNoteForm", " 退 出 "},
+        {"Pur_EnterPurchasExitNoteForm", " 退 出 "}, {"Pur_ShowPurchasExitNoteForm", " 退 出 "},
+        {"Hr_EnterEmployeeInfoForm", " 关 闭 "},
+    };
+    for (const auto& [component, caption] : cases) {
+        const core::WindowFactory make = core::windowFactory(QString::fromUtf8(component));
+        ASSERT_TRUE(make) << component;
+        std::unique_ptr<QWidget> w(make());
+        auto* close = w->findChild<QToolButton*>(QStringLiteral("ToolButton7"));
+        ASSERT_NE(close, nullptr) << component;
+        EXPECT_EQ(close->text(), QString::fromUtf8(caption)) << component;
+    }
+}
+
 ERP_ON_EVERY_BACKEND(DescriptionCheck);
 
 } // namespace

@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -831,6 +833,90 @@ TEST(ResultTableTest, ReadsTheFieldsAlikeWhetherTheRowsAreSharedOrCopied)
     result.setRows({{QStringLiteral("D"), 4.0}});
     EXPECT_EQ(result.value(0, QStringLiteral("金额")).toDouble(), 4.0);
     EXPECT_EQ(result.data(result.index(0, 1)).toString(), QStringLiteral("D"));
+}
+
+// Each report carries the organisation as its own Part has it: the purchase reports hold the
+// signed-in organisation's number out of sight and write it in their title cell, the
+// statements show its name and keep it, the delivery summary and the production status hold it
+// out of sight; and each close button reads as the window spells it.
+TEST_P(MoreReportsTest, EachReportHoldsTheOrganisationAndItsCloseButtonAsItsOwn)
+{
+    const QString ours = value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'"));
+    ExportSandbox sandbox;
+    struct Case
+    {
+        std::function<reports::ReportForm*()> make;
+        bool shown;
+        QString text;       // the box's text; null: not looked at
+        const char* close;  // the caption of the close button
+        bool exportsNumber; // the title cell (1,3) holds the organisation's number
+    } cases[] = {
+        {[] { return new reports::Rep_PurchasTotalReportForm; }, false, QStringLiteral("18"), " 关 闭 ",
+         true},
+        {[] { return new reports::Rep_PurchasPriceChangeForm; }, false, QStringLiteral("18"), " 关 闭 ",
+         true},
+        {[] { return new reports::Rep_MustGetMemoryFrom; }, true, ours, "退出", false},
+        {[] { return new reports::Rep_MustPayMemoryFrom; }, true, ours, "退出", false},
+        {[] { return new reports::Rep_SendGoodsReportForm; }, false, QString(), "关闭", false},
+        {[] { return new reports::Rep_ProductNoteStatusFrom; }, false, QString(), "退出", false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<reports::ReportForm> w(c.make());
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        auto* box = w->findChild<QComboBox*>(QStringLiteral("机构名称"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_FALSE(box->isEnabled()) << "read-only";
+        }
+        EXPECT_EQ(box->currentData().toString(), QStringLiteral("18"));
+        if (!c.text.isNull()) {
+            EXPECT_EQ(box->currentText(), c.text);
+        }
+        EXPECT_EQ(w->organisationNumber(), QStringLiteral("18"));
+        EXPECT_EQ(w->toolButton(QStringLiteral("ToolButton4"))->text(), QString::fromUtf8(c.close));
+        if (c.exportsNumber) {
+            w->runStatistics();
+            w->exportResult();
+            ASSERT_EQ(sandbox.opened.size(), 1);
+            EXPECT_EQ(test::readWorkbook(sandbox.opened.takeFirst()).at({1, 3}), QStringLiteral("18"));
+        }
+    }
+}
+
+// The production status carries the note's client number and the product's size in its rows
+// and its export, which writes every column of the statement in its order.
+TEST_P(MoreReportsTest, ProductionStatusCarriesTheClientNumberAndTheSize)
+{
+    row("Bas_物料信息表", {{"机构编号", "18"}, {"物料编号", "M1"}, {"物料描述", "彩盒"}, {"规格", "20x30"}});
+    row("Bas_客户信息表", {{"机构编号", "18"}, {"客户编号", "C1"}, {"客户名称", "甲公司"}});
+    row("Pro_生产单主表", {{"生产单号", "SC1"},
+                           {"机构编号", "18"},
+                           {"单据日期", QDate(2026, 12, 1)},
+                           {"客户编号", "C1"},
+                           {"物料编号", "M1"},
+                           {"订单数量", 100},
+                           {"制版状态", "已制版"}});
+    ExportSandbox sandbox;
+    auto* w = open<reports::Rep_ProductNoteStatusFrom>();
+    clickTool(w, "ToolButton1");
+    ASSERT_EQ(w->result()->rowCount(), 1);
+    EXPECT_EQ(w->result()->value(0, QStringLiteral("客户编号")).toString(), QStringLiteral("C1"));
+    EXPECT_EQ(w->result()->value(0, QStringLiteral("规格")).toString(), QStringLiteral("20x30"));
+    clickTool(w, "ToolButton3");
+    ASSERT_EQ(sandbox.opened.size(), 1);
+    const test::Cells cells = test::readWorkbook(sandbox.opened.takeFirst());
+    const QStringList headings{"生产单号", "客户编号", "客户名称", "物料描述", "规格",
+                               "单据日期", "交货日期", "订单数量", "入库数量", "已送数量",
+                               "入库状态", "送货状态", "制版状态", "完成标志"};
+    for (int c = 0; c < headings.size(); ++c)
+        EXPECT_EQ(cells.at({4, c + 1}), headings[c]) << c;
+    EXPECT_EQ(cells.count({4, 15}), 0u);
+    const QStringList values{"SC1", "C1", "甲公司", "彩盒", "20x30"};
+    for (int c = 0; c < values.size(); ++c)
+        EXPECT_EQ(cells.at({5, c + 1}), values[c]) << c;
+    EXPECT_EQ(cells.at({5, 13}), QStringLiteral("已制版"));
 }
 
 ERP_ON_EVERY_BACKEND(MoreReportsTest);

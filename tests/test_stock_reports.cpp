@@ -3,6 +3,9 @@
 #include "app/AppModule.h"
 #include "core/ChooserBox.h"
 #include "core/DateBox.h"
+#include "core/LookupBox.h"
+#include "core/PickListForm.h"
+#include "core/RowSetModel.h"
 #include "core/WindowRegistry.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
@@ -16,10 +19,12 @@
 #include "tests/test_print_workbook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -506,6 +511,133 @@ TEST_P(StockReportTest, StockStatusListsTheStockRowsOfTheConditionsAndExportsIts
     EXPECT_EQ(cells.at({4, 8}), QStringLiteral("库存成本"));
     EXPECT_EQ(cells.count({4, 9}), 0u);
     EXPECT_EQ(cells.at({5, 2}), QStringLiteral("M3"));
+}
+
+// The materials of a result, each once, sorted.
+template <class Result> QStringList materialsOf(const Result& result)
+{
+    QStringList out;
+    for (int r = 0; r < result.rowCount(); ++r)
+        out << result.value(r, QStringLiteral("物料编号")).toString();
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+// Every stock report starts on the signed-in organisation and takes another one, or none
+// after Delete: the statistics then count every organisation, while the stock rows and the
+// flow, whose statements always name one, show nothing.
+TEST_P(StockReportTest, TheOrganisationBoxTakesAnotherOrganisationOrNone)
+{
+    conn().insert(QStringLiteral("Bas_机构信息表"), {{QStringLiteral("机构编号"), QStringLiteral("19")},
+                                                     {QStringLiteral("机构名称"), QStringLiteral("分部")}});
+    addWarehouse(QStringLiteral("1991"), QStringLiteral("分部仓"), QStringLiteral("19"));
+    conn().insert(QStringLiteral("Bas_物料信息表"), {{QStringLiteral("机构编号"), QStringLiteral("19")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("N1")},
+                                                     {QStringLiteral("物料描述"), QStringLiteral("物料N1")},
+                                                     {QStringLiteral("单位"), QStringLiteral("张")}});
+    conn().insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), QStringLiteral("19")},
+                                                     {QStringLiteral("仓库编号"), QStringLiteral("1991")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("N1")},
+                                                     {QStringLiteral("实有库存"), 5},
+                                                     {QStringLiteral("库存成本"), 50}});
+    conn().insert(QStringLiteral("Lib_库存变动表"), {{QStringLiteral("机构编号"), QStringLiteral("19")},
+                                                     {QStringLiteral("仓库编号"), QStringLiteral("1991")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("N1")},
+                                                     {QStringLiteral("单据日期"), QDate(2026, 12, 5)},
+                                                     {QStringLiteral("入库数量"), 5},
+                                                     {QStringLiteral("入库单价"), 10},
+                                                     {QStringLiteral("单据类型"), QStringLiteral("入库单")},
+                                                     {QStringLiteral("类型编号"), QStringLiteral("101")}});
+    const QString ours = value(QStringLiteral("Select 机构名称 From Bas_机构信息表 Where 机构编号='18'"));
+
+    auto count = std::make_unique<Rep_LibCountInOutFrom>();
+    auto status = std::make_unique<reports::Rep_LibStatusFrom>();
+    auto flow = std::make_unique<reports::Rep_LibFlowReportFrom>();
+    auto byType = std::make_unique<reports::Rep_LibSortValueReportForm>();
+    byType->typeBox()->setKey(QStringLiteral("101"));
+    const std::pair<reports::ReportForm*, std::function<QStringList()>> windows[] = {
+        {count.get(), [&] { return materialsOf(*count->result()); }},
+        {status.get(), [&] { return materialsOf(*status->result()); }},
+        {flow.get(), [&] { return materialsOf(*flow->result()); }},
+        {byType.get(), [&] { return materialsOf(*byType->result()); }},
+    };
+    for (const auto& [w, materials] : windows) {
+        auto* box = w->findChild<QComboBox*>(QStringLiteral("机构名称"));
+        ASSERT_NE(box, nullptr) << w->objectName().toStdString();
+        EXPECT_EQ(box->currentData().toString(), QStringLiteral("18")) << w->objectName().toStdString();
+        EXPECT_EQ(box->currentText(), ours);
+        EXPECT_TRUE(box->isEnabled()) << w->objectName().toStdString();
+    }
+    struct Case
+    {
+        const char* organisation; // empty: Delete in the box
+        QStringList count, status, flow, byType;
+    } cases[] = {
+        {"18", {"M1", "M2", "M3"}, {"M1", "M3", "M4"}, {"M1", "M2", "M3"}, {"M1", "M2", "M3"}},
+        {"19", {"N1"}, {"N1"}, {"N1"}, {"N1"}},
+        {"", {"M1", "M2", "M3", "N1"}, {}, {}, {"M1", "M2", "M3", "N1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.organisation);
+        const QStringList* expected[] = {&c.count, &c.status, &c.flow, &c.byType};
+        int i = 0;
+        for (const auto& [w, materials] : windows) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            auto* box = w->findChild<QComboBox*>(QStringLiteral("机构名称"));
+            ASSERT_NE(box, nullptr);
+            if (*c.organisation)
+                box->setCurrentIndex(box->findData(QString::fromUtf8(c.organisation)));
+            else
+                QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(w->organisationNumber(), QString::fromUtf8(c.organisation));
+            w->runStatistics();
+            EXPECT_EQ(materials(), *expected[i++]);
+        }
+    }
+
+    // The flow prints the chosen organisation's materials with its rows.
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    auto* box = flow->findChild<QComboBox*>(QStringLiteral("机构名称"));
+    box->setCurrentIndex(box->findData(QStringLiteral("19")));
+    flow->runStatistics();
+    flow->printResult();
+    const QString text = printedText(lastPreview());
+    EXPECT_TRUE(text.contains(QStringLiteral("物料：N1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("物料：M1"))) << text.toStdString();
+}
+
+// The flow's material comes from the material pick list, not from a drop-down of every
+// material; Delete takes it back.
+TEST_P(StockReportTest, TheFlowsMaterialIsPickedFromTheMaterialList)
+{
+    auto* w = open<reports::Rep_LibFlowReportFrom>();
+    auto* box = w->findChild<core::LookupBox*>(QStringLiteral("物料描述"));
+    ASSERT_NE(box, nullptr);
+    box->pick();
+    QPointer<core::PickListForm> list = core::PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->callerTag(), QStringLiteral("出入库流水"));
+    int m3 = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->value(r, QStringLiteral("物料编号")).toString() == u"M3")
+            m3 = r;
+    ASSERT_GE(m3, 0);
+    list->grid()->selectRow(m3);
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list) << "the list closes after the pick";
+    EXPECT_EQ(box->key().toString(), QStringLiteral("M3"));
+    EXPECT_EQ(box->text(), QStringLiteral("物料M3"));
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(materialsOf(*w->result()), QStringList{QStringLiteral("M3")});
+
+    box->textBox()->setFocus();
+    QTest::keyClick(box->textBox(), Qt::Key_Delete);
+    EXPECT_TRUE(box->key().toString().isEmpty());
+    clickTool(w, "ToolButton1");
+    EXPECT_EQ(materialsOf(*w->result()), (QStringList{"M1", "M2", "M3"}));
 }
 
 ERP_ON_EVERY_BACKEND(StockReportTest);
