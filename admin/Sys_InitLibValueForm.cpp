@@ -4,6 +4,7 @@
 #include "core/MessageService.h"
 #include "core/RowSetModel.h"
 #include "core/WindowServices.h"
+#include "core/services/Refusal.h"
 #include "core/services/Session.h"
 #include "core/services/StockLedger.h"
 #include "db/Connection.h"
@@ -265,6 +266,11 @@ void Sys_InitLibValueForm::save()
         db::runTransaction(c, [&] { stock::StockLedger(c).setInitialStock(figures); });
     } catch (const db::Error&) {
         showMessage(s("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!"));
+        return;
+    } catch (const core::Refusal& r) {
+        // The ledger would not take the figures (the stock row lies in another warehouse):
+        // nothing is written, and what was typed stays for the user to put right.
+        showMessage(r.message());
         return;
     }
     writeOperationLog(s("库存初始化, 物料编号: ") + figures.material + s(" 数量: ") + m_onHand->text());

@@ -358,8 +358,8 @@ void Cas_EnterGiveMemoryForm::saveHandover()
         showMessage(s(kSaveFailed));
         return;
     }
-    // The log names the person who handed the money over, as typed.
-    writeOperationLog(s("款项交割, 交出人: ") + m_giver->text() + s(" 接收人: ") + m_receiver->text() +
+    // The log names the signed-in user who entered the handover; the giver typed is in the row.
+    writeOperationLog(s("款项交割, 交出人: ") + session.userName + s(" 接收人: ") + m_receiver->text() +
                       s(" 交割金额: ") + m_amount->text());
     reload();
     setEntering(false);

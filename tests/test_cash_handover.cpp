@@ -97,8 +97,8 @@ protected:
     Cas_EnterGiveMemoryForm* entry = nullptr;
 };
 
-// 500.00 handed over from 2,000.00 stores 1,500.00 and books nothing; the names are stored and
-// logged as typed. The checks stop the save.
+// 500.00 handed over from 2,000.00 stores 1,500.00 and books nothing; the names are stored as
+// typed. The checks stop the save.
 TEST_P(CashHandoverTest, EntryStoresTheBalanceAfterAndBooksNothing)
 {
     auto* w = open<Cas_EnterGiveMemoryForm>();
@@ -125,7 +125,8 @@ TEST_P(CashHandoverTest, EntryStoresTheBalanceAfterAndBooksNothing)
               QStringList{s("500|1500|O'Brien|张'三|0|18")});
     EXPECT_EQ(balance(), s("2000"));
     EXPECT_TRUE(journal().isEmpty());
-    EXPECT_EQ(logTexts().last(), s("款项交割, 交出人: O'Brien 接收人: 张'三 交割金额: 500"));
+    // The log names the signed-in user, not the giver typed.
+    EXPECT_EQ(logTexts().last(), s("款项交割, 交出人: 系统管理员 接收人: 张'三 交割金额: 500"));
     EXPECT_EQ(w->model()->rowCount(), 1);
 }
 

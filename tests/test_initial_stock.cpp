@@ -143,6 +143,35 @@ TEST_P(InitialStockTest, OverwriteValuesTheGoodsOnTheirWay)
     EXPECT_EQ(w->model()->value(0, s("物料编号")).toString(), s("M3"));
 }
 
+// A material whose stock row lies in another warehouse than its own is refused by the ledger:
+// the refusal is the window's message, nothing is written and the figures typed stay.
+TEST_P(InitialStockTest, LedgerRefusalIsShownAndKeepsTheInput)
+{
+    addWarehouse(QStringLiteral("02"), s("成品仓"));
+    conn().insert(s("Lib_库存信息表"), {{s("机构编号"), "18"},
+                                        {s("仓库编号"), s("02")},
+                                        {s("物料编号"), s("M1")},
+                                        {s("实有库存"), 4},
+                                        {s("在途库存"), 0},
+                                        {s("平均成本"), 1},
+                                        {s("库存成本"), 4}});
+    auto* w = open<Sys_InitLibValueForm>();
+    w->chooseMaterial(rowOf(w, "M1"));
+    typeFigures(w, s("6"), s("2.5"));
+    messages().clear();
+    w->save();
+    EXPECT_EQ(messages().lastText(), s("物料 M1 的库存记录不在仓库 01 中, 请先在物料信息中重新保存该物料!"));
+    EXPECT_EQ(stockRow("M1"), s("4|0|1|4|18"));
+    EXPECT_EQ(w->edit("实有库存")->text(), s("6"));
+    EXPECT_EQ(w->edit("平均成本")->text(), s("2.5"));
+    EXPECT_EQ(w->edit("仓库名称")->text(), s("原料仓"));
+    EXPECT_FALSE(logTexts().contains(s("库存初始化, 物料编号: M1 数量: 6")));
+    // Still chosen: the save can be tried again without choosing the material anew.
+    messages().clear();
+    w->save();
+    EXPECT_EQ(messages().lastText(), s("物料 M1 的库存记录不在仓库 01 中, 请先在物料信息中重新保存该物料!"));
+}
+
 ERP_ON_EVERY_BACKEND(InitialStockTest);
 
 } // namespace
