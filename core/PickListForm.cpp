@@ -101,6 +101,7 @@ PickListForm::PickListForm(PickList list, QWidget* parent)
 void PickListForm::setCaller(const QString& tag, QWidget* caller, Receiver receiver, bool closesAfterPick,
                              bool several)
 {
+    ++m_opening;
     m_tag = tag;
     m_caller = caller;
     m_receiver = std::move(receiver);
@@ -144,12 +145,27 @@ void PickListForm::chooseRow(int row)
     std::sort(chosen.begin(), chosen.end());
     if (chosen.isEmpty())
         chosen << row;
-    // A refused row stops the pick; the rows before it are written.
+    // The rows are handed over as copies, and the caller takes them from its own event once
+    // this click has returned: a caller asks its questions with a modal box (a receivable
+    // above the receipt's amount), and the list can be closed and deleted under that box.
+    // Nothing of the list may be on the stack then, nor its rows or its receiver be read.
+    const db::RowSet& shown = model()->rows();
+    db::RowSet rows(shown.columns());
     for (int r : std::as_const(chosen))
-        if (!m_caller || !m_receiver(model()->rows(), r))
-            return;
-    if (m_closes)
-        close();
+        rows.appendRow(shown.row(r));
+    QMetaObject::invokeMethod(
+        m_caller.data(),
+        [list = QPointer<PickListForm>(this), opening = m_opening, caller = m_caller, receiver = m_receiver,
+         rows = std::move(rows), closes = m_closes] {
+            // A refused row stops the pick; the rows before it are written.
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (!caller || !receiver(rows, r))
+                    return;
+            // Not a list opened again for another caller meanwhile: that one is still to pick.
+            if (closes && list && list->m_opening == opening)
+                list->close();
+        },
+        Qt::QueuedConnection);
 }
 
 PickListForm* PickListForm::find(const QString& component)

@@ -19,6 +19,8 @@ class ColumnChooser;
 // boxes (false: the pick is refused and nothing closes) and whether the list closes after a
 // pick; a list that stays open lets several rows be picked in a row. When the caller has
 // closed meanwhile, a pick does nothing and the list stays open.
+// The receiver runs from an event of the caller after the list's click has returned, with a
+// copy of the chosen rows: it may ask its questions, and the list may be closed under them.
 class PickListForm : public QueryForm
 {
     Q_OBJECT
@@ -66,6 +68,9 @@ private:
     Receiver m_receiver;
     bool m_closes = true;
     bool m_several = false;
+    // Counts the openings, so that a pick handed over before another opening does not close
+    // the list that the new caller is using.
+    quint64 m_opening = 0;
     QList<Condition> m_extra;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace test {
 
@@ -32,6 +33,12 @@ public:
     void answer(bool yes) { m_answers << yes; }
     void chooseFile(const QString& path) { m_files << path; }
     bool defaultAnswer = true;
+    // What happens while the box with this text is up, once, before it is answered: the user
+    // (or a screen reader) closing another window under the box.
+    void whileShowing(const QString& text, std::function<void()> action)
+    {
+        m_whileShowing.append({text, std::move(action)});
+    }
 
     const QList<Entry>& entries() const { return m_entries; }
     QStringList texts() const;
@@ -40,7 +47,10 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    void runWhileShowing(const QString& text);
+
     QList<Entry> m_entries;
+    QList<std::pair<QString, std::function<void()>>> m_whileShowing;
     QList<bool> m_answers;
     QStringList m_files;
 };

@@ -761,6 +761,7 @@ TEST_P(DocumentStateTest, APickOfThreeMaterialsAppendsThreeLinesThatSave)
         QItemSelection(list->model()->index(0, 0), list->model()->index(2, 0)),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    QCoreApplication::processEvents();
     ASSERT_EQ(window->lines()->rowCount(), 3);
     EXPECT_EQ(window->lines()->value(2, QStringLiteral("单位")).toString(), QStringLiteral("张"));
     EXPECT_EQ(PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm")), list) << "the list stays open";

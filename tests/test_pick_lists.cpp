@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -390,6 +391,7 @@ TEST_P(PickListsTest, LookupFieldShowsTheNameAndStoresThePickedKey)
     EXPECT_EQ(shown(list, QStringLiteral("仓库编号")), keys({"1801", "1802"}));
     list->grid()->selectRow(1);
     QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list) << "the list closes after the pick";
     EXPECT_EQ(warehouse->text(), u"成品仓");
@@ -401,6 +403,7 @@ TEST_P(PickListsTest, LookupFieldShowsTheNameAndStoresThePickedKey)
     EXPECT_EQ(shown(list, QStringLiteral("名称")), keys({"原料", "成品"})) << "the field's category only";
     list->grid()->selectRow(1);
     QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
     w->saveRecord();
     EXPECT_EQ(value(QStringLiteral("Select 仓库编号 From Bas_物料信息表 Where 物料编号='M003'")), u"1802");
     EXPECT_EQ(value(QStringLiteral("Select 物料类型 From Bas_物料信息表 Where 物料编号='M003'")), u"成品");
@@ -430,6 +433,56 @@ TEST_P(PickListsTest, OutLibraryPickNeedsAStockRow)
     // M002's only stock row is another organisation's.
     EXPECT_FALSE(masterdata::stockForOutLibraryPick(form.model()->rows(), 1));
     EXPECT_EQ(messages().lastText(), QString::fromUtf8(masterdata::kNoStockRowForOutLibrary));
+}
+
+// The caller takes the picked rows from its own event once the list's click has returned, so
+// that the list can be closed and deleted while the caller asks about a row: the other rows
+// of the pick still come, and nothing of the list is touched afterwards.
+TEST_P(PickListsTest, PickedRowsOutliveTheListClosedUnderTheCallersQuestion)
+{
+    QWidget caller;
+    QStringList picked;
+    QPointer<core::PickListForm> list = core::PickListForm::open(
+        masterdata::materialInfoList(), &caller, QStringLiteral("测试"),
+        [&](const db::RowSet& rows, int row) {
+            picked << rows.field(row, QStringLiteral("物料编号")).asString();
+            return picked.size() > 1 ||
+                   core::askQuestion(QStringLiteral("系统提示"), QStringLiteral("取这一行吗?"));
+        },
+        true, {}, true);
+    ASSERT_TRUE(list);
+    messages().whileShowing(QStringLiteral("取这一行吗?"), [&] {
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    list->grid()->selectionModel()->select(
+        QItemSelection(list->model()->index(0, 0), list->model()->index(1, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    EXPECT_TRUE(picked.isEmpty()) << "nothing of the caller runs inside the list's click";
+    settle();
+    EXPECT_EQ(picked, keys({"M001", "M002"}));
+    EXPECT_FALSE(list);
+
+    // A pick handed over before the list was opened again for another caller leaves it open
+    // for that one.
+    int later = 0;
+    list = core::PickListForm::open(
+        masterdata::materialInfoList(), &caller, QStringLiteral("测试"),
+        [&](const db::RowSet&, int) { return true; }, true);
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    core::PickListForm::open(
+        masterdata::materialInfoList(), &caller, QStringLiteral("测试2"),
+        [&](const db::RowSet&, int) { return ++later > 0; }, true);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(later, 0);
+    QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(later, 1);
+    EXPECT_FALSE(list);
 }
 
 // Inside the main window a list is an MDI child near the top-left corner, titled with the
@@ -468,6 +521,7 @@ TEST_P(PickListsTest, MainWindowShowsAListAsAnMdiChild)
         EXPECT_TRUE(main.grab().save(QDir(dir).filePath(QStringLiteral("MainForm_PickList.png"))));
     }
     QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+    settle();
     EXPECT_EQ(picked, u"原料仓");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

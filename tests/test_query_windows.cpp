@@ -763,11 +763,13 @@ TEST_P(PickListTest, CallerClosedOrEmptyListWritesNothing)
     EXPECT_EQ(form->toolButton(QStringLiteral("ToolButton3"))->text(), u" 退出 ");
     QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
     QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    settle();
     EXPECT_EQ(picks, 2) << "a list that stays open takes several picks";
     ASSERT_TRUE(form);
 
     delete m_caller.data();
     QTest::mouseClick(form->toolButton(QStringLiteral("ToolButton2")), Qt::LeftButton);
+    settle();
     EXPECT_EQ(picks, 2);
     EXPECT_TRUE(form) << "the caller is gone: nothing written, the list stays";
 

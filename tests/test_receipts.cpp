@@ -508,6 +508,36 @@ TEST_P(ReceiptTest, AReceivableIsPickedOnceAndOneSettledElsewhereMeanwhileRefuse
     EXPECT_EQ(count(QStringLiteral("Cas_收款单子表")), 0);
 }
 
+// The receivable comes to more than the receipt: the warning is up while the pick list is
+// closed under it (a screen reader can do that). The line is taken, the window lives on and
+// the receipt saves once its line is lowered to the amount.
+TEST_P(ReceiptTest, PickListClosedWhileTheOverAmountWarningIsUpLeavesTheReceiptWhole)
+{
+    w = open<Cas_EnterGetMemoryForm>();
+    newReceipt("6222", "500");
+    const QString warning = QStringLiteral("请注意, 您所选择单据的金额大于付款单的支付金额！");
+    bool closed = false;
+    messages().whileShowing(warning, [&] {
+        PickListForm* list = PickListForm::find(QStringLiteral("Pub_ListMustGetListForm"));
+        ASSERT_NE(list, nullptr) << "the warning comes while the list is still open";
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closed = PickListForm::find(QStringLiteral("Pub_ListMustGetListForm")) == nullptr;
+    });
+    pickReceivables({0});
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages().contains(warning));
+    ASSERT_EQ(w->lines()->rowCount(), 1);
+    EXPECT_EQ(w->receivableOf(0), receivable("PA20261201001"));
+    EXPECT_DOUBLE_EQ(w->lines()->value(0, QStringLiteral("收款金额")).toDouble(), 1000);
+
+    w->lines()->setValue(0, QStringLiteral("收款金额"), 500);
+    box("付款人账号")->setText(QStringLiteral("62'22-9"));
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("收款单保存成功，并已记入对应的日记帐！"));
+    EXPECT_EQ(receivables().value(0), QStringLiteral("PA20261201001|500|0"));
+}
+
 TEST_P(ReceiptTest, TwoReceiptsAgainstOneReceivableFromTwoWorkstationsBothCount)
 {
     w = open<Cas_EnterGetMemoryForm>();
