@@ -482,7 +482,9 @@ void Pro_EnterSendGoodsForm::pickProductionNotes()
                        true,
                        {Condition::equals(QStringLiteral("Pro_生产单主表.客户编号"), client),
                         Condition::equals(QStringLiteral("Pro_生产单主表.完成标志"), 0),
-                        Condition::equals(QStringLiteral("Pro_生产单主表.通过标志"), 1)});
+                        Condition::equals(QStringLiteral("Pro_生产单主表.通过标志"), 1),
+                        Condition::belowColumn(QStringLiteral("Pro_生产单主表.已送数量"),
+                                               QStringLiteral("Pro_生产单主表.订单数量"))});
 }
 
 QWidget* Pro_EnterSendGoodsForm::pickOrder()

@@ -257,7 +257,10 @@ void Pur_EnterPurchasExitNoteForm::pickPurchase()
 {
     if (!entering())
         return;
-    QList<Condition> conditions{Condition::equals(s("Pur_采购单主表.入库标志"), 1)};
+    // A purchase note whose every line went back in full has nothing left to return.
+    QList<Condition> conditions{
+        Condition::equals(s("Pur_采购单主表.入库标志"), 1),
+        Condition::belowColumn(s("Pur_采购单子表.已退货量"), s("Pur_采购单子表.采购数量"))};
     const QString provider = boxText(box("供应商编号"));
     if (!provider.isEmpty())
         conditions << Condition::equals(s("Pur_采购单主表.供应商编号"), provider);

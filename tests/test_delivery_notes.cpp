@@ -310,6 +310,35 @@ TEST_P(DeliveryNoteTest, RefusalsWriteNothingAndOnlyTheClientsSourcesAreOffered)
     orders->close();
 }
 
+// The production-note list offers only notes with something left to deliver.
+TEST_P(DeliveryNoteTest, ProductionNoteListOffersOnlyNotesNotYetDeliveredInFull)
+{
+    const struct
+    {
+        const char* note;
+        double ordered, delivered;
+        bool offered;
+    } cases[] = {
+        {"PA001-01", 10, 0, true},   {"PA001-02", 10, 9.5, true},   {"PA001-03", 10, 10, false},
+        {"PA001-04", 10, 12, false}, {"PA001-05", 0.1, 0.1, false},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        addNote(s(c.note), "P1", c.ordered, c.delivered, 1);
+        if (c.offered)
+            expected << s(c.note);
+    }
+    newNote();
+    w->pickProductionNotes();
+    PickListForm* notes = PickListForm::find(QStringLiteral("Pro_ListProductNoteForm"));
+    ASSERT_NE(notes, nullptr);
+    QStringList offered;
+    for (int r = 0; r < notes->model()->rowCount(); ++r)
+        offered << notes->model()->value(r, QStringLiteral("生产单号")).toString();
+    offered.sort();
+    EXPECT_EQ(offered, expected);
+}
+
 // Two workstations deliver the last 5 units: the first saves, the second is refused with
 // nothing of its note written, though the stock it loaded showed 5.
 TEST_P(DeliveryNoteTest, TwoWorkstationsDeliveringTheLastStock)

@@ -2,6 +2,7 @@
 // typed and at save), the organisation's control row, the provider kept while the purchase's
 // lines are loaded, a failure leaving nothing, and the approval decided once.
 #include "core/LookupBox.h"
+#include "core/PickListForm.h"
 #include "core/RowSetModel.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/Report.h"
@@ -147,6 +148,57 @@ TEST_P(PurchaseReturnTest, SaveChecksRefuseIncompleteReturns)
         entry->redo();
     }
     EXPECT_EQ(count(s("Pur_购退单主表")), 0);
+}
+
+// The purchase-note list offers the received notes with a line not yet returned in full, of
+// the chosen provider when there is one.
+TEST_P(PurchaseReturnTest, PurchaseNoteListOffersOnlyReceivedNotesWithSomethingLeftToReturn)
+{
+    const struct
+    {
+        const char* number;
+        const char* provider;
+        int received;                                           // 入库标志
+        std::initializer_list<std::pair<double, double>> lines; // 采购数量, 已退货量
+    } notes[] = {
+        {"PO20260501002", "183001", 1, {{2, 2}}},
+        {"PO20260501003", "183002", 1, {{2, 2}, {3, 1}}},
+        {"PO20260501004", "183001", 0, {{3, 0}}},
+    };
+    for (const auto& n : notes) {
+        conn().insert(s("Pur_采购单主表"), {{s("采购单号"), s(n.number)},
+                                            {s("机构编号"), "18"},
+                                            {s("供应商编号"), s(n.provider)},
+                                            {s("入库标志"), n.received}});
+        for (const auto& [bought, returned] : n.lines)
+            conn().insert(s("Pur_采购单子表"), {{s("采购单号"), s(n.number)},
+                                                {s("物料编号"), s("M1")},
+                                                {s("单位"), s("箱")},
+                                                {s("采购数量"), bought},
+                                                {s("已到货量"), bought},
+                                                {s("已退货量"), returned}});
+    }
+    const struct
+    {
+        const char* provider;
+        QStringList offered;
+    } cases[] = {
+        {"", {"PO20260501001", "PO20260501003"}},
+        {"183001", {"PO20260501001"}},
+    };
+    entry = open<Pur_EnterPurchasExitNoteForm>();
+    click(entry, "ToolButton1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.provider);
+        setBoxText(entry->box("供应商编号"), s(c.provider));
+        entry->pickPurchase();
+        std::unique_ptr<PickListForm> list(PickListForm::find(s("Pub_ListPurchasNoteForm")));
+        ASSERT_NE(list, nullptr);
+        QStringList offered;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            offered << list->model()->value(r, s("采购单号")).toString();
+        EXPECT_EQ(offered, c.offered);
+    }
 }
 
 // Received 10, returned 4: 6 is accepted, 7 is set back to 0 with the message; at save the

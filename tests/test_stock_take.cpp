@@ -223,6 +223,37 @@ TEST_P(StockTakeTest, APickWithoutStockIsRefusedAndANoteWithoutLinesKeepsItsHead
     EXPECT_EQ(count(QStringLiteral("Lib_库存变动表")), 0);
 }
 
+// The material list stays open while materials are picked one after another; one without a
+// stock row is refused and the list stays all the same.
+TEST_P(StockTakeTest, TheMaterialListStaysOpenForOnePickAfterAnother)
+{
+    setStock("M1", 5, 10);
+    setStock("M3", 2, 3);
+    newNote();
+    note->pickMaterials();
+    QPointer<PickListForm> list = PickListForm::find(QStringLiteral("Pub_ListMaterialInfoForm"));
+    ASSERT_TRUE(list);
+    const struct
+    {
+        int row; // M1, M2, M3
+        int lines;
+        const char* message;
+    } picks[] = {{0, 1, nullptr}, {1, 1, masterdata::kNoStockRowForStockTake}, {2, 2, nullptr}};
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.row);
+        messages().clear();
+        list->grid()->setCurrentIndex(list->model()->index(p.row, 0));
+        QTest::mouseClick(list->toolButton(QStringLiteral("RzToolButton2")), Qt::LeftButton);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(list) << "the list stays open";
+        EXPECT_EQ(note->lines()->rowCount(), p.lines);
+        EXPECT_EQ(messages().lastText(), p.message ? s(p.message) : QString());
+    }
+    EXPECT_EQ(note->lines()->value(1, QStringLiteral("物料编号")).toString(), QStringLiteral("M3"));
+    EXPECT_DOUBLE_EQ(note->lines()->value(1, QStringLiteral("单价")).toDouble(), 1.5);
+}
+
 // A failure on the third of five lines, and a stock row deleted after its pick, leave no
 // header, no line and the stock as before; the input stays for another try.
 TEST_P(StockTakeTest, AFailedOrRefusedSaveLeavesEverythingAndKeepsTheInput)

@@ -167,7 +167,7 @@ void Lib_EnterCheckLibNoteForm::pickMaterials()
                 return false;
             }
         },
-        from->staysOpen);
+        !from->staysOpen);
 }
 
 void Lib_EnterCheckLibNoteForm::writeHeader(db::Connection& c, const QString& number)
