@@ -12,6 +12,7 @@
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Rounding.h"
 #include "core/services/Session.h"
+#include "core/services/SourceRows.h"
 #include "core/services/StockLedger.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -614,10 +615,11 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
     c.update(QStringLiteral("Pro_生产送货单主表"), stamp, {{QStringLiteral("送货单号"), document.number}});
 
     const LineValues line(m_deliveryLines);
-    const int note = line.place("生产单号"), material = line.place("物料编号"), unit = line.place("单位"),
-              remark = line.place("备注"), quantity = line.place(kQuantity),
-              receivable = line.place("应收金额"), receivablePrice = line.place("应收单价"),
-              price = line.place("开单单价"), amount = line.place(kAmount);
+    const int order = line.place("订单编号"), note = line.place("生产单号"),
+              material = line.place("物料编号"), unit = line.place("单位"), remark = line.place("备注"),
+              quantity = line.place(kQuantity), receivable = line.place("应收金额"),
+              receivablePrice = line.place("应收单价"), price = line.place("开单单价"),
+              amount = line.place(kAmount);
     QList<int> rows;
     for (int r = 0; r < m_deliveryLines->rowCount(); ++r)
         if (!line.at(r, note).toString().isEmpty() && line.at(r, quantity).toDouble() != 0)
@@ -641,8 +643,7 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
                                          QStringLiteral("开单单价"), QStringLiteral("开单金额")};
     db::RowInserter append(c, QStringLiteral("Pro_生产送货单子表"), lineColumns, QStringLiteral("序号"));
     static const QString orderLine =
-        QStringLiteral("Update Pro_订货单子表 Set 已送数量 = 已送数量+?, 状态 = CASE WHEN 已送数量+? >= 数量 "
-                       "THEN '全部' ELSE '部分' END Where (生产单号=?)");
+        QStringLiteral("Update Pro_订货单子表 Set 已送数量 = 已送数量+? Where (生产单号=?)");
     int done = 0;
     for (int r : rows) {
         const QString noteNumber = line.at(r, note).toString();
@@ -651,10 +652,21 @@ void Pro_EnterSendGoodsForm::bookEffects(db::Connection& c, const SavedDocument&
                        line.at(r, unit).toString(), line.at(r, remark).toString(), delivered,
                        roundTo(line.at(r, receivable).toDouble(), 2), line.at(r, receivablePrice).toDouble(),
                        line.at(r, price).toDouble(), roundTo(line.at(r, amount).toDouble(), 2)});
-        // The order line of the production note: what it delivered, and its state, in one.
-        c.exec(orderLine, {delivered, delivered, noteNumber});
+        // The order line of the production note. A line taken from the order was read from
+        // that order line, which must still be there; a note entered on its own has none.
+        if (line.at(r, order).toString().isEmpty())
+            c.exec(orderLine, {delivered, noteNumber});
+        else
+            updateSource(c, orderLine, {delivered, noteNumber}, r);
         step(++done);
     }
+    // Their states once for the whole note, from the delivered quantities as stored: the sum
+    // in the statement is a double, the columns are single precision, and 0.1 delivered of
+    // 0.1 ordered would compare as less.
+    c.exec(
+        QStringLiteral("Update Pro_订货单子表 Set 状态 = CASE WHEN 已送数量 >= 数量 THEN '全部' ELSE '部分' "
+                       "END Where 生产单号 IN (Select 生产单号 From Pro_生产送货单子表 Where (送货单号=?))"),
+        {document.number});
     if (issue)
         issueGoods(c, document.number, rows);
     // The last moment the save may still be cancelled: before the commit.
@@ -665,9 +677,9 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
 {
     const Session& session = Session::current();
     const LineValues line(m_deliveryLines);
-    const int note = line.place("生产单号"), material = line.place("物料编号"),
-              warehouse = line.place("仓库编号"), unit = line.place("单位"), quantity = line.place(kQuantity),
-              stock = line.place(kStock);
+    const int order = line.place("订单编号"), note = line.place("生产单号"),
+              material = line.place("物料编号"), warehouse = line.place("仓库编号"),
+              unit = line.place("单位"), quantity = line.place(kQuantity), stock = line.place(kStock);
     const QDate date = QDate::fromString(boxText(box("日期")), Qt::ISODate);
     stock::Document issued{stock::Writer::DeliveryNoteIssue,
                            QString(),
@@ -696,7 +708,10 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
         throw refusedAt(refusal);
     }
     const QString client = clientNumber();
-    const QString clientName = boxText(box("客户编号"));
+    // The signing party by name, as the out-library notes keep it: the box stands for the
+    // client's number.
+    auto* clientBox = qobject_cast<LookupBox*>(box("客户编号"));
+    const QString clientName = clientBox ? clientBox->text() : QString();
     issued.number = saveWithNewNumber(c, QStringLiteral("OL"), QStringLiteral("Lib_出库单主表"),
                                       QStringLiteral("出库单号"), [&](const QString& drawn) {
                                           c.insert(QStringLiteral("Lib_出库单主表"),
@@ -725,9 +740,7 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
                                         QStringLiteral("单价"),     QStringLiteral("金额合计")};
     db::RowInserter out(c, QStringLiteral("Lib_出库单子表"), outColumns, QStringLiteral("序号"));
     static const QString productionNote =
-        QStringLiteral("Update Pro_生产单主表 Set 已送数量 = 已送数量+?, 完成标志 = CASE WHEN 已送数量+? >= "
-                       "订单数量 THEN 1 ELSE 完成标志 END, 送货状态 = CASE WHEN 已送数量+? >= 订单数量 THEN "
-                       "'全部' ELSE '部分' END Where (生产单号=?)");
+        QStringLiteral("Update Pro_生产单主表 Set 已送数量 = 已送数量+? Where (生产单号=?)");
     int done = int(rows.size());
     for (qsizetype i = 0; i < issuedRows.size(); ++i) {
         const int r = issuedRows[i];
@@ -736,11 +749,22 @@ void Pro_EnterSendGoodsForm::issueGoods(db::Connection& c, const QString& number
         // The out-library line at the average cost the booking issued it at.
         out.insert({issued.number, issuedLine.material, line.at(r, unit).toString(), issuedLine.quantity,
                     b.unitPrice, issuedLine.quantity * b.unitPrice});
-        // The production note: what it delivered, and done once all of it went.
-        c.exec(productionNote,
-               {issuedLine.quantity, issuedLine.quantity, issuedLine.quantity, line.at(r, note).toString()});
+        // The production note: what it delivered. A line taken from the note itself was read
+        // from it, which must still be there; one taken from an order may have lost its note.
+        const QVariantList raised{issuedLine.quantity, line.at(r, note).toString()};
+        if (line.at(r, order).toString().isEmpty())
+            updateSource(c, productionNote, raised, r);
+        else
+            c.exec(productionNote, raised);
         step(++done);
     }
+    // Done once all of it went, compared as stored (as the order lines are).
+    c.exec(
+        QStringLiteral(
+            "Update Pro_生产单主表 Set 完成标志 = CASE WHEN 已送数量 >= 订单数量 THEN 1 ELSE 完成标志 END, "
+            "送货状态 = CASE WHEN 已送数量 >= 订单数量 THEN '全部' ELSE '部分' END Where 生产单号 IN "
+            "(Select 生产单号 From Pro_生产送货单子表 Where (送货单号=?) AND (物料编号 <> ''))"),
+        {number});
 }
 
 void Pro_EnterSendGoodsForm::afterSave(const QString&)

@@ -225,8 +225,9 @@ TEST_P(DeliveryNoteTest, IssueWritesOne202NoteAtAverageCost)
     EXPECT_EQ(rows(QStringLiteral("Select 生产单号, 送货数量, 应收单价, 应收金额, 开单单价, 开单金额 From "
                                   "Pro_生产送货单子表 Order By 序号")),
               (QStringList{"PA001-01|6|7|70|7|42", "PA001-02|4|9|36|9|36"}));
-    EXPECT_EQ(rows(QStringLiteral("Select 对应单号, 类型编号, 单位编号, 签收人, 备注 From Lib_出库单主表")),
-              QStringList{number + QStringLiteral("|202|C001|O'Neil|即结")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "Select 对应单号, 类型编号, 单位编号, 签收单位, 签收人, 备注 From Lib_出库单主表")),
+              QStringList{number + QStringLiteral("|202|C001|华联超市|O'Neil|即结")});
     EXPECT_EQ(rows(QStringLiteral("Select 物料编号, 数量, 单价, 金额合计 From Lib_出库单子表 Order By 序号")),
               (QStringList{"P1|6|5|30", "P2|4|3|12"}));
     EXPECT_EQ(
@@ -261,6 +262,89 @@ TEST_P(DeliveryNoteTest, WithoutIssueOnlyTheOrderLinesMove)
     EXPECT_EQ(rows(QStringLiteral("Select 实有库存 From Lib_库存信息表")), QStringList{"20"});
     EXPECT_EQ(rows(QStringLiteral("Select 已送数量, 状态 From Pro_订货单子表")), QStringList{"3|部分"});
     EXPECT_EQ(rows(QStringLiteral("Select 已送数量, 送货状态 From Pro_生产单主表")), QStringList{"0|没有"});
+}
+
+// Quantities a single-precision column does not hold exactly, delivered in full, read 全部 on
+// the order line and the production note; what is left short of the order reads 部分.
+TEST_P(DeliveryNoteTest, FractionalQuantitiesDeliveredInFullReadFull)
+{
+    setStock("P1", 100, 100);
+    const struct
+    {
+        const char* note;
+        double ordered, delivered, typed;
+        const char* state;
+    } cases[] = {
+        {"PA001-01", 0.1, 0, 0.1, "全部"},   {"PA001-02", 2.7, 0, 2.7, "全部"},
+        {"PA001-03", 0.3, 0.2, 0.1, "全部"}, {"PA001-04", 1.1, 0.4, 0.7, "全部"},
+        {"PA001-05", 2.7, 0, 2.6, "部分"},
+    };
+    for (const auto& c : cases)
+        addNote(s(c.note), "P1", c.ordered, c.delivered, 1);
+    newNote();
+    ASSERT_TRUE(w->loadOrder(QStringLiteral("PA001")));
+    ASSERT_EQ(w->deliveryLines()->rowCount(), int(std::size(cases)));
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        w->deliveryLines()->setValue(r, QStringLiteral("送货数量"), cases[r].typed);
+    ASSERT_FALSE(save().isEmpty()) << messages().lastText().toStdString();
+    for (const auto& c : cases) {
+        const QString where = QStringLiteral(" Where 生产单号='%1'").arg(s(c.note));
+        EXPECT_EQ(value(QStringLiteral("Select 状态 From Pro_订货单子表") + where), s(c.state)) << c.note;
+        EXPECT_EQ(value(QStringLiteral("Select 送货状态 From Pro_生产单主表") + where), s(c.state)) << c.note;
+        EXPECT_EQ(value(QStringLiteral("Select 完成标志 From Pro_生产单主表") + where),
+                  s(c.state) == u"全部" ? QStringLiteral("1") : QStringLiteral("0"))
+            << c.note;
+    }
+}
+
+// A line is raised on the row it was read from. Gone since (deleted at another workstation),
+// the save is refused with nothing written; a note entered on its own has no order line and
+// is delivered all the same.
+TEST_P(DeliveryNoteTest, ASourceGoneSinceItWasLoadedRefusesTheSave)
+{
+    const struct
+    {
+        const char* name;
+        bool byOrder, issue;
+        const char* removed; // by the other workstation, after the load
+        bool refused;
+    } cases[] = {
+        {"note deleted, issued", false, true, "Delete From Pro_生产单主表", true},
+        {"order line deleted", true, false, "Delete From Pro_订货单子表", true},
+        {"order line deleted, issued", true, true, "Delete From Pro_订货单子表", true},
+        {"note without an order line", false, true, "Delete From Pro_订货单子表", false},
+        {"note without an order line, not issued", false, false, "Delete From Pro_订货单子表", false},
+    };
+    setStock("P1", 20, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().exec(QStringLiteral("Delete From Pro_生产单主表"));
+        conn().exec(QStringLiteral("Delete From Pro_订货单子表"));
+        addNote(QStringLiteral("PA001-01"), "P1", 10, 0, 5);
+        newNote();
+        ASSERT_TRUE(c.byOrder ? w->loadOrder(QStringLiteral("PA001"))
+                              : w->loadProductionNote(QStringLiteral("PA001-01")));
+        w->issueBox()->setChecked(c.issue);
+        secondConnection()->exec(s(c.removed));
+        const QStringList before = everything();
+        const QString number = save();
+        if (c.refused) {
+            EXPECT_TRUE(number.isEmpty());
+            EXPECT_EQ(messages().lastText(), QStringLiteral("源单据已被其他用户修改, 请重新调入后再保存!"));
+            EXPECT_EQ(everything(), before);
+            EXPECT_EQ(w->deliveryLines()->rowCount(), 1) << "the input is kept";
+            click(w, "ToolButton4");
+        } else {
+            ASSERT_FALSE(number.isEmpty()) << messages().lastText().toStdString();
+            EXPECT_EQ(
+                count(QStringLiteral("Pro_生产送货单子表 Where 送货单号='") + number + QStringLiteral("'")),
+                1);
+            if (c.issue) {
+                EXPECT_EQ(value(QStringLiteral("Select 送货状态 From Pro_生产单主表")),
+                          QStringLiteral("全部"));
+            }
+        }
+    }
 }
 
 // What writes nothing: No to the zero-amount question, a quantity above the stock shown, and a

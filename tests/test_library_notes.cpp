@@ -9,6 +9,7 @@
 #include "core/print/Report.h"
 #include "core/services/StockLedger.h"
 #include "masterdata/PickLists.h"
+#include "purchasing/Pur_EditPurchasNoteForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 #include "warehouse/Lib_EnterInLibNoteForm.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -368,6 +370,115 @@ TEST_P(LibraryNoteTest, PurchaseReturnBooksNegativeStockAndOneReturnedLine)
         QStringLiteral("购退单PR001已经被其他工作站处理过, 不能再按原来的内容入库! 请重新选择该购退单。"));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(in->lines()->rowCount(), 1) << "the input is kept";
+}
+
+// A purchase edit saved at another workstation after the note was loaded here puts its lines
+// back under new keys: the receipt is refused with nothing booked (no stock, no payable, no
+// arrival), and the note loaded again is received on its new lines.
+TEST_P(LibraryNoteTest, ReceiptOfAPurchaseEditedElsewhereSinceItWasLoadedIsRefused)
+{
+    addPurchase(QStringLiteral("PU001"), {{"M1", 10, 2, 0, 0}, {"M2", 4, 1, 0, 0}});
+    newInNote("采购入库");
+    ASSERT_TRUE(in->loadPurchaseNote(QStringLiteral("PU001")));
+    elsewhere([&] {
+        purchasing::Pur_EditPurchasNoteForm edit;
+        edit.show();
+        edit.applyExtras({{QStringLiteral("open"), QStringLiteral("PU001")}});
+        ASSERT_EQ(edit.purchaseLines()->rowCount(), 2);
+        edit.purchaseLines()->setValue(1, QStringLiteral("采购数量"), 6.0);
+        messages().clear();
+        click(&edit, "ToolButton3");
+        EXPECT_EQ(messages().lastText(),
+                  QStringLiteral("修改采购订单保存成功, 现在请打印出采购订单送供应商采购!"));
+    });
+    const QStringList before = everything();
+    EXPECT_TRUE(save(in).isEmpty());
+    EXPECT_EQ(messages().lastText(), QStringLiteral("源单据已被其他用户修改, 请重新调入后再保存!"));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(count(QStringLiteral("Cas_应付款信息表")), 0);
+    EXPECT_EQ(in->lines()->rowCount(), 2) << "the input is kept";
+
+    ASSERT_TRUE(in->loadPurchaseNote(QStringLiteral("PU001")));
+    ASSERT_FALSE(save(in).isEmpty()) << messages().lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("Select 采购数量, 已到货量 From Pur_采购单子表 Order By 序号")),
+              (QStringList{"10|10", "6|6"}));
+    EXPECT_EQ(rows(QStringLiteral("Select 入库标志, 完成标志 From Pur_采购单主表")), QStringList{"1|1"});
+    EXPECT_EQ(stockOf("M2"), QStringLiteral("6|6"));
+}
+
+// The other sources a note raises line by line, removed at another workstation after the note
+// was loaded: the save is refused with nothing written.
+TEST_P(LibraryNoteTest, ANoteWhoseSourceLinesWentSinceItWasLoadedIsRefused)
+{
+    setStock("M1", 20, 40);
+    addClient();
+    // A purchase all arrived with an approved return of 3 of M1.
+    addPurchase(QStringLiteral("PU001"), {{"M1", 10, 2, 10, 0}});
+    insert("Pur_购退单主表", {{QStringLiteral("购退单号"), QStringLiteral("PR001")},
+                              {QStringLiteral("机构编号"), "18"},
+                              {QStringLiteral("供应商编号"), QStringLiteral("183001")},
+                              {QStringLiteral("采购单号"), QStringLiteral("PU001")},
+                              {QStringLiteral("结算方式"), QStringLiteral("待付")},
+                              {QStringLiteral("审批标志"), 1},
+                              {QStringLiteral("通过标志"), 1}});
+    insert("Pur_购退单子表", {{QStringLiteral("购退单号"), QStringLiteral("PR001")},
+                              {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                              {QStringLiteral("单位"), QStringLiteral("张")},
+                              {QStringLiteral("购退数量"), 3},
+                              {QStringLiteral("单价"), 2}});
+    // An outsourced order of 10 of M2, 2 received.
+    insert("Pro_委外加工单主表", {{QStringLiteral("委外单号"), QStringLiteral("WW001")},
+                                  {QStringLiteral("机构编号"), "18"},
+                                  {QStringLiteral("供应商编号"), QStringLiteral("183001")},
+                                  {QStringLiteral("物料编号"), QStringLiteral("M2")},
+                                  {QStringLiteral("单位"), QStringLiteral("张")},
+                                  {QStringLiteral("委托数量"), 10},
+                                  {QStringLiteral("委托单价"), 5},
+                                  {QStringLiteral("入库数量"), 2}});
+    // A delivery of 4 of M1 still to issue.
+    insert("Pro_生产单主表", {{QStringLiteral("生产单号"), QStringLiteral("P001")},
+                              {QStringLiteral("机构编号"), "18"},
+                              {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                              {QStringLiteral("订单数量"), 10}});
+    insert("Pro_生产送货单主表", {{QStringLiteral("送货单号"), QStringLiteral("DL001")},
+                                  {QStringLiteral("机构编号"), "18"},
+                                  {QStringLiteral("客户编号"), QStringLiteral("C001")},
+                                  {QStringLiteral("支付方式"), QStringLiteral("待付")}});
+    insert("Pro_生产送货单子表", {{QStringLiteral("送货单号"), QStringLiteral("DL001")},
+                                  {QStringLiteral("生产单号"), QStringLiteral("P001")},
+                                  {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                                  {QStringLiteral("单位"), QStringLiteral("张")},
+                                  {QStringLiteral("送货数量"), 4},
+                                  {QStringLiteral("已送数量"), 0}});
+
+    const struct
+    {
+        const char* type;
+        std::function<bool()> load;
+        const char* removed; // by the other workstation, after the load
+    } cases[] = {
+        {"购退入库", [&] { return in->loadPurchaseReturn(QStringLiteral("PR001")); },
+         "Delete From Pur_采购单子表"},
+        {"委外入库", [&] { return in->loadOutsourcedOrder(QStringLiteral("WW001")); },
+         "Delete From Pro_委外加工单主表"},
+        {"发货出库", [&] { return out->loadDeliveryNote(QStringLiteral("DL001")); },
+         "Delete From Pro_生产送货单子表"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        warehouse::LibraryNoteForm* w = s(c.type).endsWith(u"出库")
+                                            ? static_cast<warehouse::LibraryNoteForm*>(newOutNote(c.type))
+                                            : newInNote(c.type);
+        ASSERT_TRUE(c.load());
+        ASSERT_EQ(w->lines()->rowCount(), 1);
+        secondConnection()->exec(s(c.removed));
+        const QStringList before = everything();
+        EXPECT_TRUE(save(w).isEmpty());
+        EXPECT_EQ(messages().lastText(), QStringLiteral("源单据已被其他用户修改, 请重新调入后再保存!"));
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(w->lines()->rowCount(), 1) << "the input is kept";
+        click(w, "ToolButton5");
+    }
 }
 
 // A send-to-warehouse note is taken in once; an outsourced order pays nothing for its lines.

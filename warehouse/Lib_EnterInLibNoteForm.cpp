@@ -6,6 +6,7 @@
 #include "core/services/MoneyLedger.h"
 #include "core/services/Rounding.h"
 #include "core/services/Session.h"
+#include "core/services/SourceRows.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
@@ -631,26 +632,34 @@ void Lib_EnterInLibNoteForm::lineEffects(db::Connection& c, const QString& /*num
     const double quantity = lineValue(row, kQuantity).toDouble();
     if (type == s(kPurchase)) {
         // The arrival belongs to the purchase line the grid line came from; two lines of one
-        // material are two lines.
+        // material are two lines. An edit of the note saved since puts its lines back under
+        // new 序号: the goods would come in and be owed with no arrival to show for them.
         const QString line = lineValue(row, "来源序号").toString();
         if (!line.isEmpty())
-            c.exec(QStringLiteral(
-                       "Update Pur_采购单子表 Set 已到货量 = 已到货量 + ? Where (序号=?) AND (采购单号=?)"),
-                   {roundTo(quantity, 3), line.toLongLong(), source()});
+            updateSource(
+                c,
+                QStringLiteral(
+                    "Update Pur_采购单子表 Set 已到货量 = 已到货量 + ? Where (序号=?) AND (采购单号=?)"),
+                {roundTo(quantity, 3), line.toLongLong(), source()}, row);
     } else if (type == s(kReturn)) {
         // A return is counted once, on the first line of its material whose arrivals are not
         // yet all returned (the last such line when every one is).
+        // A return's lines come from its purchase note's: with no line of the material left
+        // there, the returned quantity would be counted nowhere.
         const db::RowSet target =
             c.query(QStringLiteral("Select 序号 From Pur_采购单子表 Where (采购单号=?) AND (物料编号=?) "
                                    "Order By Case When 已退货量 < 已到货量 Then 0 Else 1 End, 序号"),
                     {m_returnPurchase, material});
-        if (!target.isEmpty())
-            c.exec(QStringLiteral("Update Pur_采购单子表 Set 已退货量 = 已退货量 + ? Where (序号=?)"),
-                   {roundTo(std::abs(quantity), 3), target.value(0, 0).toLongLong()});
+        if (target.isEmpty())
+            refuse(sourceChangedMessage(), row);
+        updateSource(c, QStringLiteral("Update Pur_采购单子表 Set 已退货量 = 已退货量 + ? Where (序号=?)"),
+                     {roundTo(std::abs(quantity), 3), target.value(0, 0).toLongLong()}, row);
     } else if (type == s(kOutsourced)) {
-        c.exec(QStringLiteral("Update Pro_委外加工单主表 Set 入库数量 = 入库数量 + ?, 委托单价 = ? "
-                              "Where (机构编号=?) AND (委外单号=?)"),
-               {quantity, lineValue(row, "单价").toDouble(), Session::current().organisation, source()});
+        updateSource(c,
+                     QStringLiteral("Update Pro_委外加工单主表 Set 入库数量 = 入库数量 + ?, 委托单价 = ? "
+                                    "Where (机构编号=?) AND (委外单号=?)"),
+                     {quantity, lineValue(row, "单价").toDouble(), Session::current().organisation, source()},
+                     row);
     }
 }
 
@@ -665,9 +674,10 @@ void Lib_EnterInLibNoteForm::afterLines(db::Connection& c, const QString& number
 {
     if (typeName() != s(kPurchase))
         return;
-    c.exec(QStringLiteral("Update Pur_采购单主表 Set 入库标志=1, 入库单号=?, 到货金额 = 到货金额 + ? "
-                          "Where (采购单号=?)"),
-           {number, total(), source()});
+    updateSource(c,
+                 QStringLiteral("Update Pur_采购单主表 Set 入库标志=1, 入库单号=?, 到货金额 = 到货金额 + ? "
+                                "Where (采购单号=?)"),
+                 {number, total(), source()});
     const db::RowSet done = c.query(
         QStringLiteral(
             "Select Count(*) AS 应完成数, Sum(Case When 已到货量 >= 采购数量 Then 1 Else 0 End) AS 已完成数 "

@@ -6,6 +6,7 @@
 #include "core/services/MoneyLedger.h"
 #include "core/services/Rounding.h"
 #include "core/services/Session.h"
+#include "core/services/SourceRows.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/RowSet.h"
@@ -648,10 +649,12 @@ void Lib_EnterOutLibNoteForm::lineEffects(db::Connection& c, const QString& /*nu
     c.exec(QStringLiteral(
                "Update Pro_生产单主表 Set 已送数量 = 已送数量 + ? Where (生产单号=?) AND (物料编号=?)"),
            {quantity, production, material});
-    // The delivery line this grid line came from, not every line of its material.
-    c.exec(QStringLiteral(
-               "Update Pro_生产送货单子表 Set 已送数量 = 已送数量 + ? Where (序号=?) AND (送货单号=?)"),
-           {quantity, lineValue(row, "来源序号").toLongLong(), source()});
+    // The delivery line this grid line came from, not every line of its material; without it
+    // the goods would leave the stock and the delivery still show them to issue.
+    updateSource(c,
+                 QStringLiteral(
+                     "Update Pro_生产送货单子表 Set 已送数量 = 已送数量 + ? Where (序号=?) AND (送货单号=?)"),
+                 {quantity, lineValue(row, "来源序号").toLongLong(), source()}, row);
     c.exec(QStringLiteral("Update Pro_生产单主表 Set 完成标志=1, 送货状态='全部' Where (生产单号=?) "
                           "AND (已送数量>=订单数量)"),
            {production});
