@@ -1,5 +1,6 @@
 #include "admin/DatabaseBackup.h"
 
+#include "core/services/DiagnosticsLog.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 
@@ -187,7 +188,7 @@ void backUpPostgres(db::Connection& connection, const QString& part, const Datab
         major = serverMajor(connection);
         tables = int(connection.tables().size());
     } catch (const db::Error& e) {
-        throw BackupError(e.text());
+        throw BackupError(core::databaseErrorMessage(e, QStringLiteral("备份数据库")));
     }
     const QString program = DatabaseBackup::postgresTool(QStringLiteral("pg_dump"), major);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -334,7 +335,7 @@ void DatabaseBackup::restorePostgres(const db::ConnectionSettings& server, const
                                "或者先由管理员删除原来的数据库。")
                     .arg(database));
     } catch (const db::Error& e) {
-        throw BackupError(e.text());
+        throw BackupError(core::databaseErrorMessage(e, QStringLiteral("恢复数据库")));
     }
     const QString program = postgresTool(QStringLiteral("pg_restore"), major);
     // How many items the archive holds, for the progress.
@@ -354,7 +355,7 @@ void DatabaseBackup::restorePostgres(const db::ConnectionSettings& server, const
         master.execNative(QStringLiteral("CREATE DATABASE ") + quoted +
                           QStringLiteral(" WITH TEMPLATE template0 ENCODING 'UTF8'"));
     } catch (const db::Error& e) {
-        throw BackupError(e.text());
+        throw BackupError(core::databaseErrorMessage(e, QStringLiteral("恢复数据库")));
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList args = postgresLogin(server, &environment);

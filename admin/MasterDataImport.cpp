@@ -1,5 +1,6 @@
 #include "admin/MasterDataImport.h"
 
+#include "core/services/DiagnosticsLog.h"
 #include "core/services/DocumentNumbers.h"
 #include "core/services/Materials.h"
 #include "core/services/OperationLog.h"
@@ -646,7 +647,7 @@ QStringList MasterDataImport::write(db::Connection& connection, const ImportPrev
     } catch (const db::Error& e) {
         // the records are committed: a missing log row must not make them look unwritten
         if (logError)
-            *logError = e.text();
+            *logError = core::databaseErrorMessage(e, QStringLiteral("写操作流水"));
     }
     return numbers;
 }

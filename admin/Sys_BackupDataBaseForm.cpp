@@ -103,7 +103,7 @@ bool Sys_BackupDataBaseForm::backUp()
             core::showError(QString(), e.message());
         return false;
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("备份数据库"));
         return false;
     }
     const QString where = QDir::toNativeSeparators(file);
@@ -121,7 +121,7 @@ bool Sys_BackupDataBaseForm::clearLog()
         QApplication::restoreOverrideCursor();
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("清除数据日志"));
         return false;
     }
     core::showMessage(QStringLiteral("数据日志文件收缩完毕！现在数据库的数据日志已经减少！！"));

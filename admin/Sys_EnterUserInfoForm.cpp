@@ -176,7 +176,7 @@ void Sys_EnterUserInfoForm::loadCatalogue()
     try {
         rows = connection().query(QStringLiteral("Select * From Sys_系统功能表 Order By 功能编号"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取系统功能"));
         return;
     }
     QHash<QString, QTreeWidgetItem*> items;
@@ -240,7 +240,7 @@ void Sys_EnterUserInfoForm::addFunction(const QString& node)
     try {
         addFunctions(grantableFunctions(connection(), node));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("添加权限"));
     }
 }
 
@@ -253,7 +253,7 @@ void Sys_EnterUserInfoForm::addAllFunctions()
         detailLines(0)->clear();
         addFunctions(all);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("添加全部权限"));
     }
 }
 

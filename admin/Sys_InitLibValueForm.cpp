@@ -183,7 +183,7 @@ void Sys_InitLibValueForm::listMaterials()
         m_model->setQuery(mainConnection(), sql, params, s("Bas_物料信息表.物料编号"),
                           {s("Bas_物料信息表.物料编号"), s("Lib_库存信息表.仓库编号")});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("列出物料"));
     }
 }
 

@@ -144,7 +144,7 @@ void Sys_MemoAdminForm::reloadList()
             QStringLiteral("Select * From Sys_备忘录表 Where (机构编号=?) Order By 序号 DESC"),
             {core::Session::current().organisation});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取备忘录"));
         return;
     }
     m_model->removeRows(0, m_model->rowCount());
@@ -175,7 +175,7 @@ void Sys_MemoAdminForm::showMemo(int number)
         rows = core::mainConnection().query(QStringLiteral("Select * From Sys_备忘录表 Where (序号=?)"),
                                             {number});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取备忘录"));
         return;
     }
     if (rows.isEmpty())
@@ -266,7 +266,7 @@ void Sys_MemoAdminForm::deleteMemo()
     try {
         core::mainConnection().remove(QStringLiteral("Sys_备忘录表"), {{QStringLiteral("序号"), number}});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("删除备忘录"));
         return;
     }
     core::writeOperationLog(QStringLiteral("删除") + caption() + QStringLiteral(" 信息 编号: ") +

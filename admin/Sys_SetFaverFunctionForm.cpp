@@ -170,7 +170,7 @@ void Sys_SetFaverFunctionForm::loadTree()
     try {
         rows = core::mainConnection().query(QStringLiteral("Select * From Sys_系统功能表 Order By 功能编号"));
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取系统功能"));
         return;
     }
     QHash<QString, QTreeWidgetItem*> byNumber;
@@ -208,7 +208,7 @@ void Sys_SetFaverFunctionForm::loadEntries()
         rows = core::mainConnection().query(
             QStringLiteral("Select * From Sys_喜爱功能表 Where (用户编号=?) Order By 序号"), {userNumber()});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取常用功能"));
         return;
     }
     m_entries.clear();
@@ -243,7 +243,7 @@ void Sys_SetFaverFunctionForm::addFunction(QTreeWidgetItem* item)
         children = core::mainConnection().queryFirst(
             QStringLiteral("Select * From Sys_系统功能表 Where (父功能号=?)"), {number}, 1);
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("添加常用功能"));
         return;
     }
     if (!children.isEmpty()) {

@@ -16,7 +16,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QString());
     } catch (const std::exception& e) {
         core::showError(QString(), QString::fromLocal8Bit(e.what()));
     }

@@ -452,7 +452,7 @@ QWidget* MainForm::openWindow(const QString& componentName, const QString& capti
         }
         return window;
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打开窗口"));
     }
     return nullptr;
 }
@@ -613,7 +613,7 @@ void MainForm::LoadFavouriteButtons()
         rows = c->query(QStringLiteral("Select 功能名称 From Sys_喜爱功能表 Where 用户编号=") +
                         db::quote(core::Session::current().userNumber));
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取常用功能"));
         return;
     }
     // The database's row order is the button order; rows after the ninth are not shown.
@@ -638,7 +638,7 @@ void MainForm::RefreshMemoList()
                          "Select * From Sys_备忘录表 Where (机构编号=%1) AND (完成标志=0) Order By 序号 DESC")
                          .arg(db::quote(core::Session::current().organisation)));
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取备忘录"));
         return;
     }
     m_memoModel->removeRows(0, m_memoModel->rowCount());

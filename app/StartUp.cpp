@@ -4,6 +4,7 @@
 #include "admin/DatabaseBackup.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
+#include "core/services/DiagnosticsLog.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"
@@ -55,11 +56,14 @@ QString StartUp::picturePath() const
 
 StartUp::Result StartUp::run(db::Connection& connection)
 {
+    // The data folder is the one place beside the program that the workstation group may
+    // write (the embedded database lives there): the diagnostics log goes there too.
+    core::DiagnosticsLog::setFolder(QDir(m_directory).filePath(QStringLiteral("Data")));
     m_config.load();
     try {
         connection.open(m_config.connectionSettings());
     } catch (const db::Error& e) {
-        m_connectionError = e.text();
+        m_connectionError = e.serverText();
         return fallback();
     }
 
@@ -71,7 +75,7 @@ StartUp::Result StartUp::run(db::Connection& connection)
         rows = connection.query(QStringLiteral("Select GetDate() AS 服务器日期 From Bas_机构信息表"));
     } catch (const db::Error& e) {
         connection.close();
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取服务器日期"));
         return Result::ServerDateFailed;
     }
     // Only the days are compared; the times of the two clocks may differ.
@@ -99,7 +103,7 @@ std::optional<ConnectAnswer> StartUp::askConnection()
             master.open(maintenanceSettings(m_config.backend, *answer));
             return answer;
         } catch (const db::Error& e) {
-            core::showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("连接数据库服务器"));
             current = *answer;
         }
     }
@@ -164,7 +168,7 @@ StartUp::Result StartUp::restore(const QString& backupFile, const ConnectAnswer&
             master.close();
         }
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("恢复数据库"));
         return Result::RestoreFailed;
     } catch (const admin::BackupError& e) {
         core::showError(QString(), e.message());

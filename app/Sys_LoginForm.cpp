@@ -139,7 +139,7 @@ void Sys_LoginForm::Edit1Exit()
             core::showWarning(QStringLiteral("提示信息"), QStringLiteral("用户编号不正确!,请重新输入!"));
         }
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查找用户"));
     }
     m_checkingNumber = false;
 }
@@ -163,7 +163,7 @@ void Sys_LoginForm::ToolButton4Click()
             QStringLiteral("Select TOP 1 * From Sys_用户信息表 where (用户编号=?) And (用户密码=?)"),
             {number, scrambled});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("登录"));
         return;
     }
     // Compared once more here, byte for byte: a database may compare text loosely (case,

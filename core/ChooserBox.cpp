@@ -56,7 +56,7 @@ void ChooserBox::reload()
             }
         }
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取选项"));
     }
     if (keep)
         setKey(kept);

@@ -463,7 +463,7 @@ bool DocumentEntryForm::open(const QString& number, Mode mode)
         showMessage(m_messages.notFound);
         return false;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取单据"));
         return false;
     }
     setMode(mode == Mode::Enter ? Mode::Modify : mode);
@@ -497,7 +497,7 @@ void DocumentEntryForm::newDocument()
         showMessage(refusal.message());
         return;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("取新单号"));
         return;
     }
     clearHeader(true);
@@ -759,7 +759,7 @@ bool DocumentEntryForm::newFromSource(const DocumentSource& source, const QStrin
                                  QString::fromUtf8(source.lineOrder)),
                         params);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取来源单据"));
         return false;
     }
     if (source.headerFills)
@@ -794,7 +794,7 @@ void DocumentEntryForm::pickLines(const LineSource& source, const QList<Conditio
                 self->showRefusal(refusal);
                 return false;
             } catch (const db::Error& e) {
-                showError(QString(), e.text());
+                core::showDatabaseError(e, QStringLiteral("选取明细"));
                 return false;
             }
         },

@@ -162,7 +162,7 @@ void fillOrganisationBox(QWidget* widget)
         try {
             name = organisationName(*c, organisation);
         } catch (const db::Error& e) {
-            showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("读取机构名称"));
         }
     }
     box->clear();

@@ -207,7 +207,7 @@ bool LinesModel::setValueAt(int row, int c, const QVariant& value)
         try {
             fillFromPick(row, m_columns[c]);
         } catch (const db::Error& e) {
-            showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("读取选中的资料"));
         }
     }
     recompute(row, c);

@@ -62,7 +62,7 @@ void LookupBox::setKey(const QVariant& key)
         if (!rows.isEmpty())
             text = rows.field(0, m_textColumn).asString();
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查找"));
     }
     setValue(key, text);
 }

@@ -1,6 +1,7 @@
 #include "core/MessageService.h"
 
 #include "core/DialogMessageService.h"
+#include "core/services/DiagnosticsLog.h"
 
 namespace core {
 
@@ -37,6 +38,11 @@ void showWarning(const QString& title, const QString& text)
 void showError(const QString& title, const QString& text)
 {
     MessageService::instance().show(MessageService::Kind::Error, title, text);
+}
+
+void showDatabaseError(const db::Error& error, const QString& doing)
+{
+    showError(QString(), databaseErrorMessage(error, doing));
 }
 
 bool askQuestion(const QString& title, const QString& text, MessageService::Icon icon)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+class Error;
+}
+
 namespace core {
 
 // Every message box, question, notice popup and file dialog of the program goes through
@@ -66,6 +70,10 @@ void showMessage(const QString& text);
 void showInformation(const QString& title, const QString& text);
 void showWarning(const QString& title, const QString& text);
 void showError(const QString& title, const QString& text);
+// The error box for a database error: the server's message and what was being done; the
+// statement, its values and the time go to the diagnostics log, which the box names. No
+// box shows a statement.
+void showDatabaseError(const db::Error& error, const QString& doing = QString());
 bool askQuestion(const QString& title, const QString& text,
                  MessageService::Icon icon = MessageService::Icon::Question);
 void showNotice(const QString& title, const QString& text);

@@ -434,7 +434,7 @@ bool QueryForm::runQuery()
     try {
         m_model->setQuery(mainConnection(), sql, params, text(m_description.orderBy), rowKey());
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查询"));
         updateFooter();
         return false;
     }

@@ -197,7 +197,7 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
             rows->setQuery(connection(), QString::fromUtf8(reference->statement), {organisation()},
                            QString::fromUtf8(reference->key));
         } catch (const db::Error& e) {
-            showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("读取参照资料"));
         }
     } else {
         body()->addWidget(m_listGrid, 1);
@@ -419,7 +419,7 @@ bool RecordEditForm::regenerateKey()
     } catch (const NumberingError& e) {
         showMessage(e.message());
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("生成编号"));
     }
     setBoxText(m_keyBox, QString());
     return false;
@@ -527,7 +527,7 @@ void RecordEditForm::leaveBox(QWidget* box)
     try {
         checkBox(box, Moment::Leaving);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("检查输入"));
     }
     m_checking = false;
 }
@@ -554,7 +554,7 @@ void RecordEditForm::reportSaveFailure(const db::Error& error)
         }
     }
     if (m_form.saveFailureShowsDatabaseText)
-        showError(QString(), error.text());
+        core::showDatabaseError(error, QStringLiteral("保存"));
     else
         showMessage(m_messages.saveFailed);
 }
@@ -619,7 +619,7 @@ bool RecordEditForm::loadRecord(const QString& key)
                                   m_form.scope == Scope::Organisation ? QVariantList{key, organisation()}
                                                                       : QVariantList{key});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取记录"));
         return false;
     }
     if (rows.isEmpty())
@@ -637,7 +637,7 @@ bool RecordEditForm::loadRecord(const QString& key)
     try {
         loadDetails(key);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取记录的明细"));
         return false;
     }
     return true;
@@ -732,7 +732,10 @@ void RecordEditForm::deleteRecord()
     } catch (const db::Error& e) {
         // The check could not be made: the delete did not go through, in the words a failed
         // delete has below.
-        showError(QString(), m_form.saveFailureShowsDatabaseText ? e.text() : m_messages.saveFailed);
+        if (m_form.saveFailureShowsDatabaseText)
+            core::showDatabaseError(e, QStringLiteral("删除记录"));
+        else
+            showError(QString(), m_messages.saveFailed);
         return;
     }
     if (!askQuestion(m_messages.deleteTitle, m_messages.deleteQuestion, MessageService::Icon::Exclamation))
@@ -765,7 +768,10 @@ void RecordEditForm::deleteRecord()
     } catch (const db::Error& e) {
         // In the error box, in the words a failed save has: the statement means nothing to
         // the user.
-        showError(QString(), m_form.saveFailureShowsDatabaseText ? e.text() : m_messages.saveFailed);
+        if (m_form.saveFailureShowsDatabaseText)
+            core::showDatabaseError(e, QStringLiteral("删除记录"));
+        else
+            showError(QString(), m_messages.saveFailed);
         return;
     }
     if (removed > 0)
@@ -842,7 +848,7 @@ void RecordEditForm::saveRecord()
     try {
         loadDetails(key);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取保存后的明细"));
     }
     reloadList(key);
     emit saved();
@@ -903,7 +909,7 @@ void RecordEditForm::showList(const QString& sql, const QVariantList& params, co
                               m_form.orderBy ? QString::fromUtf8(m_form.orderBy) : m_keyColumn,
                               {m_keyColumn});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取记录列表"));
         return;
     }
     int selectRow = -1;

@@ -1,6 +1,7 @@
 #include "core/RowSetModel.h"
 
 #include "core/MessageService.h"
+#include "core/services/DiagnosticsLog.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 
@@ -28,7 +29,7 @@ public:
         try {
             return m_model.statementRowCount();
         } catch (const db::Error& e) {
-            *error = e.text();
+            *error = core::databaseErrorMessage(e, QStringLiteral("导出"));
             return -1;
         }
     }
@@ -51,7 +52,7 @@ public:
                 }
             }
         } catch (const db::Error& e) {
-            *error = e.text();
+            *error = core::databaseErrorMessage(e, QStringLiteral("导出"));
             return false;
         }
         return true;
@@ -325,7 +326,7 @@ void RowSetModel::appendRest(int rows)
         page = m_connection->query(pageStatement(m_rows.rowCount(), rows), m_params);
     } catch (const db::Error& e) {
         m_atEnd = true;
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取更多的行"));
         emit fetchFailed();
         return;
     }

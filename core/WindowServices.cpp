@@ -25,7 +25,7 @@ bool signedInUserHolds(const QString& functionName, const QString& rightColumn)
     try {
         return holdsRight(*c, Session::current().userNumber, functionName, rightColumn);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("检查权限"));
         return false;
     }
 }
@@ -58,7 +58,7 @@ bool writeOperationLog(const QString& text)
         appendOperationLog(*c, text);
         return true;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("写操作流水"));
         return false;
     }
 }

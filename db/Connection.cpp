@@ -319,7 +319,9 @@ RowSet Connection::runCompiled(const QString& statement, const CompiledStatement
     };
     try {
         return execute();
-    } catch (const Error&) {
+    } catch (Error& e) {
+        // the values go with the statement into the diagnostics log
+        e.setValues(binds);
         // rows a reader has had are not handed over twice
         if (!m_lost || m_depth != 0 || (into && into->hasReader()))
             throw;

@@ -16,6 +16,13 @@ Error::Error(Kind kind, const QString& statement, const QString& serverText)
 {
 }
 
+QString Error::serverMessage() const
+{
+    const QString trimmed = m_serverText.trimmed();
+    const qsizetype end = trimmed.indexOf(u'\n');
+    return (end < 0 ? trimmed : trimmed.left(end)).trimmed();
+}
+
 QString Error::text() const
 {
     return QString::fromStdString(what());

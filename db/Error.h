@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <stdexcept>
 
 namespace db {
@@ -30,12 +31,23 @@ public:
     bool isConflict() const { return m_kind == Kind::Conflict; }
     const QString& statement() const { return m_statement; }
     const QString& serverText() const { return m_serverText; }
+    // The values bound to the statement, when the connection knows them: they belong in the
+    // diagnostics log beside the statement, never in a box.
+    const QVariantList& values() const { return m_values; }
+    void setValues(const QVariantList& values) { m_values = values; }
+    // The server's message as a user may read it: its first line. PostgreSQL goes on with
+    // lines that quote the statement ("LINE 1: ...") and the values of a refused row
+    // ("DETAIL: Key (...)=(...)"); those are for the diagnostics log.
+    QString serverMessage() const;
+    // The server's text followed by the statement: for the administrator's tools and logs,
+    // never for a message box.
     QString text() const;
 
 private:
     Kind m_kind;
     QString m_statement;
     QString m_serverText;
+    QVariantList m_values;
 };
 
 } // namespace db

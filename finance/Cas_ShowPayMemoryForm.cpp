@@ -43,7 +43,7 @@ void Cas_ShowPayMemoryForm::applyExtras(const QVariantMap& extras)
             QStringLiteral("费用名称"), {QStringLiteral("费用名称"), QStringLiteral("生产单号")});
         lineGrid()->setModel(expenses);
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取付款单"));
     }
 }
 

@@ -167,7 +167,7 @@ void Cas_FindDiaryForm::printJournal()
         print::printList(m_journal == Journal::Cash ? s("现金日记帐") : s("银行日记帐"), rows, std::nullopt,
                          {}, this);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印日记账"));
     }
 }
 
@@ -264,7 +264,7 @@ void Cas_EnterGiveMemoryForm::reload()
         m_model->setQuery(mainConnection(), s("Select * From Cas_款项交割记录表 Where (机构编号=?)"),
                           {Session::current().organisation}, s("序号 DESC"), {s("序号")});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取款项交割记录"));
     }
 }
 
@@ -297,7 +297,7 @@ void Cas_EnterGiveMemoryForm::newHandover()
                 m_current = rows.field(0, s("账户余额")).asFloat();
         }
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("新建款项交割"));
         return;
     }
     setEntering(true);

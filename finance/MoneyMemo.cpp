@@ -100,7 +100,7 @@ void printSaved(core::DocumentEntryForm& form, db::Connection& connection, const
     try {
         print::printFormatRow(connection, job, &form);
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印单据"));
     }
 }
 

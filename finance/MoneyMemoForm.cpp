@@ -184,7 +184,7 @@ void MoneyMemoForm::accountChosen()
         if (const auto isCash = memo::accountIsCash(connection(), Session::current().organisation, account))
             edit(m_names.payKind)->setText(*isCash ? QStringLiteral("现金") : QStringLiteral("转帐"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取账户"));
     }
 }
 
@@ -195,7 +195,7 @@ void MoneyMemoForm::takeOwnCashAccount()
     try {
         account = memo::organisationCashAccount(connection(), Session::current().organisation);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取现金账户"));
         return;
     }
     if (!account)

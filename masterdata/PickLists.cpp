@@ -486,7 +486,7 @@ std::optional<StockOnHand> stockForOutLibraryPick(const db::RowSet& materials, i
         stock = stockOnHand(core::mainConnection(), materials.field(row, s("物料编号")).asString(),
                             materials.field(row, s("仓库编号")).asString());
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取库存"));
         return std::nullopt;
     }
     if (!stock)

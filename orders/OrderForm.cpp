@@ -375,7 +375,7 @@ QWidget* OrderForm::printOrder()
         stored = connection().query(
             QStringLiteral("Select 审批标志, 总货款额 From Pro_订货单主表 Where (订单编号=?)"), {number});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印订货单"));
         return nullptr;
     }
     if (number.isEmpty() || stored.isEmpty() || !stored.field(0, QStringLiteral("审批标志")).asBoolean()) {

@@ -392,7 +392,7 @@ bool Pro_EnterSendGoodsForm::loadProductionNote(const QString& number)
         return rows.rowCount() > 0;
     } catch (const db::Error& e) {
         m_loading = false;
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return false;
     }
 }
@@ -460,7 +460,7 @@ bool Pro_EnterSendGoodsForm::loadOrder(const QString& number)
         return added > 0;
     } catch (const db::Error& e) {
         m_loading = false;
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取订货单"));
         return false;
     }
 }

@@ -132,7 +132,7 @@ bool Pro_ShowGoodsForm::openNote(const QString& number)
                 {Session::current().organisation, number}),
             QStringLiteral("序号"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取送货单"));
         return false;
     }
     m_footer->setText(

@@ -107,7 +107,7 @@ bool HR_ShowEmployeeInfoForm::load(const QString& number)
                         {number}),
                 QStringLiteral("序号"));
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取员工资料"));
         return false;
     }
     m_tabs->setCurrentIndex(0);

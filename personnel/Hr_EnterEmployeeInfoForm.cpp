@@ -170,7 +170,7 @@ void Hr_EnterEmployeeInfoForm::departmentChanged()
                                    [&] { moveDetailRows(connection(), m_postedNumber, number, true); });
                 m_postedNumber = number;
             } catch (const db::Error& e) {
-                core::showError(QString(), e.text());
+                core::showDatabaseError(e, QStringLiteral("改换员工的部门"));
             }
         }
     } else if (state() == State::Modify) {
@@ -219,7 +219,7 @@ bool Hr_EnterEmployeeInfoForm::mayRemoveDetailRow(int grid, int row)
         connection().remove(QString::fromUtf8(employeeDetails()[size_t(grid)].table),
                             {{QStringLiteral("序号"), key}, {QStringLiteral("员工编号"), detailNumber()}});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("删除员工的明细"));
         return false;
     }
     m_posted[grid].removeAll(QVariant(key.toLongLong()));
@@ -331,7 +331,7 @@ void Hr_EnterEmployeeInfoForm::reloadGrid(int g)
                                       .arg(QString::fromUtf8(d.table)),
                                   {detailNumber()});
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取员工的明细"));
         return;
     }
     if (state() == State::New) {
@@ -430,7 +430,7 @@ void Hr_EnterEmployeeInfoForm::discardUnsaved()
                               {{QStringLiteral("序号"), key}, {QStringLiteral("员工编号"), number}});
         });
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("撤销没有保存的明细"));
     }
 }
 

@@ -171,7 +171,7 @@ bool StoredNoteView::open(const QString& number)
         }
         m_lines->setQuery(c, lineStatement(), {number}, lineOrder());
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取单据"));
         return false;
     }
     m_number = number;

@@ -217,7 +217,7 @@ bool Pro_EnterMaterialPlanForm::loadNote(const QString& number)
                 "Where (Pro_生产单物料领用表.生产单号=?) Order By Pro_生产单物料领用表.序号"),
             {organisation, number});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return false;
     }
     setBoxText(box("生产单号"), number);
@@ -407,7 +407,7 @@ print::ReportPreview* printPlan(db::Connection& c, const QString& number, QWidge
     try {
         format = print::readFormatRow(c, QStringLiteral("领料计划"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取打印格式"));
         return nullptr;
     }
     if (!format) {
@@ -424,7 +424,7 @@ print::ReportPreview* printPlan(db::Connection& c, const QString& number, QWidge
         job.ownLines = c.query(format->subStatement + print::keyCondition(job.keyColumn, number) +
                                QStringLiteral(" Order By 序号"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印领料计划"));
         return nullptr;
     }
     return print::printFormatRow(c, job, parent);

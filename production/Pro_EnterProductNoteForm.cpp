@@ -258,7 +258,7 @@ bool Pro_EnterProductNoteForm::loadOldNote(const QString& number)
         appendProcesses(note);
         loadMaterialRows(c, number);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return false;
     }
     return true;

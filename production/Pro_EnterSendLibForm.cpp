@@ -205,7 +205,7 @@ bool Pro_EnterSendLibForm::loadNote(const QString& number)
                 "AND (Pro_生产单主表.机构编号=?)"),
             {number, Session::current().organisation});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return false;
     }
     if (note.isEmpty())

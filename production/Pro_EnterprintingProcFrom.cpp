@@ -207,7 +207,7 @@ void Pro_EnterprintingProcFrom::loadNote(const QString& number)
               "Bas_客户信息表.客户编号 Where (Pro_生产单主表.机构编号=?) AND (Pro_生产单主表.生产单号=?)"),
             {Session::current().organisation, number});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return;
     }
     if (rows.isEmpty())

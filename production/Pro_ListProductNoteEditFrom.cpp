@@ -105,7 +105,7 @@ void Pro_ListProductNoteEditFrom::openRow(int row)
             QStringLiteral("Select 通过标志 From Pro_生产单主表 Where (生产单号=?) AND (机构编号=?)"),
             {number, Session::current().organisation});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return;
     }
     if (stored.isEmpty()) {

@@ -177,7 +177,7 @@ void Pro_ShowProductNoteForm::loadProgress(const QString& number)
                     {number}),
             QStringLiteral("序号"));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产进度"));
     }
 }
 

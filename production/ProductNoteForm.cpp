@@ -639,7 +639,7 @@ bool ProductNoteForm::openNote(const QString& number, Mode mode)
         appendProcesses(note);
         loadMaterialRows(c, number);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取生产单"));
         return false;
     }
     followMode();
@@ -717,7 +717,7 @@ print::ReportPreview* ProductNoteForm::printNote()
             stored = connection().query(
                 QStringLiteral("Select 审批标志, 通过标志 From Pro_生产单主表 Where (生产单号=?)"), {number});
         } catch (const db::Error& e) {
-            showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("打印生产单"));
             return nullptr;
         }
         if (stored.isEmpty() || stored.field(0, QStringLiteral("通过标志")).asInteger() != 1) {

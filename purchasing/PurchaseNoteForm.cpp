@@ -357,7 +357,7 @@ bool PurchaseNoteForm::openNote(const QString& number, Mode mode)
     try {
         loadLines(connection(), number);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取采购单"));
         return false;
     }
     showFooter();

@@ -295,7 +295,7 @@ bool Pur_EnterPurchasExitNoteForm::loadPurchase(const QString& number)
                          "Where (Pur_采购单子表.采购单号=?) Order By Pur_采购单子表.序号"),
                        {organisation, number});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取采购单"));
         return false;
     }
     m_purchaseProvider = header.field(0, s("供应商编号")).asString();
@@ -424,7 +424,7 @@ void Pur_EnterPurchasExitNoteForm::describeLines()
                 m->setValue(r, s(column), material.field(0, s(column)).asString());
         }
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取物料"));
     }
 }
 

@@ -162,7 +162,7 @@ void Rep_MustMemoryForm::selectPartner(int summaryRow)
             m_detail->setRowSet(readDetail(partner));
         } catch (const db::Error& e) {
             m_detail->setRows({});
-            core::showError(QString(), e.text());
+            core::showDatabaseError(e, QStringLiteral("读取明细"));
         }
     }
     showDetailFooter();

@@ -384,7 +384,7 @@ void ReportForm::runStatistics()
         core::showMessage(r.message());
         return;
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("统计"));
         return;
     }
     // The columns take their width from the first result; a long result is not measured
@@ -402,7 +402,7 @@ void ReportForm::printResult()
     try {
         printReport();
     } catch (const db::Error& e) {
-        core::showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印报表"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "reports/StatementRows.h"
 
 #include "core/RowSetModel.h"
+#include "core/services/DiagnosticsLog.h"
 #include "db/Error.h"
 
 namespace reports {
@@ -44,7 +45,7 @@ int StatementExport::rowCount(QString* error)
     try {
         return m_model.statementRowCount();
     } catch (const db::Error& e) {
-        *error = e.text();
+        *error = core::databaseErrorMessage(e, QStringLiteral("导出"));
         return -1;
     }
 }
@@ -55,7 +56,7 @@ bool StatementExport::forEachRow(const std::function<bool(const QVariantList&)>&
     try {
         m_model.readStatement(m_rows);
     } catch (const db::Error& e) {
-        *error = e.text();
+        *error = core::databaseErrorMessage(e, QStringLiteral("导出"));
         return false;
     }
     return true;

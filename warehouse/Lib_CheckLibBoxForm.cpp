@@ -99,7 +99,7 @@ void Lib_CheckLibBoxForm::reload()
                                {organisation}, QStringLiteral("仓库编号"));
         // Only the organisation's stock: the sheet is what this organisation counts.
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取仓库"));
     }
     queryStock(QStringLiteral("SELECT * From VIEW_库存信息视图 Where (机构编号=?)"), {organisation});
 }
@@ -112,7 +112,7 @@ void Lib_CheckLibBoxForm::queryStock(const QString& statement, const QVariantLis
         m_stock->setQuery(mainConnection(), statement, params, QStringLiteral("物料编号"),
                           {QStringLiteral("序号")});
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查询库存"));
     }
 }
 
@@ -191,7 +191,7 @@ void Lib_CheckLibBoxForm::printSheet()
             mainConnection().query(m_stockStatement + QStringLiteral(" Order By 物料编号"), m_stockParams),
             std::nullopt, {}, this);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("打印盘点表"));
     }
 }
 

@@ -257,7 +257,7 @@ bool Lib_EnterInLibNoteForm::checkOtherInboundParty(bool saving)
         // taken for an unregistered party it would turn the payment to 即结.
         if (saving)
             throw;
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查找供应商"));
         return false;
     }
     if (!found.isEmpty()) {
@@ -398,7 +398,7 @@ bool Lib_EnterInLibNoteForm::loadSendToWarehouseNote(const QString& number)
                 "Where (Pro_生产送库单子表.送库编号=?) Order By Pro_生产送库单子表.序号"),
             {organisation, number}));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取送库单"));
         return false;
     }
     return true;
@@ -430,7 +430,7 @@ bool Lib_EnterInLibNoteForm::loadOutsourcedOrder(const QString& number)
         edit(kPartyKey)->setText(rows.field(0, QStringLiteral("供应商编号")).asString());
         loadLines(rows);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取外协生产单"));
         return false;
     }
     return true;
@@ -469,7 +469,7 @@ bool Lib_EnterInLibNoteForm::loadPurchaseNote(const QString& number)
                         "Where (Pur_采购单子表.采购单号=?) Order By Pur_采购单子表.序号"),
                     {organisation, number}));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取采购单"));
         return false;
     }
     return true;
@@ -509,7 +509,7 @@ bool Lib_EnterInLibNoteForm::loadPurchaseReturn(const QString& number)
                     "Order By Pur_购退单子表.序号"),
                 {organisation, number}));
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取购退单"));
         return false;
     }
     return true;

@@ -232,7 +232,7 @@ bool Lib_EnterOutLibNoteForm::checkClient(bool saving)
         // taken for an unregistered party it would turn the payment to 即结.
         if (saving)
             throw;
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("查找客户"));
         return false;
     }
     if (!found.isEmpty()) {
@@ -339,7 +339,7 @@ void Lib_EnterOutLibNoteForm::pickMaterials()
                 showMessage(refusal.message());
                 return false;
             } catch (const db::Error& e) {
-                showError(QString(), e.text());
+                core::showDatabaseError(e, QStringLiteral("选取物料"));
                 return false;
             }
         },
@@ -378,7 +378,7 @@ bool Lib_EnterOutLibNoteForm::loadPickPlan(const QString& number)
             {organisation, organisation, number}));
         lines()->setEditable(true);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取领料计划"));
         return false;
     }
     return true;
@@ -415,7 +415,7 @@ bool Lib_EnterOutLibNoteForm::loadSalesNote(const QString& number)
             {organisation, organisation, number}));
         lines()->setEditable(false);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取销售单"));
         return false;
     }
     // The sale names its client by name only: a receivable needs the client's number.
@@ -461,7 +461,7 @@ bool Lib_EnterOutLibNoteForm::loadDeliveryNote(const QString& number)
             {organisation, organisation, number}));
         lines()->setEditable(false);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取送货单"));
         return false;
     }
     return true;
@@ -507,7 +507,7 @@ bool Lib_EnterOutLibNoteForm::loadOtherRequest(const QString& number)
                               roundTo(lines()->value(r, QStringLiteral("库存数量")).toDouble(), 3));
         lines()->setEditable(true);
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取其他出库申请单"));
         return false;
     }
     return true;

@@ -328,7 +328,7 @@ void LibraryNoteForm::newNote()
         showMessage(refusal.message());
         return;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("取新单号"));
         return;
     }
     clearHeader();
@@ -476,7 +476,7 @@ bool LibraryNoteForm::open(const QString& number)
     } catch (const NoteMissing&) {
         return false;
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取单据"));
         return false;
     }
     setBoxText(box(m_form.numberColumn), number);

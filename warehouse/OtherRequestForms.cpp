@@ -398,7 +398,7 @@ bool Lib_CheckOtherRequestForm::loadRequest(const QString& number)
         m_loadedComment = header.field(0, s("审批意见")).value();
         decorateLines();
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取其他出库申请单"));
         return false;
     }
     // Only 审批数量 is typed here.
@@ -523,7 +523,7 @@ void Lib_ShowOtherRequestForm::applyExtras(const QVariantMap& extras)
     try {
         fillDescriptions(lines());
     } catch (const db::Error& e) {
-        showError(QString(), e.text());
+        core::showDatabaseError(e, QStringLiteral("读取申请单的物料"));
     }
 }
 

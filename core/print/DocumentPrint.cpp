@@ -61,7 +61,7 @@ template <class Work> Prepared guarded(Work&& work)
     try {
         return work();
     } catch (const db::Error& error) {
-        core::showError(QString(), error.text());
+        core::showDatabaseError(error, QStringLiteral("准备打印"));
         return nullptr;
     }
 }
