@@ -7,6 +7,7 @@
 #include "core/services/Lookups.h"
 #include "core/services/Rounding.h"
 #include "core/services/Session.h"
+#include "core/services/SourceRows.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Schema.h"
@@ -259,13 +260,15 @@ void Pro_EnterSendLibForm::bookEffects(db::Connection& c, const SavedDocument& d
     for (const SavedLine& l : document.lines) {
         // Added in the database, so that two notes saved at once both count; only while the
         // note is still approved.
-        if (c.exec(QStringLiteral("UpDate Pro_生产单主表 Set 入库数量 = 入库数量+? Where (物料编号=?) AND "
-                                  "(生产单号=?) AND (机构编号=?) AND (通过标志=1)"),
-                   {m->value(l.row, s(kQuantity)).toDouble(),
-                    m->value(l.row, QStringLiteral("物料编号")).toString(), note, session.organisation}) == 0)
-            throw Refusal(QStringLiteral("生产单%1已经不是审批通过的生产单(可能已被其他工作站反审或删除), "
-                                         "不能送库!")
-                              .arg(note));
+        updateSource(
+            c,
+            QStringLiteral("UpDate Pro_生产单主表 Set 入库数量 = 入库数量+? Where (物料编号=?) AND "
+                           "(生产单号=?) AND (机构编号=?) AND (通过标志=1)"),
+            {m->value(l.row, s(kQuantity)).toDouble(), m->value(l.row, QStringLiteral("物料编号")).toString(),
+             note, session.organisation},
+            l.row,
+            QStringLiteral("生产单%1已经不是审批通过的生产单(可能已被其他工作站反审或删除), 不能送库!")
+                .arg(note));
         c.exec(QStringLiteral(
                    "UpDate Pro_生产单主表 Set 入库状态='全部' Where (生产单号=?) AND (机构编号=?) AND "
                    "(入库数量>=订单数量)"),
