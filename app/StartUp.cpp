@@ -35,6 +35,18 @@ db::ConnectionSettings maintenanceSettings(db::Backend backend, const ConnectAns
     return s;
 }
 
+// Functions a window checks that were added to the catalogue after databases were already in
+// use: number, parent, name, as the installation data holds them.
+struct CatalogueRow
+{
+    const char* number;
+    const char* parent;
+    const char* name;
+};
+constexpr CatalogueRow kAddedFunctions[] = {
+    {"808", "8", "备忘录信息管理"}, // the memo window's 删除
+};
+
 } // namespace
 
 StartUp::StartUp(QString programDirectory)
@@ -84,7 +96,30 @@ StartUp::Result StartUp::run(db::Connection& connection)
         core::showMessage(dateMessage);
         return Result::DateDiffers;
     }
+    completeCatalogue(connection);
     return Result::Ready;
+}
+
+void StartUp::completeCatalogue(db::Connection& connection)
+{
+    for (const CatalogueRow& row : kAddedFunctions) {
+        const QString name = QString::fromUtf8(row.name);
+        try {
+            if (!connection
+                     .query(QStringLiteral("Select 功能编号 From Sys_系统功能表 Where (功能名称=?)"), {name})
+                     .isEmpty())
+                continue;
+            connection.insert(QStringLiteral("Sys_系统功能表"),
+                              {{QStringLiteral("功能编号"), QString::fromUtf8(row.number)},
+                               {QStringLiteral("父功能号"), QString::fromUtf8(row.parent)},
+                               {QStringLiteral("功能名称"), name}});
+        } catch (const db::Error& e) {
+            // A login that may not write the catalogue, a number the site gave a row of its own,
+            // or another workstation adding it at the same moment: the start goes on, and the
+            // function is granted once a workstation has added it.
+            qWarning("function catalogue not completed (%s): %s", row.name, qPrintable(e.text()));
+        }
+    }
 }
 
 std::optional<ConnectAnswer> StartUp::askConnection()

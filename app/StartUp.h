@@ -45,6 +45,11 @@ public:
     // Why the connection failed, for the program's diagnostics.
     const QString& connectionError() const { return m_connectionError; }
 
+    // Adds the function-catalogue rows that a database set up by an older installation lacks,
+    // so that their rights can be granted; run by every start before the login. One read when
+    // they are there. A row that cannot be added is reported to the diagnostics only.
+    static void completeCatalogue(db::Connection& connection);
+
     // The connect dialog is a window of its own; tests put their answers in its place.
     // An empty hook restores the dialog.
     static void setConnectDialog(ConnectDialogHook hook);

@@ -1,10 +1,12 @@
 // The user's own settings: the password, the favourite functions and the organisation's memos.
 #include "admin/Sys_ChangePasswordForm.h"
+#include "admin/Sys_EnterUserInfoForm.h"
 #include "admin/Sys_MemoAdminForm.h"
 #include "admin/Sys_SetFaverFunctionForm.h"
 #include "core/services/Clock.h"
 #include "core/services/ScrambleText.h"
 #include "core/services/Session.h"
+#include "db/FaultHook.h"
 #include "tests/FailingWrites.h"
 #include "tests/test_shell.h"
 
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -413,8 +417,9 @@ TEST_P(MemoTest, DoneMemosLeaveTheMainListAndDeleteNeedsTheRight)
     w->markDone();
     EXPECT_EQ(messages().texts().first(), QStringLiteral("该项备忘录信息真的可以隐藏了吗？"));
 
-    // 删除 is the one action that needs a right; the catalogue has no row for the memos, so
-    // only a rights row written for them grants it.
+    // 删除 is the one action that needs a right: without the function's row it is refused.
+    conn().exec(QStringLiteral(
+        "Delete From Sys_用户权限表 Where (用户编号='180001') AND (功能名称='备忘录信息管理')"));
     messages().clear();
     w->selectMemo(second);
     w->deleteMemo();
@@ -430,6 +435,107 @@ TEST_P(MemoTest, DoneMemosLeaveTheMainListAndDeleteNeedsTheRight)
 }
 
 ERP_ON_EVERY_BACKEND(MemoTest);
+
+// ---- the function catalogue --------------------------------------------------------------
+
+using CatalogueTest = AdminWindowTest;
+
+// A right asked for under a name the catalogue lacks can be given to nobody. The names asked
+// for: every menu item that checks its function, and what the main window and the windows it
+// opens by itself (the reminder, the memos) ask for, read from the statements they send.
+TEST_P(CatalogueTest, EveryFunctionAWindowChecksIsInTheCatalogue)
+{
+    QSet<QString> checked;
+    for (const app::MenuEntry& e : app::mainMenu())
+        if (e.checksRight && e.action == app::MenuEntry::Action::OpenWindow)
+            checked.insert(e.caption);
+    db::FaultHook::arm(db::FaultHook::Strike::Count);
+    form().signIn(QStringLiteral("180001"), core::Session::current().userName);
+    form().Timer1Timer();
+    form().memoList()->findChild<QAction*>(QStringLiteral("MemoWindowAction"))->trigger();
+    auto* memos =
+        qobject_cast<admin::Sys_MemoAdminForm*>(form().findWindow(QStringLiteral("Sys_MemoAdminForm")));
+    if (memos)
+        memos->deleteMemo();
+    const QStringList sent = db::FaultHook::statements();
+    db::FaultHook::disarm();
+    ASSERT_NE(memos, nullptr);
+    static const QRegularExpression asked(QStringLiteral("Sys_用户权限表.*功能名称\\s*=\\s*'([^']*)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : sent)
+        if (const QRegularExpressionMatch m = asked.match(statement); m.hasMatch())
+            checked.insert(m.captured(1));
+    for (const char* name : {"交货提醒", "生产交货提醒", "备忘录信息管理"})
+        EXPECT_TRUE(checked.contains(QString::fromUtf8(name))) << name << " was not asked for";
+
+    QSet<QString> catalogue;
+    const db::RowSet rows = conn().query(QStringLiteral("Select 功能名称 From Sys_系统功能表"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        catalogue.insert(rows.value(r, 0).toString());
+    for (const QString& function : std::as_const(checked))
+        EXPECT_TRUE(catalogue.contains(function)) << function.toStdString() << " is not in the catalogue";
+}
+
+// The memo window's 删除 is granted in 用户管理 like any function's: a user given the function
+// without the flag is refused, with it the memo goes.
+TEST_P(CatalogueTest, MemoDeleteRightIsGrantedInTheUserWindow)
+{
+    conn().insert(QStringLiteral("Sys_备忘录表"), {{QStringLiteral("主题"), QStringLiteral("旧事")},
+                                                   {QStringLiteral("内容"), QStringLiteral("可以删了")},
+                                                   {QStringLiteral("完成标志"), false},
+                                                   {QStringLiteral("机构编号"), QStringLiteral("18")}});
+    const int memo = int(conn().lastInsertId());
+    const QString node =
+        conn()
+            .query(QStringLiteral("Select 功能编号 From Sys_系统功能表 Where (功能名称='备忘录信息管理')"))
+            .value(0, 0)
+            .toString();
+    ASSERT_FALSE(node.isEmpty());
+
+    auto* users = openWindow<admin::Sys_EnterUserInfoForm>("Sys_EnterUserInfoForm", "用户管理");
+    ASSERT_NE(users, nullptr);
+    users->newRecord();
+    users->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("王丽"));
+    users->passwordBox()->setText(QStringLiteral("kefu2026"));
+    users->addFunction(node);
+    ASSERT_EQ(users->rights().size(), 1);
+    users->saveRecord();
+    ASSERT_EQ(conn()
+                  .query(QStringLiteral("Select 删除 From Sys_用户权限表 Where (用户编号='180002') "
+                                        "AND (功能名称='备忘录信息管理')"))
+                  .rowCount(),
+              1)
+        << messages().lastText().toStdString();
+
+    auto deleteAs180002 = [&] {
+        const QString administrator = core::Session::current().userName;
+        signInAs(QStringLiteral("180002"), QStringLiteral("王丽"));
+        auto* w = openWindow<admin::Sys_MemoAdminForm>("Sys_MemoAdminForm", "备忘录信息管理");
+        if (w) {
+            w->selectMemo(memo);
+            messages().answer(true);
+            w->deleteMemo();
+        }
+        signInAs(QStringLiteral("180001"), administrator);
+    };
+    messages().clear();
+    deleteAs180002();
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
+    EXPECT_EQ(conn().query(QStringLiteral("Select 序号 From Sys_备忘录表")).rowCount(), 1);
+
+    users = openWindow<admin::Sys_EnterUserInfoForm>("Sys_EnterUserInfoForm", "用户管理");
+    for (int r = 0; r < users->listModel()->rowCount(); ++r)
+        if (users->listModel()->value(r, QStringLiteral("用户编号")).toString() == u"180002")
+            users->grid()->setCurrentIndex(users->listModel()->index(r, 0));
+    users->modifyRecord();
+    users->invertFlag(QStringLiteral("删除"));
+    users->saveRecord();
+    deleteAs180002();
+    EXPECT_EQ(conn().query(QStringLiteral("Select 序号 From Sys_备忘录表")).rowCount(), 0)
+        << messages().lastText().toStdString();
+}
+
+ERP_ON_EVERY_BACKEND(CatalogueTest);
 
 } // namespace
 } // namespace test

@@ -2,14 +2,19 @@
 // with its kind, on every backend; numbers that stay unique; single-precision figures; and
 // the views answering the statements that read them.
 
+#include "app/StartUp.h"
+#include "core/services/Clock.h"
+#include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Quote.h"
 #include "db/Schema.h"
 #include "tests/TestFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -381,5 +386,51 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
 }
 
 ERP_ON_EVERY_BACKEND(SchemaTest);
+
+// A database set up before the memo window's function entered the installation data gets its
+// catalogue row when a workstation starts on it, once however often it starts.
+class CatalogueAtStartTest : public test::InstalledDatabaseTest
+{
+protected:
+    int memoRows()
+    {
+        return conn()
+            .query(QStringLiteral(
+                "Select 功能编号, 父功能号 From Sys_系统功能表 Where (功能名称='备忘录信息管理')"))
+            .rowCount();
+    }
+};
+
+TEST_P(CatalogueAtStartTest, aStartAddsTheMissingFunctionOnce)
+{
+    ASSERT_EQ(memoRows(), 1) << "a new database has it from the installation data";
+    conn().exec(QStringLiteral("Delete From Sys_系统功能表 Where (功能名称='备忘录信息管理')"));
+
+    QTemporaryDir dir;
+    const db::ConnectionSettings s = database().settings();
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("Database.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Backend]\nBackend=" + db::backendName(s.backend).toUtf8() +
+               "\n[Server]\nServer=" + s.server.toUtf8() + "\n[User]\nUser=" + s.login.toUtf8() +
+               "\n[Password]\nPWD=" + s.password.toUtf8() + "\n[DBName]\nDBName=" + s.database.toUtf8() +
+               "\n");
+    file.close();
+    // The start compares the workstation's day with the server's.
+    core::Clock::set(QDateTime::currentDateTime());
+    for (int start = 0; start < 2; ++start) {
+        app::StartUp startUp(dir.path());
+        db::Connection connection;
+        ASSERT_EQ(startUp.run(connection), app::StartUp::Result::Ready)
+            << messages().lastText().toStdString();
+    }
+    core::Clock::reset();
+    const db::RowSet rows = conn().query(
+        QStringLiteral("Select 功能编号, 父功能号 From Sys_系统功能表 Where (功能名称='备忘录信息管理')"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.field(0, QStringLiteral("功能编号")).asString(), QStringLiteral("808"));
+    EXPECT_EQ(rows.field(0, QStringLiteral("父功能号")).asString(), QStringLiteral("8"));
+}
+
+ERP_ON_EVERY_BACKEND(CatalogueAtStartTest);
 
 } // namespace

@@ -59,7 +59,9 @@ GO
 -- Function catalogue: the main menu. A module is its own parent (the user window never
 -- grants a row whose 功能编号 equals its 父功能号); every other row's number begins with its
 -- parent's. Rights rows name the functions without children. 生产交货提醒 is no menu item:
--- the reminder timer checks it.
+-- the reminder timer checks it. 备忘录信息管理 is none either: the memo window, opened from the
+-- main window's memo list, checks its 删除 right. A database made before a row was added here
+-- gets it when a workstation starts (app::StartUp).
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('1', '1', '采购管理模块')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('101', '1', '采购单录入')
@@ -263,6 +265,8 @@ GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('806', '8', '操作流水查询')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('807', '8', '基础资料导入')
+GO
+INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('808', '8', '备忘录信息管理')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('9', '9', '帮助')
 GO
