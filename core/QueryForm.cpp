@@ -418,12 +418,17 @@ QList<Condition> QueryForm::conditions()
 
 QString QueryForm::statement(QVariantList& params)
 {
-    QString sql = text(m_description.select) + QStringLiteral(" WHERE (") +
-                  text(m_description.organisationColumn) + QStringLiteral("=?)");
-    params << Session::current().organisation;
+    QStringList where;
+    if (keepsToOrganisation()) {
+        where << QStringLiteral("(") + text(m_description.organisationColumn) + QStringLiteral("=?)");
+        params << Session::current().organisation;
+    }
     const QString more = joinConditions(conditions(), params);
     if (!more.isEmpty())
-        sql += QStringLiteral(" AND ") + more;
+        where << more;
+    QString sql = text(m_description.select);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     return sql;
 }
 

@@ -230,6 +230,9 @@ signals:
 protected:
     // A window's own conditions beyond its boxes.
     virtual QList<Condition> ownConditions() { return {}; }
+    // Whether the statement keeps to the signed-in organisation's rows (the description's
+    // organisation column); a window that opens on every organisation's rows says no then.
+    virtual bool keepsToOrganisation() const { return true; }
     // 查看 and 选择; the base emits openRequested for the description's target.
     virtual void openRow(int row);
     virtual void chooseRow(int row);

@@ -1,7 +1,7 @@
 // The stock take and the stock windows: the difference note's booking (a loss line column by
 // column, a failure or a vanished stock row leaving everything as it was, a note without
-// lines), its query, view and print; the warehouse marks and the count sheet; the stock query
-// and the stock alarm on the organisation's rows.
+// lines), its 取消, query, view and print; the warehouse marks and the count sheet; the stock
+// query, opening on every organisation's rows, and the stock alarm on the organisation's.
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
 #include "core/print/DocumentPrint.h"
@@ -207,6 +207,28 @@ TEST_P(StockTakeTest, LossAndGainBookTheirDifferencesAndKeepTheAverageCost)
     EXPECT_FALSE(note->entering());
 }
 
+// 取消 drops the input and the lines and puts the stock-take date back to today; 仓管员 stays
+// the signed-in user, as 新建 puts it.
+TEST_P(StockTakeTest, CancelDropsTheInputAndKeepsTheStorekeeper)
+{
+    setStock("M1", 10, 25);
+    newNote();
+    qobject_cast<QDateEdit*>(note->box("盘点日期"))->setDate(QDate(2026, 5, 18));
+    note->edit("盘点员")->setText(QStringLiteral("王五"));
+    note->edit("仓管员")->setText(QStringLiteral("赵六"));
+    note->edit("备注")->setText(QStringLiteral("月底"));
+    pickLine("M1", -1);
+    click(note, "ToolButton5");
+    EXPECT_FALSE(note->entering());
+    EXPECT_TRUE(note->noteNumber().isEmpty());
+    EXPECT_EQ(note->lines()->rowCount(), 0);
+    EXPECT_EQ(qobject_cast<QDateEdit*>(note->box("盘点日期"))->date(), QDate(2026, 5, 20));
+    EXPECT_TRUE(note->edit("盘点员")->text().isEmpty());
+    EXPECT_TRUE(note->edit("备注")->text().isEmpty());
+    EXPECT_EQ(note->edit("仓管员")->text(), Session::current().userName);
+    EXPECT_EQ(count(QStringLiteral("Lib_盘点单主表")), 0);
+}
+
 // A material never in the organisation's stock is refused by the pick; a note without lines
 // keeps its header alone; Ctrl+S saves.
 TEST_P(StockTakeTest, APickWithoutStockIsRefusedAndANoteWithoutLinesKeepsItsHeader)
@@ -363,16 +385,31 @@ TEST_P(StockTakeTest, QueryViewAndPrintShowTheSavedNote)
     delete view;
 }
 
-// 盘点 and 解盘 ask, set the mark and log; the lower grid and the count sheet hold only the
-// organisation's stock.
-TEST_P(StockTakeTest, MarksAreAskedAndLoggedAndTheSheetListsTheOrganisationsStock)
+// 盘点 and 解盘 ask, set the mark and log. The lower grid opens on every stock row, a
+// warehouse clicked shows that warehouse's rows, and the count sheet prints the rows shown.
+TEST_P(StockTakeTest, MarksAreAskedAndLoggedAndTheSheetListsTheRowsShown)
 {
+    addWarehouse(QStringLiteral("91"), QStringLiteral("分部仓"), QStringLiteral("19"));
+    setStock("M2", 3, 3, "19", "91");
     setStock("M1", 10, 25);
-    setStock("M2", 3, 3, "19", "01");
     auto* box = open<warehouse::Lib_CheckLibBoxForm>();
-    EXPECT_EQ(box->warehouses()->rowCount(), 2);
-    ASSERT_EQ(box->stock()->rowCount(), 1);
+    EXPECT_EQ(box->warehouses()->rowCount(), 2) << "the organisation's warehouses";
+    QStringList titles;
+    for (int c = 0; c < box->stock()->columnCount(); ++c)
+        titles << box->stock()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("仓库编号"), QStringLiteral("物料编号"), QStringLiteral("物料描述"),
+                           QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("实有库存")}));
+    ASSERT_EQ(box->stock()->rowCount(), 2) << "every stock row, by material";
     EXPECT_EQ(box->stock()->value(0, QStringLiteral("物料编号")).toString(), QStringLiteral("M1"));
+    EXPECT_EQ(box->stock()->value(1, QStringLiteral("物料编号")).toString(), QStringLiteral("M2"));
+    {
+        print::Prepared sheet = box->prepareSheet();
+        ASSERT_TRUE(sheet);
+        const QString text = printedText(*sheet);
+        EXPECT_TRUE(text.contains(QStringLiteral("M1纸")) && text.contains(QStringLiteral("M2纸")))
+            << text.toStdString();
+    }
     box->showStockOf(1);
     EXPECT_EQ(box->stock()->rowCount(), 0);
 
@@ -401,9 +438,10 @@ TEST_P(StockTakeTest, MarksAreAskedAndLoggedAndTheSheetListsTheOrganisationsStoc
     EXPECT_FALSE(text.contains(QStringLiteral("M2纸")));
 }
 
-// The stock query opens on the organisation's rows, a chosen warehouse queries at once, and a
-// search text with a quote or a percent sign finds what it holds.
-TEST_P(StockTakeTest, StockQueryShowsTheOrganisationsRowsAndFindsQuotesAndPercents)
+// The stock query opens on every organisation's rows and each 查询 after, a chosen warehouse
+// too, keeps to the signed-in organisation; a search text with a quote or a percent sign
+// finds what it holds.
+TEST_P(StockTakeTest, StockQueryOpensOnEveryOrganisationAndFindsQuotesAndPercents)
 {
     conn().exec(QStringLiteral("Update Bas_物料信息表 Set 物料描述='5%纸' Where 物料编号='M2'"));
     conn().exec(QStringLiteral("Update Bas_物料信息表 Set 物料描述='O''Neil纸' Where 物料编号='M3'"));
@@ -413,12 +451,15 @@ TEST_P(StockTakeTest, StockQueryShowsTheOrganisationsRowsAndFindsQuotesAndPercen
     setStock("M4", 4, 4, "19");
     auto* find = open<warehouse::Lib_FindLibValueForm>();
     settle();
-    EXPECT_EQ(find->model()->rowCount(), 3) << "the organisation's rows only";
+    EXPECT_EQ(find->model()->rowCount(), 4) << "opening: every organisation's rows";
+    ASSERT_TRUE(find->runQuery());
+    EXPECT_EQ(find->model()->rowCount(), 3) << "查询: the organisation's rows";
     auto* warehouseBox = find->findChild<QComboBox*>(QStringLiteral("ComboBox2"));
     ASSERT_NE(warehouseBox, nullptr);
     warehouseBox->setCurrentIndex(warehouseBox->findText(QStringLiteral("02"), Qt::MatchStartsWith));
     EXPECT_EQ(find->model()->rowCount(), 1) << "a chosen warehouse queries at once";
     warehouseBox->setCurrentIndex(0);
+    EXPECT_EQ(find->model()->rowCount(), 3);
     const struct
     {
         const char* text;

@@ -97,11 +97,11 @@ void Lib_CheckLibBoxForm::reload()
         db::Connection& c = mainConnection();
         m_warehouses->setQuery(c, QStringLiteral("Select * From Bas_仓库信息表 Where (机构编号=?)"),
                                {organisation}, QStringLiteral("仓库编号"));
-        // Only the organisation's stock: the sheet is what this organisation counts.
     } catch (const db::Error& e) {
         core::showDatabaseError(e, QStringLiteral("读取仓库"));
     }
-    queryStock(QStringLiteral("SELECT * From VIEW_库存信息视图 Where (机构编号=?)"), {organisation});
+    // The lower grid opens on every stock row; a warehouse clicked narrows it to its own.
+    queryStock(QStringLiteral("SELECT * From VIEW_库存信息视图"), {});
 }
 
 void Lib_CheckLibBoxForm::queryStock(const QString& statement, const QVariantList& params)
@@ -121,8 +121,8 @@ void Lib_CheckLibBoxForm::showStockOf(int warehouseRow)
     if (warehouseRow < 0 || warehouseRow >= m_warehouses->rowCount())
         return;
     const QString warehouse = m_warehouses->value(warehouseRow, QStringLiteral("仓库编号")).toString();
-    queryStock(QStringLiteral("SELECT * From VIEW_库存信息视图 Where (仓库编号=?) AND (机构编号=?)"),
-               {warehouse, Session::current().organisation});
+    // A warehouse number names one warehouse of one organisation.
+    queryStock(QStringLiteral("SELECT * From VIEW_库存信息视图 Where (仓库编号=?)"), {warehouse});
 }
 
 QString Lib_CheckLibBoxForm::currentWarehouse() const

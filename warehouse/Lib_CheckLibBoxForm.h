@@ -13,9 +13,10 @@ class RowSetModel;
 
 namespace warehouse {
 
-// 仓库盘点: the organisation's warehouses above, the stock rows of the one chosen below. 盘点
-// marks a warehouse as being counted and 解盘 unmarks it; the mark only keeps the warehouse
-// out of material maintenance's warehouse list. 打印 prints the count sheet of the rows below.
+// 仓库盘点: the organisation's warehouses above; below, every stock row on opening and the
+// stock rows of a warehouse once it is clicked. 盘点 marks a warehouse as being counted and
+// 解盘 unmarks it; the mark only keeps the warehouse out of material maintenance's warehouse
+// list. 打印 prints the count sheet of the rows below.
 class Lib_CheckLibBoxForm : public core::FunctionWindow
 {
     Q_OBJECT

@@ -170,6 +170,12 @@ void Lib_EnterCheckLibNoteForm::pickMaterials()
         !from->staysOpen);
 }
 
+void Lib_EnterCheckLibNoteForm::resetHeader()
+{
+    if (QLineEdit* storekeeper = edit("仓管员"))
+        storekeeper->setText(Session::current().userName);
+}
+
 void Lib_EnterCheckLibNoteForm::writeHeader(db::Connection& c, const QString& number)
 {
     c.insert(QStringLiteral("Lib_盘点单主表"), {{QStringLiteral("盘点单号"), number},

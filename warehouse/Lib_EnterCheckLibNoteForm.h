@@ -35,6 +35,8 @@ protected:
     void loadNote(db::Connection& c, const QString& number) override;
     print::ShortOrA4Print printJob() const override { return {}; }
     void pickInGrid() override { pickMaterials(); }
+    // 取消 keeps the signed-in user as 仓管员, as 新建 puts it.
+    void resetHeader() override;
 
 private:
     bool printable();

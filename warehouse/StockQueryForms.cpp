@@ -125,8 +125,8 @@ core::QueryDescription Lib_FindLibValueForm::description()
                "Bas_仓库信息表 ON Lib_库存信息表.仓库编号 = Bas_仓库信息表.仓库编号";
     d.tables = {QStringLiteral("Lib_库存信息表"), QStringLiteral("Bas_物料信息表"),
                 QStringLiteral("Bas_仓库信息表")};
-    // The organisation's stock rows from the start: another organisation's stock is not
-    // this user's to see.
+    // The opening lists every organisation's stock rows (the window says when); 查询 keeps to
+    // this column.
     d.organisationColumn = "Lib_库存信息表.机构编号";
     d.filters = {
         Filter{.kind = Filter::Kind::ColumnSearch,
@@ -174,6 +174,12 @@ Lib_FindLibValueForm::Lib_FindLibValueForm(QWidget* parent) : core::QueryForm(de
     for (const char* name : {"ComboBox2", "ComboBox3"})
         if (auto* chooser = qobject_cast<QComboBox*>(box(s(name))))
             connect(chooser, &QComboBox::currentIndexChanged, this, [this] { runQuery(); });
+}
+
+void Lib_FindLibValueForm::showEvent(QShowEvent* event)
+{
+    core::QueryForm::showEvent(event);
+    m_opened = true;
 }
 
 core::QueryDescription Lib_AlterLibValueForm::description()

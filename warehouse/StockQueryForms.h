@@ -13,15 +13,24 @@ public:
     static core::QueryDescription description();
 };
 
-// 库存物料查询: the organisation's stock rows with their material and warehouse, by warehouse,
-// material category and a word in a material column. A chosen warehouse or category runs
-// the query at once.
+// 库存物料查询: stock rows with their material and warehouse, by warehouse, material category
+// and a word in a material column. It opens on every organisation's stock rows; every 查询
+// after keeps to the signed-in organisation's. A chosen warehouse or category runs the query
+// at once.
 class Lib_FindLibValueForm : public core::QueryForm
 {
     Q_OBJECT
 public:
     explicit Lib_FindLibValueForm(QWidget* parent = nullptr);
     static core::QueryDescription description();
+
+protected:
+    bool keepsToOrganisation() const override { return m_opened; }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Set once the opening query has run.
+    bool m_opened = false;
 };
 
 // 库存量报警: on opening the organisation's stock rows below their minimum; 查询 also lists
