@@ -292,8 +292,9 @@ int LinesModel::undescribedColumn(int row) const
         if (!column.has(Describes))
             continue;
         const QVariant& v = m_lines.at(row).values.at(qsizetype(c));
-        if (v.isNull() ||
-            (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty() : v.toDouble() == 0))
+        if (v.isNull() || (column.kind == LineKind::Text ? v.toString().trimmed().isEmpty()
+                           : column.has(Positive)        ? v.toDouble() <= 0
+                                                         : v.toDouble() == 0))
             return int(c);
     }
     return -1;

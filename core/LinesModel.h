@@ -40,6 +40,7 @@ enum LineFlag : unsigned
     Total = 0x8,        // summed under the grid
     Describes = 0x10,   // a line is stored only while every such column holds a value (not 0)
     Unstored = 0x20,    // shown and kept in memory, never written (a description looked up)
+    Positive = 0x40,    // with Describes: the line is stored only while the figure is above 0
 };
 
 // A computed column: the product of two columns, rounded to decimals places.

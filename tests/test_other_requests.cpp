@@ -234,6 +234,34 @@ TEST_P(OtherRequestTest, SaveChecksInTheirOrder)
     EXPECT_TRUE(approvedLines(number).isEmpty());
 }
 
+// A line asking for a negative quantity is left out of the request, as one asking for 0 is,
+// and the save goes on; a request whose only line is negative keeps its header alone.
+TEST_P(OtherRequestTest, ANegativeQuantityIsDroppedNotRefused)
+{
+    setControl(1);
+    const struct
+    {
+        std::initializer_list<Line> lines;
+        QStringList stored;
+    } cases[] = {
+        {{{"M1", 2}, {"M2", 0}}, {s("M1|2|")}},
+        {{{"M2", 0}}, {}},
+    };
+    for (const auto& c : cases) {
+        enter(c.lines);
+        LinesModel* m = entry->lines();
+        const int row = m->appendLine();
+        m->setValue(row, s("物料编号"), s("M3"));
+        m->setValue(row, s("单位"), s("张"));
+        m->setValue(row, s("申请数量"), -3);
+        const QString number = save(entry);
+        ASSERT_FALSE(number.isEmpty()) << messages().lastText().toStdString();
+        EXPECT_EQ(messages().lastText(), s("其他出库申请单保存成功!"));
+        EXPECT_EQ(approvedLines(number), c.stored);
+        EXPECT_EQ(m->rowCount(), c.stored.size()) << "the window shows what was stored";
+    }
+}
+
 // The approval window approves what was asked, prices and stocks each line, paints a line short
 // of stock red and still passes it; the passed request is issued by an out-library note at
 // its approved quantities, a line approved at 0 not at all.

@@ -113,7 +113,8 @@ const LineColumn kEntryLines[] = {
     {.column = "物料描述", .flags = Unstored},
     {.column = "规格", .flags = Unstored},
     {.column = "单位"},
-    {.column = "申请数量", .kind = LineKind::Quantity, .flags = Editable | Describes},
+    // A line asking for nothing, or for less than nothing, is no part of the request.
+    {.column = "申请数量", .kind = LineKind::Quantity, .flags = Editable | Describes | Positive},
     {.column = "备注", .flags = Editable},
 };
 
@@ -292,14 +293,11 @@ bool Lib_OtherOutRequestForm::validateLines()
         showMessage(s("请选择申请的物料信息, 这是必填项!"));
         return false;
     }
+    // A typed quantity counts here even when the save leaves its line out (0 or negative).
     bool any = false;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        const QVariant quantity = m->value(r, s("申请数量"));
-        if (!quantity.isNull() && quantity.toDouble() < 0)
-            throw Refusal(s("第%1行的申请数量不能为负数, 请修改后再进行保存!").arg(r + 1), r, s("申请数量"));
-        if (!m->value(r, s("物料编号")).toString().isEmpty() && !quantity.isNull())
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (!m->value(r, s("物料编号")).toString().isEmpty() && !m->value(r, s("申请数量")).isNull())
             any = true;
-    }
     if (!any) {
         showMessage(s("您没有输入其他出库申请的物料信息, 请先输入再进行保存!"));
         return false;
