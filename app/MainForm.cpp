@@ -575,14 +575,11 @@ void MainForm::signIn(const QString& userNumber, const QString& userName)
 
 void MainForm::openReminder(bool showWhenEmpty)
 {
-    const bool open = findFrame(QStringLiteral("Pro_AlterSendGoodForm")) != nullptr;
+    // A reminder already open is shown as it stands: only the user's 刷新 lists it again.
     QWidget* window =
         openWindow(QStringLiteral("Pro_AlterSendGoodForm"), QStringLiteral("交货提醒"), true, {}, {}, false);
     if (!window)
         return;
-    // A reminder left open lists what is due as of today, not as of the day it was opened.
-    if (open)
-        QMetaObject::invokeMethod(window, "refresh");
     QMdiSubWindow* frame = findFrame(QStringLiteral("Pro_AlterSendGoodForm"));
     // The reminder window tells how many production notes it lists through its property
     // "reminderRows"; a window without it lists none.

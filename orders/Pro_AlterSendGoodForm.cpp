@@ -56,23 +56,14 @@ QueryDescription Pro_AlterSendGoodForm::description()
     d.tables = {QStringLiteral("Pro_生产单主表"), QStringLiteral("Bas_物料信息表"),
                 QStringLiteral("Bas_客户信息表")};
     d.organisationColumn = "Pro_生产单主表.机构编号";
-    d.conditions = [](const QueryForm&) {
-        // Due on the third day from today at any hour of it, or before; the date is bound, so
-        // the database reads it whatever the workstation's date format.
-        Condition due;
-        due.column = QStringLiteral("Pro_生产单主表.交货日期");
-        due.op = Condition::Op::Before;
-        due.value = cutOff(Clock::today()).addDays(1);
-        return QList<Condition>{due, Condition::equals(QStringLiteral("Pro_生产单主表.完成标志"), 0)};
-    };
     d.columns = {
         {"订单编号", nullptr, Format::Text, 100},    {"单据日期", nullptr, Format::Date, 86},
         {"交货日期", nullptr, Format::Date, 86},     {"生产单号", nullptr, Format::Text, 120},
         {"客户名称", nullptr, Format::Text, 130},    {"物料描述", "物品描述", Format::Text, 150},
         {"订单数量", nullptr, Format::Quantity, 70}, {"单位", nullptr, Format::Text, 40},
         {"入库数量", nullptr, Format::Quantity, 70}, {"已送数量", nullptr, Format::Quantity, 70},
-        {"入库状态", nullptr, Format::Text, 60},     {"送货状态", nullptr, Format::Text, 60},
-        {"制单员", nullptr, Format::Text, 70},
+        {"制版状态", "材料状态", Format::Text, 60},  {"入库状态", nullptr, Format::Text, 60},
+        {"送货状态", nullptr, Format::Text, 60},     {"制单员", nullptr, Format::Text, 70},
     };
     d.orderBy = "Pro_生产单主表.生产单号";
     d.openComponent = "Pro_ShowProductNoteForm";
@@ -88,9 +79,12 @@ QueryDescription Pro_AlterSendGoodForm::description()
     return d;
 }
 
-Pro_AlterSendGoodForm::Pro_AlterSendGoodForm(QWidget* parent) : QueryForm(description(), {}, parent)
+Pro_AlterSendGoodForm::Pro_AlterSendGoodForm(QWidget* parent)
+    : QueryForm(description(), {}, parent), m_cutOff(cutOff(Clock::today()))
 {
     grid()->setItemDelegate(new ReminderDelegate(this));
+    // 材料状态 is read with the note and kept out of sight.
+    grid()->setColumnHidden(model()->columnOf(QStringLiteral("制版状态")), true);
     // The window lists its rows as soon as it is made: the main window decides from them
     // whether the timer's reminder is shown at all.
     runQuery();
@@ -104,6 +98,17 @@ int Pro_AlterSendGoodForm::reminderRows() const
 void Pro_AlterSendGoodForm::refresh()
 {
     runQuery();
+}
+
+QList<Condition> Pro_AlterSendGoodForm::ownConditions()
+{
+    // Due on the cut-off day at any hour of it, or before; the date is bound, so the database
+    // reads it whatever the workstation's date format.
+    Condition due;
+    due.column = QStringLiteral("Pro_生产单主表.交货日期");
+    due.op = Condition::Op::Before;
+    due.value = m_cutOff.addDays(1);
+    return {due, Condition::equals(QStringLiteral("Pro_生产单主表.完成标志"), 0)};
 }
 
 std::optional<std::pair<QColor, QColor>> Pro_AlterSendGoodForm::rowColours(int row) const

@@ -10,9 +10,9 @@
 namespace orders {
 
 // 交货提醒: the organisation's unfinished production notes due within three days or already
-// late, the late ones red on yellow and those not yet due black on light green. Each run
-// (opening, 刷新, the main window's timer) takes its cut-off from the day it runs, so that a
-// reminder left open never keeps yesterday's list. 查看 shows the note without its price.
+// late, the late ones red on yellow and those not yet due black on light green. The cut-off
+// is taken once, from the day the window is made; 刷新 lists again up to it, and the main
+// window's timer shows an open reminder as it stands. 查看 shows the note without its price.
 class Pro_AlterSendGoodForm : public core::QueryForm
 {
     Q_OBJECT
@@ -30,11 +30,15 @@ public:
     static QDate cutOff(const QDate& today) { return today.addDays(3); }
 
 public slots:
-    // 刷新, and the timer finding the window open: the statement again, with today's cut-off.
+    // 刷新: the statement again, with the cut-off taken when the window was made.
     void refresh();
 
 protected:
+    QList<core::Condition> ownConditions() override;
     void openRow(int row) override;
+
+private:
+    const QDate m_cutOff;
 };
 
 } // namespace orders

@@ -1,5 +1,5 @@
-// The delivery reminder: which production notes it lists and how it colours them, 查看, and
-// the main window's sign-in and timer, which rerun it with the day's cut-off.
+// The delivery reminder: which production notes it lists and how it colours them, 查看, the
+// cut-off taken once, and the main window's timer, which shows an open reminder as it stands.
 #include "core/RowSetModel.h"
 #include "core/services/Clock.h"
 #include "orders/Pro_AlterSendGoodForm.h"
@@ -61,8 +61,19 @@ TEST_P(ReminderTest, ListsTheNotesDueWithinThreeDaysInTheirColours)
     addNote("PN05", day(1));
     addNote("PN06", day(0, 8));
     addNote("PN07", day(-2), 0, "19");
+    conn().exec(QStringLiteral("Update Pro_生产单主表 Set 制版状态='已备料' Where 生产单号='PN01'"));
     Pro_AlterSendGoodForm w;
     EXPECT_EQ(listed(w), (QStringList{"PN01", "PN04", "PN05", "PN06"}));
+    // 材料状态 (the note's 制版状态) is kept hidden between 已送数量 and 入库状态.
+    QStringList titles;
+    for (int c = 0; c < w.model()->columnCount(); ++c)
+        titles << w.model()->headerData(c, Qt::Horizontal).toString();
+    const int material = titles.indexOf(QStringLiteral("材料状态"));
+    ASSERT_GT(material, 0) << titles.join(u',').toStdString();
+    EXPECT_EQ(titles.value(material - 1), QStringLiteral("已送数量"));
+    EXPECT_EQ(titles.value(material + 1), QStringLiteral("入库状态"));
+    EXPECT_TRUE(w.grid()->isColumnHidden(material));
+    EXPECT_EQ(w.model()->index(0, material).data().toString(), QStringLiteral("已备料"));
     EXPECT_EQ(w.reminderRows(), 4);
     const auto late = w.rowColours(1);
     ASSERT_TRUE(late.has_value());
@@ -93,9 +104,10 @@ TEST_P(ReminderTest, ViewShowsTheNoteWithoutItsPrice)
     EXPECT_FALSE(note->amountBox()->isVisibleTo(note));
 }
 
-// The timer shows the reminder only with rows, and a reminder left open lists what fell due
-// since it was opened; with nothing left it is closed.
-TEST_P(ReminderTest, TheTimerRerunsTheReminderWithTheDaysCutOff)
+// The cut-off is taken once, when the reminder is made: 刷新 lists again up to that day. The
+// timer finding the reminder open does not list again; it shows it while it has rows and
+// closes it once it has none. A reminder made later takes its own day's cut-off.
+TEST_P(ReminderTest, TheCutOffIsTakenOnceAndTheTimerShowsAnOpenReminderAsItStands)
 {
     addUser(QStringLiteral("180002"), QStringLiteral("王五"), QStringLiteral("pw"));
     grant(QStringLiteral("180002"), QStringLiteral("生产交货提醒"));
@@ -108,17 +120,25 @@ TEST_P(ReminderTest, TheTimerRerunsTheReminderWithTheDaysCutOff)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(listed(*w), QStringList{"PN01"});
     core::Clock::set(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    addNote("PN03", day(1));
     form().Timer1Timer();
     EXPECT_EQ(form().findWindow(reminder), w);
-    EXPECT_EQ(listed(*w), (QStringList{"PN01", "PN02"}));
-    // 刷新 too.
-    addNote("PN03", day(5));
+    EXPECT_EQ(listed(*w), QStringList{"PN01"}) << "the timer does not list again";
     w->toolButton(QStringLiteral("ToolButton1"))->click();
-    EXPECT_EQ(listed(*w), (QStringList{"PN01", "PN02", "PN03"}));
+    EXPECT_EQ(listed(*w), (QStringList{"PN01", "PN03"})) << "刷新: up to the cut-off of 12-13";
     conn().exec(QStringLiteral("Update Pro_生产单主表 Set 完成标志=1"));
+    form().Timer1Timer();
+    EXPECT_EQ(form().findWindow(reminder), w) << "still listing its rows";
+    w->refresh();
     form().Timer1Timer();
     flushDeletes();
     EXPECT_EQ(form().findWindow(reminder), nullptr);
+
+    conn().exec(QStringLiteral("Update Pro_生产单主表 Set 完成标志=0 Where 生产单号='PN02'"));
+    form().Timer1Timer();
+    w = qobject_cast<Pro_AlterSendGoodForm*>(form().findWindow(reminder));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(listed(*w), QStringList{"PN02"}) << "made on 12-13: due by 12-16";
 }
 
 ERP_ON_EVERY_BACKEND(ReminderTest);
