@@ -15,6 +15,7 @@
 #include "masterdata/PickLists.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -247,6 +248,12 @@ void PurchaseNoteForm::headerReset()
 {
     m_purchaseLines->clear();
     showFooter();
+    // 重做 empties the boxes; the dates go back to what 新建 gives: ordered today, expected in
+    // three days.
+    if (auto* ordered = qobject_cast<QDateEdit*>(box("日期")))
+        ordered->setDate(Clock::today());
+    if (auto* expected = qobject_cast<QDateEdit*>(box("到货日期")))
+        expected->setDate(Clock::today().addDays(3));
 }
 
 void PurchaseNoteForm::deleteInGrid()

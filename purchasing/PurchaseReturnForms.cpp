@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,9 @@ Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(const DocumentForm& f
 void Pur_EnterPurchasExitNoteForm::headerReset()
 {
     m_purchaseProvider.clear();
+    // 重做 empties the boxes; the return's date goes back to today, as 新建 sets it.
+    if (auto* date = qobject_cast<QDateEdit*>(box("日期")))
+        date->setDate(Clock::today());
 }
 
 bool Pur_EnterPurchasExitNoteForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 // Purchase notes through their windows: what the entry and the edit write, the deposit and
 // the approval setting, saves that fail part-way, and a note received by in-library notes
 // while it is open in the edit window.
+#include "core/DateBox.h"
 #include "core/LinesModel.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
@@ -17,6 +18,7 @@
 #include "warehouse/Lib_EnterInLibNoteForm.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <memory>
 
@@ -191,6 +193,28 @@ TEST_P(PurchaseNoteTest, EntrySavesLinesWithAQuantityAndNoLog)
     EXPECT_TRUE(save(none).isEmpty());
     EXPECT_EQ(messages().lastText(), QStringLiteral("请选择对应的采购物料信息再进行保存!"));
     EXPECT_EQ(count(QStringLiteral("Pur_采购单主表")), 2);
+}
+
+// 重做 drops the note: number, provider, invoice type, deposit, remark and lines go, the order
+// date goes back to today and the arrival date to three days on.
+TEST_P(PurchaseNoteTest, RedoDropsTheNoteAndPutsBackItsDates)
+{
+    auto* w = enter({{"M1", 3, 2}});
+    qobject_cast<QDateEdit*>(w->box("日期"))->setDate(Clock::today().addDays(-5));
+    qobject_cast<QDateEdit*>(w->box("到货日期"))->setDate(Clock::today().addDays(20));
+    for (const char* name : {"Edit3", "Edit5"})
+        w->findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("x"));
+    w->findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("1.00"));
+    click(w, "ToolButton4");
+    EXPECT_FALSE(w->entering());
+    EXPECT_TRUE(w->documentNumber().isEmpty());
+    EXPECT_EQ(w->purchaseLines()->rowCount(), 0);
+    EXPECT_TRUE(w->findChild<LookupBox*>(QStringLiteral("Edit2"))->key().toString().isEmpty());
+    for (const char* name : {"Edit3", "Edit4", "Edit5"})
+        EXPECT_TRUE(w->findChild<QLineEdit*>(QLatin1String(name))->text().isEmpty()) << name;
+    EXPECT_EQ(enteredDate(qobject_cast<QDateEdit*>(w->box("日期"))), Clock::today());
+    EXPECT_EQ(enteredDate(qobject_cast<QDateEdit*>(w->box("到货日期"))), Clock::today().addDays(3));
+    EXPECT_EQ(count(QStringLiteral("Pur_采购单主表")), 0);
 }
 
 // The deposit may reach the total, not a cent more: leaving the box, and again at save.

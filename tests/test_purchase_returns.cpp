@@ -1,6 +1,7 @@
 // Purchase returns: the entry's checks, a line held to what arrived less what went back (as
 // typed and at save), the organisation's control row, the provider kept while the purchase's
 // lines are loaded, a failure leaving nothing, and the approval decided once.
+#include "core/DateBox.h"
 #include "core/LookupBox.h"
 #include "core/PickListForm.h"
 #include "core/RowSetModel.h"
@@ -11,6 +12,7 @@
 #include "tests/WindowTest.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -148,6 +150,22 @@ TEST_P(PurchaseReturnTest, SaveChecksRefuseIncompleteReturns)
         entry->redo();
     }
     EXPECT_EQ(count(s("Pur_购退单主表")), 0);
+}
+
+// 重做 drops the return: number, provider, purchase note, reason and lines go, the date goes
+// back to today.
+TEST_P(PurchaseReturnTest, RedoDropsTheReturnAndPutsTheDateBackToToday)
+{
+    enter({1});
+    qobject_cast<QDateEdit*>(entry->box("日期"))->setDate(QDate(2026, 5, 1));
+    click(entry, "ToolButton4");
+    EXPECT_FALSE(entry->entering());
+    EXPECT_TRUE(entry->documentNumber().isEmpty());
+    EXPECT_EQ(entry->lines()->rowCount(), 0);
+    EXPECT_TRUE(qobject_cast<LookupBox*>(entry->box("供应商编号"))->key().toString().isEmpty());
+    for (const char* column : {"采购单号", "购退原因"})
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(entry->box(column))->text().isEmpty()) << column;
+    EXPECT_EQ(enteredDate(qobject_cast<QDateEdit*>(entry->box("日期"))), QDate(2026, 5, 20));
 }
 
 // The purchase-note list offers the received notes with a line not yet returned in full, of
