@@ -166,8 +166,13 @@ void Sys_EnterUserInfoForm::buildPages()
     };
     popup(m_catalogue);
     popup(rightsGrid);
-    // A double-click in the list shows the user's rights; the state stays as it is.
-    connect(list, &QTableView::doubleClicked, this, [this] { showPage(kRightsPage); });
+    // A double-click in the list shows the user's rights while browsing. While a user is being
+    // entered or modified the rights page belongs to that user: showing it then would pass the
+    // rights of the user being edited off as those of the row double-clicked.
+    connect(list, &QTableView::doubleClicked, this, [this] {
+        if (state() == State::Browsing)
+            showPage(kRightsPage);
+    });
 }
 
 void Sys_EnterUserInfoForm::loadCatalogue()

@@ -206,8 +206,13 @@ RecordEditForm::RecordEditForm(const RecordForm& form, QWidget* parent)
                             ? QString::fromUtf8(form.gridHint)
                             : QStringLiteral("这是数据记录表，在表中可用CTRL+F对表中记录进行查询！"));
     setEnterWrapsToNextRow(form.enterWrapsToNextRow);
-    // A double-click shows the record in the edit area; the state stays as it is.
+    // A double-click shows the record in the locked edit area while browsing. While a record is
+    // being entered or modified the area holds the user's input, and the save writes it under
+    // the key being edited: another row loaded into it (its boxes, photo and detail rows) would
+    // be written over that record, so the input stays as it is.
     connect(m_listGrid, &QTableView::doubleClicked, this, [this] {
+        if (m_state != State::Browsing)
+            return;
         const QString key = selectedKey();
         if (!key.isEmpty())
             loadRecord(key);

@@ -423,6 +423,88 @@ TEST_P(EmployeeTest, QueryListsTheOrganisationsEmployeesByState)
     EXPECT_FALSE(cells.count({3, 1}));
 }
 
+// Double-clicks a row of the list as a user does: a press and release that select it, then
+// the second press that the view takes as the double-click.
+void doubleClickRow(core::RecordEditForm* w, const QString& key)
+{
+    for (int r = 0; r < w->listModel()->rowCount(); ++r) {
+        if (w->listModel()->value(r, QStringLiteral("员工编号")).toString() != key)
+            continue;
+        const QPoint at = w->grid()->visualRect(w->listModel()->index(r, 1)).center();
+        QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+        return;
+    }
+    ADD_FAILURE() << "no row " << key.toStdString();
+}
+
+// While an employee is entered or modified, a double-click on another employee keeps the
+// input: the save writes the employee being edited, its own photo and rows, and logs it, never
+// a copy of the other one over it.
+TEST_P(EmployeeMoveTest, ADoubleClickOnAnotherEmployeeWhileEditingKeepsTheInput)
+{
+    const QString other = QStringLiteral("1802000001");
+    conn().update(QStringLiteral("HR_员工信息表"), {{QStringLiteral("员工照片"), jpeg(100, 120)}},
+                  {{QStringLiteral("员工编号"), other}});
+    conn().insert(
+        QStringLiteral("HR_员工受教育子表"),
+        {{QStringLiteral("员工编号"), other}, {QStringLiteral("学校名称"), QStringLiteral("二中")}});
+    struct Case
+    {
+        bool modify;
+        const char* saved;
+        QStringList employees;
+        const char* log;
+    } const cases[] = {
+        {true,
+         "1801000001",
+         {QStringLiteral("1801000001 张三"), QStringLiteral("1802000001 李四")},
+         "修改员工信息, 员工编号: 1801000001 员工姓名: 张三"},
+        {false,
+         "1801000002",
+         {QStringLiteral("1801000001 张三"), QStringLiteral("1801000002 王五"),
+          QStringLiteral("1802000001 李四")},
+         "录入员工信息, 员工编号: 1801000002 员工姓名: 王五"},
+    };
+    for (const Case& c : cases) {
+        const QString saved = QString::fromUtf8(c.saved);
+        Hr_EnterEmployeeInfoForm* w = nullptr;
+        if (c.modify) {
+            w = m_entry = open<Hr_EnterEmployeeInfoForm>();
+            w->reloadList(saved);
+            click(w, "ToolButton2");
+        } else {
+            w = startNew(QStringLiteral("王五"), QStringLiteral("1801"));
+        }
+        edit(w, "Edit2")->setText(QStringLiteral("机械"));
+        doubleClickRow(w, other);
+        settle();
+        ASSERT_EQ(w->selectedKey(), other) << c.saved;
+        EXPECT_EQ(number(w), saved) << c.saved;
+        EXPECT_EQ(w->state(), c.modify ? State::Modify : State::New) << c.saved;
+        click(w, "ToolButton4");
+        ASSERT_EQ(w->state(), State::Browsing) << c.saved << messages().texts().join(u'|').toStdString();
+        EXPECT_EQ(employees(), c.employees) << c.saved;
+        EXPECT_EQ(value(QStringLiteral("Select 所学专业 From HR_员工信息表 Where 员工编号='%1'").arg(saved)),
+                  QStringLiteral("机械"))
+            << c.saved;
+        EXPECT_TRUE(conn()
+                        .query(QStringLiteral("Select 员工照片 From HR_员工信息表 Where 员工编号=?"), {saved})
+                        .field(0, QStringLiteral("员工照片"))
+                        .asBytes()
+                        .isEmpty())
+            << c.saved;
+        EXPECT_EQ(value(QStringLiteral("Select 员工姓名 From HR_员工信息表 Where 员工编号='%1'").arg(other)),
+                  QStringLiteral("李四"));
+        // Every detail row stays with the employee it belongs to.
+        for (const char* table : kDetailTables)
+            EXPECT_EQ(rowsOf(table, QStringLiteral("1801000001")), 1) << c.saved << ' ' << table;
+        EXPECT_EQ(rowsOf("HR_员工受教育子表", other), 1) << c.saved;
+        EXPECT_EQ(count(QStringLiteral("HR_员工受教育子表")), 2) << c.saved;
+        EXPECT_EQ(logTexts().last(), QString::fromUtf8(c.log));
+    }
+}
+
 ERP_ON_EVERY_BACKEND(EmployeeTest);
 ERP_ON_EVERY_BACKEND(EmployeeMoveTest);
 

@@ -301,6 +301,74 @@ TEST_P(UserWindowTest, ARightGrantedNowWorksAtTheOtherUsersNextAction)
                                  QStringLiteral("新建")));
 }
 
+// While a user is entered or modified, a double-click on another user in the list keeps the
+// input: the save writes the user being edited with its own rights and logs it, never the
+// other user's name and rights over it.
+TEST_P(UserWindowTest, ADoubleClickOnAnotherUserWhileEditingKeepsTheInput)
+{
+    auto* w = openWindow();
+    enterUser(w, QStringLiteral("张三"), QStringLiteral("a"), QStringLiteral("101"));
+    enterUser(w, QStringLiteral("李四"), QStringLiteral("b"), QStringLiteral("102"));
+    const QString other = QStringLiteral("180003");
+    ASSERT_EQ(storedRights(other), QStringList{QStringLiteral("采购单修改")});
+    struct Case
+    {
+        const char* button;
+        const char* user;
+        const char* name;
+        QStringList rights;
+        const char* log;
+    } const cases[] = {
+        {"ToolButton2",
+         "180002",
+         "张三丰",
+         {QStringLiteral("采购单录入"), QStringLiteral("采购单查询")},
+         "修改用户，用户编号：180002 用户姓名：张三丰"},
+        {"ToolButton1",
+         "180004",
+         "王五",
+         {QStringLiteral("采购单查询")},
+         "新建用户，用户编号：180004 用户姓名：王五"},
+    };
+    for (const Case& c : cases) {
+        selectUser(w, QStringLiteral("180002"));
+        click(w, c.button);
+        QLineEdit* name = edit(w, "Edit1");
+        name->clear();
+        type(name, QString::fromUtf8(c.name));
+        w->addFunction(QStringLiteral("103"));
+        // The list is on the other page: the administrator goes there and double-clicks 李四.
+        w->detailTabs()->setCurrentIndex(0);
+        settle();
+        // A double-click is a press and release, then the second press that the view takes
+        // as the double-click.
+        for (int r = 0; r < w->listModel()->rowCount(); ++r) {
+            if (w->listModel()->value(r, QStringLiteral("用户编号")).toString() != other)
+                continue;
+            const QPoint at = w->grid()->visualRect(w->listModel()->index(r, 1)).center();
+            QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, at);
+        }
+        settle();
+        ASSERT_EQ(w->selectedKey(), other) << c.button;
+        EXPECT_EQ(number(w), QString::fromUtf8(c.user)) << c.button;
+        EXPECT_EQ(functions(w).size(), c.rights.size()) << c.button;
+        EXPECT_EQ(w->detailTabs()->currentIndex(), 0) << c.button;
+        click(w, "ToolButton4");
+        ASSERT_EQ(w->state(), State::Browsing) << c.button << messages().texts().join(u'|').toStdString();
+        EXPECT_EQ(value(QStringLiteral("Select 用户姓名 From Sys_用户信息表 Where 用户编号='%1'")
+                            .arg(QString::fromUtf8(c.user))),
+                  QString::fromUtf8(c.name))
+            << c.button;
+        EXPECT_EQ(storedRights(QString::fromUtf8(c.user)), c.rights) << c.button;
+        EXPECT_EQ(value(QStringLiteral("Select 用户姓名 From Sys_用户信息表 Where 用户编号='180003'")),
+                  QStringLiteral("李四"))
+            << c.button;
+        EXPECT_EQ(storedRights(other), QStringList{QStringLiteral("采购单修改")}) << c.button;
+        EXPECT_EQ(logTexts().last(), QString::fromUtf8(c.log)) << c.button;
+    }
+}
+
 ERP_ON_EVERY_BACKEND(UserWindowTest);
 
 } // namespace
