@@ -481,7 +481,7 @@ QString DocumentEntryForm::logText(const char* text, const QString& number) cons
 
 void DocumentEntryForm::newDocument()
 {
-    if (!checkRight(QStringLiteral("新建")))
+    if (m_form.newChecksRight && !checkRight(QStringLiteral("新建")))
         return;
     if (m_mode == Mode::Enter) {
         showMessage(m_messages.newWhileEntering);
@@ -699,11 +699,13 @@ bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesI
     const QString log = logText(logTemplate, number);
     if (!log.isEmpty())
         writeOperationLog(log);
-    showNotice(m_messages.noticeTitle,
-               change && change->notice ? QString::fromUtf8(change->notice)
-               : mode == Mode::Enter    ? m_messages.saved
-                                        : m_messages.modifySaved,
-               m_messages.noticeTiming);
+    const QString confirmation = change && change->notice ? QString::fromUtf8(change->notice)
+                                 : mode == Mode::Enter    ? m_messages.saved
+                                                          : m_messages.modifySaved;
+    if (m_messages.savedInMessageBox && !confirmation.isEmpty())
+        showMessage(confirmation);
+    else if (!confirmation.isEmpty())
+        showNotice(m_messages.noticeTitle, confirmation, m_messages.noticeTiming);
     // What is shown is what is stored: the lines hold their values as their columns keep
     // them, and now carry their keys; lines the save left out are gone. An approval writes
     // no line and leaves them as they are.

@@ -35,7 +35,8 @@ struct StateChange
     const char* staleMessage = "";
     const char* alsoSets = nullptr;
     const char* log = nullptr;    // template over the header columns, after the commit; none: no log
-    const char* notice = nullptr; // the notice after the change; none: the window's saved notice
+    const char* notice = nullptr; // the notice after the change; none: the window's saved notice;
+                                  // "": nothing is shown
 };
 
 // A stored document a new one begins from (production notes from an order, an out-library
@@ -82,6 +83,9 @@ struct DocumentForm
     // The numbers are the organisation's own: a document is loaded and changed only within the
     // signed-in organisation.
     bool numbersPerOrganisation = false;
+    // 新建 checks the 新建 right of the window's function; a window whose menu check is all
+    // it asks for turns it off.
+    bool newChecksRight = true;
 };
 
 // The document-entry window: a header area, a grid of lines held in memory until the save,
@@ -123,6 +127,8 @@ public:
         NoticeTiming noticeTiming; // of the notice after a save
         QString saved = QStringLiteral("新建的单据保存成功!");
         QString modifySaved = QStringLiteral("修改的单据保存成功!");
+        // The saved text (or the change's) in a message box the user closes, not the notice.
+        bool savedInMessageBox = false;
     };
 
     explicit DocumentEntryForm(const DocumentForm& form, QWidget* parent = nullptr);

@@ -117,11 +117,38 @@ QAction* EditFormBase::addCommand(const QString& objectName, const QString& capt
     return command;
 }
 
+void EditFormBase::hideCommand(const QString& objectName)
+{
+    for (Command& c : m_commands) {
+        if (c.action->objectName() != objectName)
+            continue;
+        c.hidden = true;
+        c.action->setShortcut(QKeySequence());
+        c.action->setEnabled(false);
+        c.action->setVisible(false);
+    }
+    // The button is a widget of the toolbar: its place in the toolbar is what hides it.
+    if (QToolButton* button = toolButton(objectName))
+        for (QAction* a : m_toolBar->actions())
+            if (m_toolBar->widgetForAction(a) == button)
+                a->setVisible(false);
+}
+
+void EditFormBase::renameCommand(const QString& objectName, const QString& caption)
+{
+    if (QAction* a = command(objectName)) {
+        a->setText(caption);
+        // The button shows the icon text, which addCommand set apart from the text.
+        a->setIconText(caption);
+        a->setToolTip(caption);
+    }
+}
+
 void EditFormBase::refreshCommands()
 {
     const CommandState state = commandState();
     for (const Command& c : std::as_const(m_commands))
-        c.action->setEnabled(commandEnabled(c.needs, state));
+        c.action->setEnabled(!c.hidden && commandEnabled(c.needs, state));
 }
 
 QAction* EditFormBase::command(const QString& objectName) const
@@ -230,14 +257,7 @@ QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, c
     label->setBuddy(box);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setParent(area);
-    const QString name = QString(caption).remove(QLatin1Char(':')).remove(QStringLiteral("："));
-    // A label that shows a value (a drawn number, a material's figures) is read out by its
-    // text: named after its caption, a screen reader would say the caption twice and never the
-    // value. The caption stays reachable through the buddy relation and the description.
-    if (qobject_cast<QLabel*>(box))
-        box->setAccessibleDescription(name);
-    else
-        box->setAccessibleName(name);
+    box->setAccessibleName(QString(caption).remove(QLatin1Char(':')).remove(QStringLiteral("：")));
     layout->addWidget(label, row, column * 2);
     layout->addWidget(box, row, column * 2 + 1, 1, columnSpan * 2 - 1);
     return label;

@@ -95,6 +95,12 @@ protected:
                 c.icon, [window, run = c.run] { (window->*run)(); }, c.needs,
                 c.shortcut == QKeyCombination() ? QKeySequence() : QKeySequence(c.shortcut));
     }
+    // Takes a command the window does not have off it: its button leaves the toolbar, its
+    // shortcut goes and nothing runs it any more. An action merely made invisible would leave
+    // its button standing, greyed and dead.
+    void hideCommand(const QString& objectName);
+    // Gives a command another caption (重做 that reads 取消): the button shows it too.
+    void renameCommand(const QString& objectName, const QString& caption);
     // Recomputes every command's enabled state; call after the state or the selection changed.
     void refreshCommands();
     virtual CommandState commandState() const = 0;
@@ -157,6 +163,7 @@ private:
     {
         QAction* action;
         Needs needs;
+        bool hidden = false;
     };
     void moveInGrid();
     void runLeaveCheck(QWidget* box);

@@ -25,6 +25,7 @@ const DocumentForm& Pro_EnterOrderForm::description()
         .lines = lines,
         .dateColumn = "填单日期",
         .clerkColumn = "制单人",
+        .newChecksRight = false,
     };
     return form;
 }

@@ -21,6 +21,7 @@ using namespace core;
 namespace {
 
 const char* const kGenerated = "本订货单已经生成过生产单, 或者已经不是审批通过的状态, 不能再生成!";
+const char* const kNothingToGenerate = "没有可以生成的生产单的信息!";
 
 // The order as the approval window shows it; nothing here is changed.
 const Field kHeader[] = {
@@ -130,13 +131,8 @@ Pro_BuilderOrderForm::Pro_BuilderOrderForm(QWidget* parent)
     // The order's lines are changed here for the notes only: the window opens them as in a
     // modification, and never saves the order.
     setOpenMode(Mode::Modify);
-    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
-        QAction* a = command(s(name));
-        a->setShortcut(QKeySequence());
-        for (QAction* item : toolBar()->actions())
-            if (toolBar()->widgetForAction(item) == toolButton(s(name)))
-                item->setVisible(false);
-    }
+    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
+        hideCommand(s(name));
     addCommand(
         QStringLiteral("ToolButton5"), s("生成"), s("按下本钮将会按订货单的明细生成生产单！"),
         QStyle::SP_DialogApplyButton, [this] { generate(); }, Needs::Nothing,
@@ -172,6 +168,10 @@ void Pro_BuilderOrderForm::writeNotes(db::Connection& c, const QString& order, c
                                   {QStringLiteral("生成标志"), 0}});
     if (changed == 0)
         throw Refusal(s(kGenerated));
+    // An order none of whose lines carries a note number has nothing to generate: it is not
+    // marked generated, or it would leave the task list without a single note.
+    if (notesToGenerate(lines) == 0)
+        throw Refusal(s(kNothingToGenerate));
     // The header as stored: its dates, client, clerk and remark go into every note.
     const db::RowSet header = c.query(
         QStringLiteral(
@@ -254,11 +254,23 @@ void Pro_BuilderOrderForm::writeNotes(db::Connection& c, const QString& order, c
     }
 }
 
+int Pro_BuilderOrderForm::notesToGenerate(const LinesModel& lines)
+{
+    const int at = lines.columnOf(QStringLiteral("生产单号"));
+    int notes = 0;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (!lines.valueAt(r, at).toString().trimmed().isEmpty())
+            ++notes;
+    return notes;
+}
+
 bool Pro_BuilderOrderForm::generate()
 {
     const QString order = documentNumber();
-    if (lines()->rowCount() == 0 || order.isEmpty()) {
-        showMessage(s("没有可以生成的生产单的信息!"));
+    // The lines that become notes, not the grid's rows: the grid gives itself an empty line
+    // when it takes the focus.
+    if (notesToGenerate(*lines()) == 0 || order.isEmpty()) {
+        showMessage(s(kNothingToGenerate));
         return false;
     }
     QAction* bar = nullptr;

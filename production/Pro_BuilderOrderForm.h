@@ -25,14 +25,18 @@ public:
     QProgressBar* progressBar() const { return m_progress; }
 
     // The notes of the order's lines, inside the caller's transaction: the order's flag first
-    // (refused when the order is no longer approved or was generated meanwhile), then one
-    // note per line that carries a note number. lines: the window's lines. Throws
-    // core::Refusal, db::Error.
+    // (refused when the order is no longer approved or was generated meanwhile, or when no
+    // line carries a note number), then one note per line that carries one. lines: the
+    // window's lines. Throws core::Refusal, db::Error.
     static void writeNotes(db::Connection& connection, const QString& order, const core::LinesModel& lines,
                            const std::function<void(int)>& progress = {});
+    // How many of the lines carry a note number, that is become notes.
+    static int notesToGenerate(const core::LinesModel& lines);
 
 protected:
     CommandState commandState() const override;
+    // The lines are the order's: a line dropped here would be a note never generated.
+    void deleteInGrid() override {}
 
 private:
     QProgressBar* m_progress;

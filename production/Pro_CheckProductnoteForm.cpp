@@ -40,7 +40,8 @@ const StateChange kRefuse = {
     .staleMessage = kAlreadyApproved,
     .alsoSets = "审批标志=1",
     .log = "生产单审批, 生产单号: {生产单号} 为不通过",
-    .notice = "生产单审批为不通过, 已退回修改!",
+    // The refused note goes back to its clerk and the window closes: nothing is shown.
+    .notice = "",
 };
 
 const DocumentForm kCheck = {
@@ -69,12 +70,10 @@ Pro_CheckProductnoteForm::Pro_CheckProductnoteForm(QWidget* parent)
 {
     openIn(Mode::Approve);
     setPrintRule(3, true);
-    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"}) {
-        command(s(name))->setShortcut(QKeySequence());
-        for (QAction* item : toolBar()->actions())
-            if (toolBar()->widgetForAction(item) == toolButton(s(name)))
-                item->setVisible(false);
-    }
+    // The approval is said in a box the approver closes before printing.
+    m_messages.savedInMessageBox = true;
+    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
+        hideCommand(s(name));
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印审批通过的生产单！"),
         QStyle::SP_FileDialogListView, [this] { printNote(); }, Needs::Nothing, {},

@@ -69,12 +69,10 @@ Pro_EditProductNoteForm::Pro_EditProductNoteForm(QWidget* parent)
 {
     openIn(Mode::Modify);
     m_messages.modifySaved = s("修改后的生产单已经保存成功, 要重新审批才能使用!");
-    for (const char* name : {"ToolButton1", "ToolButton4"}) {
-        command(s(name))->setShortcut(QKeySequence());
-        for (QAction* item : toolBar()->actions())
-            if (toolBar()->widgetForAction(item) == toolButton(s(name)))
-                item->setVisible(false);
-    }
+    // The clerk is told in a box that the note waits for its approval again.
+    m_messages.savedInMessageBox = true;
+    for (const char* name : {"ToolButton1", "ToolButton4"})
+        hideCommand(s(name));
     command(QStringLiteral("ToolButton2"))->setToolTip(s("按下本钮将会删除选中的用料记录！"));
     showHint(s("生产单修改保存成功后, 需重新审批其它部门才能使用!!!"));
     connect(materials(), &QAbstractItemModel::dataChanged, this, &Pro_EditProductNoteForm::cutSizeChanged);

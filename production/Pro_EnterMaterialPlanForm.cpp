@@ -111,6 +111,8 @@ const DocumentForm& Pro_EnterMaterialPlanForm::description()
         .dateColumn = "日期",
         .clerkColumn = "领料人",
         .lineRules = kRules,
+        // The plan begins when a note is chosen in the list: the menu's check is all it asks.
+        .newChecksRight = false,
     };
     return form;
 }
@@ -131,8 +133,7 @@ Pro_EnterMaterialPlanForm::Pro_EnterMaterialPlanForm(QWidget* parent)
 
     // The plan window's own commands: 保存 answers even after the save, 删除一行 goes with it.
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
-        if (QAction* a = command(s(name)))
-            a->setVisible(false);
+        hideCommand(s(name));
     const QString before = QStringLiteral("ToolButton7");
     addCommand(
         QStringLiteral("SaveButton"), QStringLiteral("保存"), QStringLiteral("按下本钮将会保存领料计划！"),
@@ -282,6 +283,9 @@ void Pro_EnterMaterialPlanForm::save()
     }
     if (!entering())
         return;
+    // The notice tells of the issue made at once; a plan that waits for the warehouse has
+    // only its message.
+    m_messages.saved = m_issue->isChecked() ? QStringLiteral("新建的领料计划信息保存成功!") : QString();
     saveDocument();
 }
 

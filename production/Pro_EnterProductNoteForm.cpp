@@ -41,6 +41,8 @@ const DocumentForm kEntry = {
     .dateColumn = "单据日期",
     .clerkColumn = "制单员",
     .logOnNew = "修改生产单, 单号: {生产单号}",
+    // Opening the window from the menu is the only check: 新建 asks for no right.
+    .newChecksRight = false,
 };
 
 QString s(const char* text)
@@ -61,12 +63,14 @@ Pro_EnterProductNoteForm::Pro_EnterProductNoteForm(QWidget* parent)
     m_messages.newWhileEntering =
         s("您已经新建了一份生产单，还没有完成，请先完成再进行新建，若按取消按钮后再新建！");
     m_messages.saved = s("生产单已经保存成功,  要重新审批才能生产!");
+    m_messages.savedInMessageBox = true;
     edit("订单编号")->setMaxLength(12);
     setPrintRule(6, false);
+    // 新建, 删除, 保存, 打印, 重做, 旧单, 退出.
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印生产单！"),
         QStyle::SP_FileDialogListView, [this] { printNote(); }, Needs::Nothing, {},
-        QStringLiteral("ToolButton7"));
+        QStringLiteral("ToolButton4"));
     addCommand(
         QStringLiteral("ToolButton6"), s("旧单"), s("按下本钮将会选择该客户的旧生产单进行复制！"),
         QStyle::SP_FileDialogBack, [this] { copyOldNote(); }, Needs::Pending, {},

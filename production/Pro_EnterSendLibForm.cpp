@@ -139,16 +139,12 @@ Pro_EnterSendLibForm::Pro_EnterSendLibForm(QWidget* parent)
     }
     // 保存 says so outside the new state; 删除 has no place here; 重做 is 取消.
     for (const char* name : {"ToolButton2", "ToolButton3"})
-        if (QAction* a = command(s(name)))
-            a->setVisible(false);
+        hideCommand(s(name));
     addCommand(
         QStringLiteral("SaveButton"), QStringLiteral("保存"), QStringLiteral("按下本钮将会保存送库单！"),
         QStyle::SP_DialogSaveButton, [this] { save(); }, Needs::Nothing, QKeySequence(Qt::CTRL | Qt::Key_S),
         QStringLiteral("ToolButton4"));
-    if (QAction* cancel = command(QStringLiteral("ToolButton4"))) {
-        cancel->setText(QStringLiteral("取消"));
-        cancel->setToolTip(QStringLiteral("取消"));
-    }
+    renameCommand(QStringLiteral("ToolButton4"), QStringLiteral("取消"));
     const int widths[] = {0, 180, 100, 50, 80, 80, 80, 0, 160};
     for (size_t c = 0; c < std::size(widths); ++c)
         if (widths[c] > 0)

@@ -72,12 +72,8 @@ Pro_ShowProductNoteForm::Pro_ShowProductNoteForm(QWidget* parent)
 {
     openIn(Mode::View);
     setPrintRule(3, true);
-    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
-        command(s(name))->setShortcut(QKeySequence());
-        for (QAction* item : toolBar()->actions())
-            if (toolBar()->widgetForAction(item) == toolButton(s(name)))
-                item->setVisible(false);
-    }
+    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
+        hideCommand(s(name));
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印审批通过的生产单！"),
         QStyle::SP_FileDialogListView, [this] { printNote(); }, Needs::Nothing, {},

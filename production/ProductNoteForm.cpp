@@ -14,6 +14,7 @@
 #include "masterdata/PickLists.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -361,15 +362,20 @@ const PickList& productNoteList()
 }
 
 // Edits a material cell as typed text (a number is not forced through a spin box that would
-// round it), and knows the editor that is open so that a save can take its value first.
+// round it), a text no longer than its column in table holds, and knows the editor that is open
+// so that a save can take its value first.
 class MaterialDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    MaterialDelegate(const QString& table, QObject* parent) : QStyledItemDelegate(parent), m_table(table) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
     {
         auto* edit = new QLineEdit(parent);
+        if (const auto* lines = qobject_cast<const LinesModel*>(index.model()))
+            if (const int width = textCellWidth(m_table, lines->columns()[size_t(index.column())]))
+                edit->setMaxLength(width);
         m_open = edit;
         return edit;
     }
@@ -397,6 +403,7 @@ public:
     }
 
 private:
+    QString m_table;
     mutable QPointer<QWidget> m_open;
 };
 
@@ -404,8 +411,9 @@ ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineC
                                  bool withShop, QWidget* parent)
     : DocumentEntryForm(form, parent), m_processes(new LinesModel(kProcessColumns, this)),
       m_processGrid(new QTableView(this)), m_materials(new LinesModel(materialColumns, this)),
-      m_materialGrid(new QTableView(this)), m_delegate(new MaterialDelegate(this)), m_product(new QLineEdit),
-      m_amount(new QLineEdit)
+      m_materialGrid(new QTableView(this)),
+      m_delegate(new MaterialDelegate(QStringLiteral("Pro_生产单物料领用表"), this)),
+      m_product(new QLineEdit), m_amount(new QLineEdit)
 {
     // The document base's own line grid stays empty: the note's rows are the material grid.
     lineGrid()->hide();
@@ -438,6 +446,8 @@ ProductNoteForm::ProductNoteForm(const DocumentForm& form, std::span<const LineC
         memo->setMaximumHeight(52);
     m_processGrid->setObjectName(QStringLiteral("ProcessGrid"));
     m_processGrid->setModel(m_processes);
+    // A process name is as long as the note's process slots and the process table keep it.
+    m_processGrid->setItemDelegate(new MaterialDelegate(QStringLiteral("Pro_生产工艺子表"), m_processGrid));
     m_processGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_processGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_processGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -698,7 +708,11 @@ bool ProductNoteForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == m_materialGrid) {
-        commitMaterialEditor();
+        // The cell's own editor taking the focus is no leaving of the grid: closing it then
+        // would end every edit as it begins.
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !m_materialGrid->isAncestorOf(now))
+            commitMaterialEditor();
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyRelease) {
         refreshCommands();
     }

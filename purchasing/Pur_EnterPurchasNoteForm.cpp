@@ -17,6 +17,7 @@ const DocumentForm& Pur_EnterPurchasNoteForm::description()
         .lineKey = "序号",
         .lines = {},
         .dateColumn = "日期",
+        .newChecksRight = false,
     };
     return form;
 }

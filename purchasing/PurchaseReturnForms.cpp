@@ -129,25 +129,13 @@ DocumentForm returnForm(const char* component, const char* caption)
         .dateColumn = "日期",
         .clerkColumn = "创建人",
         .numbersPerOrganisation = true,
+        .newChecksRight = false,
     };
 }
 
 const DocumentForm kEntry = returnForm("Pur_EnterPurchasExitNoteForm", "购退单录入");
 const DocumentForm kCheck = returnForm("Pur_CheckPurchasExitNoteForm", "购退单审批");
 const DocumentForm kShow = returnForm("Pur_ShowPurchasExitNoteForm", "购退单查看");
-
-void hideCommand(EditFormBase* window, const char* name)
-{
-    QAction* c = window->command(s(name));
-    QToolButton* button = window->toolButton(s(name));
-    if (!c || !button)
-        return;
-    c->setShortcut(QKeySequence());
-    QObject::disconnect(c, &QAction::triggered, nullptr, nullptr);
-    for (QAction* a : window->toolBar()->actions())
-        if (window->toolBar()->widgetForAction(a) == button)
-            a->setVisible(false);
-}
 
 } // namespace
 
@@ -444,7 +432,7 @@ Pur_CheckPurchasExitNoteForm::Pur_CheckPurchasExitNoteForm(QWidget* parent)
 {
     setOpenMode(Mode::Approve);
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
-        hideCommand(this, name);
+        hideCommand(s(name));
 }
 
 bool Pur_CheckPurchasExitNoteForm::openReturn(const QString& number)
@@ -509,7 +497,7 @@ Pur_ShowPurchasExitNoteForm::Pur_ShowPurchasExitNoteForm(QWidget* parent)
     : Pur_EnterPurchasExitNoteForm(kShow, parent)
 {
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5"})
-        hideCommand(this, name);
+        hideCommand(s(name));
     addPrintCommand();
 }
 

@@ -439,6 +439,16 @@ TEST_P(OrderEntryTest, RedoAndNewKeepThePaymentTermsAndTheAccount)
     EXPECT_EQ(text("总货款额"), QStringLiteral("0.00"));
 }
 
+// 订货单录入 is opened after the menu's check of its function; its 新建 asks for no further
+// right, so a clerk whose row holds no 新建 still enters orders.
+TEST_P(OrderEntryTest, NewAsksForNoRightBeyondTheMenu)
+{
+    withdrawRight(QStringLiteral("订货单录入"), QStringLiteral("新建"));
+    click(w, "ToolButton1");
+    EXPECT_TRUE(w->entering()) << messages().lastText().toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！")));
+}
+
 TEST_P(OrderEntryTest, AQueryFilterOffersTheAccountsAndChoosesByKey)
 {
     conn().insert(QStringLiteral("Bas_帐户信息表"),

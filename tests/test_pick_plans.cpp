@@ -19,6 +19,7 @@
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <future>
 #include <thread>
 
@@ -168,6 +169,27 @@ protected:
     static void setQuantity(Pro_EnterMaterialPlanForm* w, int row, double quantity)
     {
         w->lines()->setValue(row, QStringLiteral("需要数量"), quantity);
+    }
+    // The captions of the toolbar buttons the user sees, left to right.
+    static QStringList visibleTools(EditFormBase* w)
+    {
+        QStringList captions;
+        for (QAction* a : w->toolBar()->actions())
+            if (auto* b = qobject_cast<QToolButton*>(w->toolBar()->widgetForAction(a));
+                b && b->isVisibleTo(w->toolBar()))
+                captions << b->text();
+        return captions;
+    }
+    // Clicks the first visible button of that caption, as the user finds it.
+    static void clickFirst(EditFormBase* w, const QString& caption)
+    {
+        for (QAction* a : w->toolBar()->actions())
+            if (auto* b = qobject_cast<QToolButton*>(w->toolBar()->widgetForAction(a));
+                b && b->isVisibleTo(w->toolBar()) && b->text() == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString();
     }
     QString savePlan(Pro_EnterMaterialPlanForm* w)
     {
@@ -406,6 +428,26 @@ TEST_P(PickPlanTest, AnIssueWaitsForTheOtherWorkstationsLockAndIsRefused)
 
 // A plan of many lines prints them all with page n of m, from the plan window and from the
 // display the query opens.
+// The plan window shows the plan's own toolbar only, and its first 保存 saves; a plan begins
+// when a note is chosen, with no right asked beyond the menu's.
+TEST_P(PickPlanTest, ThePlanWindowShowsItsOwnToolbarAndAsksForNoNewRight)
+{
+    withdrawRight(QStringLiteral("生产领料录入"), QStringLiteral("新建"));
+    addNoteMaterial("M1", 4);
+    setStock("M1", 10, 25);
+    Pro_EnterMaterialPlanForm* w = plan(false);
+    EXPECT_EQ(visibleTools(w), (QStringList{"保存", "打印", "删除一行", "退出"}));
+    ASSERT_TRUE(w->entering()) << messages().lastText().toStdString();
+    messages().clear();
+    clickFirst(w, QStringLiteral("保存"));
+    EXPECT_TRUE(w->isSaved()) << messages().texts().join(u'|').toStdString();
+    // Without 同时出库 nothing is issued, and no notice says it was.
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("领料计划保存成功! ")});
+    EXPECT_EQ(count(QStringLiteral("Pro_领料计划子表")), 1);
+    clickFirst(w, QStringLiteral("保存"));
+    EXPECT_EQ(messages().lastText(), QStringLiteral("本单据已经保存过!"));
+}
+
 TEST_P(PickPlanTest, PlanPrintsItsLinesWithPageNOfM)
 {
     const int lineCount = 45;
@@ -669,6 +711,32 @@ TEST_P(SendLibTest, SaveAndNewOutsideTheirStateSaySo)
     click(w, "ToolButton1");
     EXPECT_EQ(messages().lastText(),
               QStringLiteral("您已经新建了一份送货单,还没有保存, 请先进行保存再进行新建!"));
+}
+
+// The entry shows 新建, 保存, 取消 and 退出, nothing greyed beside them: the first 保存 saves and
+// 取消 reads 取消. Its 新建 checks the 新建 right of 生产送库录入.
+TEST_P(SendLibTest, TheEntryShowsItsOwnToolbarAndItsFirstSaveSaves)
+{
+    auto* w = open<Pro_EnterSendLibForm>();
+    EXPECT_EQ(visibleTools(w), (QStringList{"新建", "保存", "取消", "退出"}));
+    clickFirst(w, QStringLiteral("新建"));
+    ASSERT_TRUE(w->loadNote(kNote));
+    messages().clear();
+    clickFirst(w, QStringLiteral("保存"));
+    EXPECT_FALSE(w->entering()) << messages().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("Pro_生产送库单主表")), 1);
+
+    clickFirst(w, QStringLiteral("新建"));
+    ASSERT_TRUE(w->loadNote(kNote));
+    clickFirst(w, QStringLiteral("取消"));
+    EXPECT_FALSE(w->entering());
+    EXPECT_TRUE(w->lines()->rowCount() == 0);
+
+    withdrawRight(QStringLiteral("生产送库录入"), QStringLiteral("新建"));
+    messages().clear();
+    clickFirst(w, QStringLiteral("新建"));
+    EXPECT_FALSE(w->entering());
+    EXPECT_EQ(messages().lastText(), QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！"));
 }
 
 // Another workstation's note for the same production note is saved and not yet committed:

@@ -20,6 +20,7 @@
 #include "tests/WindowTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -174,6 +177,16 @@ protected:
         for (int p = 0; p < pdf.pageCount(); ++p)
             pages << pdf.getAllText(p).text();
         return pages;
+    }
+    // The captions of the toolbar buttons the user sees, left to right.
+    static QStringList visibleTools(core::EditFormBase* w)
+    {
+        QStringList captions;
+        for (QAction* a : w->toolBar()->actions())
+            if (auto* b = qobject_cast<QToolButton*>(w->toolBar()->widgetForAction(a));
+                b && b->isVisibleTo(w->toolBar()))
+                captions << b->text();
+        return captions;
     }
     QString note() { return value(QStringLiteral("Select 生产单号 From Pro_生产单主表")); }
     QString noteColumn(const QString& number, const char* column)
@@ -422,6 +435,69 @@ TEST_P(ProductionNoteTest, AnOrderGeneratedElsewhereOrNotApprovedIsNotGeneratedA
     delete second;
 }
 
+// The grid gives itself an empty line when it takes the focus: an order whose lines carry no
+// note number has nothing to generate, however many rows the grid shows, and stays waiting.
+TEST_P(ProductionNoteTest, AnOrderWithoutNumberedLinesIsNotMarkedGenerated)
+{
+    struct Case
+    {
+        const char* order;
+        int lines; // order lines without a note number
+    };
+    for (const Case& c : {Case{"PA20261212005", 0}, Case{"PA20261212006", 2}}) {
+        SCOPED_TRACE(c.order);
+        const QString order = QString::fromUtf8(c.order);
+        conn().insert(QStringLiteral("Pro_订货单主表"), {{QStringLiteral("订单编号"), order},
+                                                         {QStringLiteral("机构编号"), "18"},
+                                                         {QStringLiteral("客户编号"), "C001"},
+                                                         {QStringLiteral("审批标志"), 1},
+                                                         {QStringLiteral("生成标志"), 0}});
+        for (int i = 0; i < c.lines; ++i)
+            conn().insert(QStringLiteral("Pro_订货单子表"), {{QStringLiteral("订单编号"), order},
+                                                             {QStringLiteral("物料编号"), "M1"},
+                                                             {QStringLiteral("数量"), 1.0}});
+        auto* w = window<Pro_BuilderOrderForm>(order);
+        // The user comes back to the grid (the grid had the focus from the start).
+        w->grid()->clearFocus();
+        w->grid()->setFocus();
+        settle();
+        ASSERT_GE(w->lines()->rowCount(), 1);
+        messages().clear();
+        EXPECT_FALSE(w->generate());
+        EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("没有可以生成的生产单的信息!")});
+        EXPECT_EQ(value(QStringLiteral("Select 生成标志 From Pro_订货单主表 Where 订单编号='%1'").arg(order))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("Pro_生产单主表")), 0);
+        EXPECT_TRUE(logTexts().isEmpty());
+        // Another caller of the generation is refused the same way, writing nothing.
+        EXPECT_THROW(
+            db::runTransaction(conn(), [&] { Pro_BuilderOrderForm::writeNotes(conn(), order, *w->lines()); }),
+            Refusal);
+        EXPECT_EQ(value(QStringLiteral("Select 生成标志 From Pro_订货单主表 Where 订单编号='%1'").arg(order))
+                      .toInt(),
+                  0);
+        delete w;
+    }
+}
+
+// A line dropped from the generation grid would be a note never generated: the grid takes no
+// Delete, and the window has no 删除.
+TEST_P(ProductionNoteTest, TheGenerationGridTakesNoDeletes)
+{
+    addOrder(kOrder);
+    auto* w = window<Pro_BuilderOrderForm>(kOrder);
+    EXPECT_EQ(visibleTools(w), (QStringList{QStringLiteral("生成"), QStringLiteral("退出")}));
+    w->grid()->setFocus();
+    w->grid()->setCurrentIndex(w->lines()->index(1, 1));
+    QTest::keyClick(w->grid(), Qt::Key_Delete);
+    w->command(QStringLiteral("ToolButton2"))->trigger();
+    ASSERT_EQ(w->lines()->rowCount(), 3);
+    EXPECT_TRUE(w->generate());
+    EXPECT_EQ(count(QStringLiteral("Pro_生产单主表")), 3);
+    EXPECT_EQ(count(QStringLiteral("Pro_生产单主表 Where 生产单号='%1-02'").arg(kOrder)), 1);
+}
+
 // ---- editing, approval, reversal ----
 
 TEST_P(ProductionNoteTest, ApprovalNeedsACommentToRefuseAndStampsTheApprover)
@@ -553,6 +629,98 @@ TEST_P(ProductionNoteTest, AfterReversalTheNoteIsEditedKeepingItsApproverAndDeli
     EXPECT_NEAR(value(QStringLiteral("Select 数量 From Pro_生产单物料领用表 Where 物料编号='M1'")).toDouble(),
                 4.8, 1e-6);
     EXPECT_EQ(logTexts().back(), QStringLiteral("修改生产单, 单号: ") + n);
+}
+
+// What the Part shows is a message box the user closes: the approval before printing, the edit
+// that waits for its approval again, the new note. A refusal closes the window and says nothing.
+TEST_P(ProductionNoteTest, SavesOfNotesAreSaidInMessageBoxesAndARefusalSaysNothing)
+{
+    using Kind = MessageService::Kind;
+    auto entries = [this] {
+        QStringList out;
+        for (const auto& e : messages().entries())
+            out << (e.kind == Kind::Notice ? QStringLiteral("notice:") : QStringLiteral("box:")) + e.text;
+        return out;
+    };
+    addNote(QStringLiteral("PP20261211001"), 0);
+    addNote(QStringLiteral("PP20261211002"), 0);
+    auto* approve = window<Pro_CheckProductnoteForm>(QStringLiteral("PP20261211001"));
+    approve->passBox()->setChecked(true);
+    messages().clear();
+    approve->saveDocument();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("box:生产单完成审批通过, 现在可以打印生产单了！")});
+    EXPECT_EQ(noteColumn(QStringLiteral("PP20261211001"), "通过标志").toInt(), 1);
+    delete approve;
+
+    auto* refuse = window<Pro_CheckProductnoteForm>(QStringLiteral("PP20261211002"));
+    qobject_cast<QPlainTextEdit*>(refuse->box("审批意见"))->setPlainText(QStringLiteral("重做"));
+    messages().clear();
+    refuse->saveDocument();
+    EXPECT_EQ(entries(), QStringList());
+    EXPECT_EQ(noteColumn(QStringLiteral("PP20261211002"), "审批标志").toInt(), 1);
+
+    auto* edit = window<Pro_EditProductNoteForm>(QStringLiteral("PP20261211002"));
+    messages().clear();
+    edit->saveDocument();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("box:修改后的生产单已经保存成功, 要重新审批才能使用!")});
+    EXPECT_EQ(logTexts().back(), QStringLiteral("修改生产单, 单号: PP20261211002"));
+    delete edit;
+
+    auto* entry = open<Pro_EnterProductNoteForm>();
+    fillNote(entry, {{QStringLiteral("M1"), 2}});
+    messages().clear();
+    entry->saveDocument();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("box:生产单已经保存成功,  要重新审批才能生产!")});
+}
+
+// The material grid of a note takes no more than its columns hold: a long remark or cut unit
+// typed into the edit window is kept to the column, and the save goes through on every server.
+// The cell's editor keeps the focus it takes, rather than closing as the grid loses it.
+TEST_P(ProductionNoteTest, TheMaterialGridTakesNoMoreThanItsColumnsHold)
+{
+    addNote(QStringLiteral("PP20261211001"), 0);
+    auto* w = window<Pro_EditProductNoteForm>(QStringLiteral("PP20261211001"));
+    struct Case
+    {
+        const char* column;
+        int width;
+    };
+    const QString typed = QStringLiteral("长").repeated(30) + QStringLiteral("x").repeated(30);
+    for (const Case& c : {Case{"备注", 50}, Case{"下料单位", 12}}) {
+        const QModelIndex cell =
+            w->materials()->index(0, w->materials()->columnOf(QString::fromUtf8(c.column)));
+        w->materialGrid()->setFocus();
+        w->materialGrid()->setCurrentIndex(cell);
+        w->materialGrid()->edit(cell);
+        settle();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << c.column;
+        editor->selectAll();
+        editor->insert(typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(w->materials()->value(0, QString::fromUtf8(c.column)).toString(), typed.left(c.width))
+            << c.column;
+    }
+    messages().clear();
+    w->saveDocument();
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("修改后的生产单已经保存成功, 要重新审批才能使用!")});
+    EXPECT_EQ(value(QStringLiteral("Select 备注 From Pro_生产单物料领用表 Where 物料编号='M1'")),
+              typed.left(50));
+    EXPECT_EQ(value(QStringLiteral("Select 下料单位 From Pro_生产单物料领用表 Where 物料编号='M1'")),
+              typed.left(12));
+}
+
+// 生产单录入 asks for no right beyond the menu's: a user whose row holds no 新建 enters a
+// note, and its toolbar is the Part's.
+TEST_P(ProductionNoteTest, EntryAsksForNoRightBeyondTheMenu)
+{
+    withdrawRight(QStringLiteral("生产单录入"), QStringLiteral("新建"));
+    auto* w = open<Pro_EnterProductNoteForm>();
+    EXPECT_EQ(visibleTools(w), (QStringList{"新建", "删除", "保存", "打印", "重做", "旧单", "退出"}));
+    click(w, "ToolButton1");
+    EXPECT_TRUE(w->entering()) << messages().lastText().toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("您没有被授权使用本功能，谢谢使用本系统！")));
 }
 
 TEST_P(ProductionNoteTest, EditSaveFollowsTheControlRule)

@@ -62,6 +62,16 @@ TEST_P(ProgressEntryTest, LinesWithAProcessAndAQuantityBecomeRowsAndTheStatusGoe
     EXPECT_EQ(logTexts().value(0), QStringLiteral("录入生产进度录入 信息, 生产单号: PN001"));
 }
 
+// 生产进度录入 asks for no right beyond the menu's: a user whose row holds no 新建 enters
+// progress.
+TEST_P(ProgressEntryTest, NewAsksForNoRightBeyondTheMenu)
+{
+    withdrawRight(QStringLiteral("生产进度录入"), QStringLiteral("新建"));
+    Pro_EnterprintingProcFrom fresh;
+    fresh.command(QStringLiteral("ToolButton1"))->trigger();
+    EXPECT_TRUE(fresh.entering()) << messages().lastText().toStdString();
+}
+
 TEST_P(ProgressEntryTest, AFailingThirdRowWritesNoneAndAStatusChangedMeanwhileSurvives)
 {
     for (int i = 1; i <= 5; ++i)
