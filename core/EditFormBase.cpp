@@ -257,7 +257,14 @@ QLabel* EditFormBase::placeCaptioned(QGridLayout* layout, int row, int column, c
     label->setBuddy(box);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setParent(area);
-    box->setAccessibleName(QString(caption).remove(QLatin1Char(':')).remove(QStringLiteral("：")));
+    const QString name = QString(caption).remove(QLatin1Char(':')).remove(QStringLiteral("："));
+    // A label that shows a value (a drawn number, a material's figures) is read out by its
+    // text: named after its caption, a screen reader would say the caption twice and never the
+    // value. The caption stays reachable through the buddy relation and the description.
+    if (qobject_cast<QLabel*>(box))
+        box->setAccessibleDescription(name);
+    else
+        box->setAccessibleName(name);
     layout->addWidget(label, row, column * 2);
     layout->addWidget(box, row, column * 2 + 1, 1, columnSpan * 2 - 1);
     return label;

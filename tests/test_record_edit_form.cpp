@@ -2,20 +2,31 @@
 // three states and their guards, required boxes, duplicate checks on leaving and at save,
 // the save transaction and its failure, the delete question and order, hints, keys, the
 // find dialog and the notice popup; and, on an employee record described here, detail rows,
-// the photo, emptied dates and the delete guards inside the delete's transaction.
+// the photo, emptied dates and the delete guards inside the delete's transaction; and the
+// captioned value labels of the record and document windows as assistive technology reads them.
+#include "admin/Sys_EnterUserInfoForm.h"
+#include "admin/Sys_InitLibValueForm.h"
 #include "core/DateBox.h"
 #include "core/DialogMessageService.h"
 #include "core/DocumentEntryForm.h"
 #include "core/GridFindDialog.h"
+#include "core/LookupBox.h"
 #include "core/PhotoBox.h"
 #include "core/print/GridExport.h"
 #include "masterdata/Bas_InitDeptInfoFrom.h"
 #include "masterdata/Bas_InitLibBoxInfoForm.h"
 #include "masterdata/Bas_InitOrganInfoForm.h"
+#include "personnel/Hr_EnterEmployeeInfoForm.h"
+#include "production/Pro_EnterMaterialPlanForm.h"
+#include "production/Pro_EnterSendLibForm.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
+#include "warehouse/Lib_EnterCheckLibNoteForm.h"
+#include "warehouse/Lib_EnterInLibNoteForm.h"
+#include "warehouse/Lib_EnterOutLibNoteForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -31,6 +42,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -360,6 +373,143 @@ TEST(NoticePopup, IsTitledAndGoesWhenClicked)
     QTest::mouseClick(popup, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// A captioned label showing a value (a drawn number, a material's figures) reads out that
+// value to assistive technology; its caption names it through the caption's buddy, the label's
+// relation back to it and its description. A box keeps its caption as its name.
+TEST_P(RecordEditFormTest, CaptionedValueLabelsReadOutTheirValues)
+{
+    addWarehouse(QStringLiteral("01"), QStringLiteral("原料仓"));
+    conn().insert(QStringLiteral("Bas_部门信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("部门编号"), QStringLiteral("1801")},
+                                                     {QStringLiteral("部门名称"), QStringLiteral("生产部")}});
+    conn().insert(QStringLiteral("Bas_物料类别表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("类别编号"), QStringLiteral("01")},
+                                                     {QStringLiteral("类别名称"), QStringLiteral("纸张")}});
+    conn().insert(QStringLiteral("Bas_物料信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                                                     {QStringLiteral("物料描述"), QStringLiteral("铜版纸")},
+                                                     {QStringLiteral("规格"), QStringLiteral("A4")},
+                                                     {QStringLiteral("单位"), QStringLiteral("张")},
+                                                     {QStringLiteral("类别编号"), QStringLiteral("01")},
+                                                     {QStringLiteral("仓库编号"), QStringLiteral("01")}});
+    conn().insert(QStringLiteral("Lib_库存信息表"), {{QStringLiteral("机构编号"), QStringLiteral("18")},
+                                                     {QStringLiteral("仓库编号"), QStringLiteral("01")},
+                                                     {QStringLiteral("物料编号"), QStringLiteral("M1")},
+                                                     {QStringLiteral("实有库存"), 5},
+                                                     {QStringLiteral("平均成本"), 1.5},
+                                                     {QStringLiteral("库存成本"), 7.5}});
+    struct Case
+    {
+        const char* window;
+        std::function<core::EditFormBase*()> open; // the window with its number drawn
+        QStringList labels;                        // the value labels that must show a value
+    };
+    const Case cases[] = {
+        {"入库单",
+         [] {
+             auto* w = new warehouse::Lib_EnterInLibNoteForm;
+             w->newNote();
+             return w;
+         },
+         {QStringLiteral("Label10")}},
+        {"出库单",
+         [] {
+             auto* w = new warehouse::Lib_EnterOutLibNoteForm;
+             w->newNote();
+             return w;
+         },
+         {QStringLiteral("Label10")}},
+        {"盘点单",
+         [] {
+             auto* w = new warehouse::Lib_EnterCheckLibNoteForm;
+             w->newNote();
+             return w;
+         },
+         {QStringLiteral("Label10")}},
+        {"送库单",
+         [] {
+             auto* w = new production::Pro_EnterSendLibForm;
+             w->newDocument();
+             return w;
+         },
+         {QStringLiteral("Label_Number")}},
+        {"领料计划",
+         [] {
+             auto* w = new production::Pro_EnterMaterialPlanForm;
+             w->newDocument();
+             return w;
+         },
+         {QStringLiteral("Label_PlanNumber")}},
+        {"用户",
+         [] {
+             auto* w = new admin::Sys_EnterUserInfoForm;
+             w->newRecord();
+             return w;
+         },
+         {QStringLiteral("NumberLabel")}},
+        {"员工",
+         [] {
+             auto* w = new personnel::Hr_EnterEmployeeInfoForm;
+             w->newRecord();
+             auto* department = qobject_cast<core::LookupBox*>(w->box("部门编号"));
+             department->setValue(QStringLiteral("1801"), QStringLiteral("生产部"));
+             emit department->picked(QStringLiteral("1801"));
+             return w;
+         },
+         {QStringLiteral("NumberLabel")}},
+        {"库存初始化",
+         [] {
+             auto* w = new admin::Sys_InitLibValueForm;
+             w->chooseMaterial(0);
+             return w;
+         },
+         {QStringLiteral("Label7"), QStringLiteral("Label8"), QStringLiteral("Label9"),
+          QStringLiteral("Label10"), QStringLiteral("Label11")}},
+    };
+    auto captionText = [](const QLabel* caption) {
+        return caption->text().remove(QLatin1Char(':')).remove(QStringLiteral("："));
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<core::EditFormBase> w(c.open());
+        QStringList captioned;
+        for (QLabel* caption : w->findChildren<QLabel*>()) {
+            QWidget* box = caption->buddy();
+            if (!box)
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            ASSERT_NE(face, nullptr) << c.window;
+            auto* shown = qobject_cast<QLabel*>(box);
+            if (!shown) {
+                // A text box is named by its caption and gives its text as its value.
+                if (qobject_cast<QLineEdit*>(box)) {
+                    EXPECT_EQ(face->text(QAccessible::Name), captionText(caption))
+                        << c.window << ' ' << box->objectName().toStdString();
+                }
+                continue;
+            }
+            captioned << shown->objectName();
+            // A label with nothing to show yet is read by its caption.
+            if (!shown->text().isEmpty()) {
+                EXPECT_EQ(face->text(QAccessible::Name), shown->text())
+                    << c.window << ' ' << shown->objectName().toStdString();
+            }
+            EXPECT_EQ(face->text(QAccessible::Description), captionText(caption))
+                << c.window << ' ' << shown->objectName().toStdString();
+            bool labelled = false;
+            for (const auto& [other, relation] : face->relations(QAccessible::Label))
+                labelled = labelled || other->object() == caption;
+            EXPECT_TRUE(labelled) << c.window << ' ' << shown->objectName().toStdString();
+        }
+        for (const QString& name : c.labels) {
+            EXPECT_TRUE(captioned.contains(name)) << c.window << ' ' << name.toStdString();
+            const auto* shown = w->findChild<QLabel*>(name);
+            ASSERT_NE(shown, nullptr) << c.window << ' ' << name.toStdString();
+            EXPECT_FALSE(shown->text().isEmpty()) << c.window << ' ' << name.toStdString() << ' '
+                                                  << messages().texts().join(u'|').toStdString();
+        }
+    }
 }
 
 ERP_ON_EVERY_BACKEND(RecordEditFormTest);
