@@ -112,8 +112,10 @@ protected:
     // Shown on the hint line while the mouse is over the widget.
     void setHint(QWidget* widget, const QString& hint);
     void showHint(const QString& text);
-    // Puts a box with its caption in a grid layout (row, pair of columns); the caption is the
-    // box's buddy and names it for accessibility. Enter in the box moves to the next one.
+    // Puts a box with its caption in a grid layout (row, pair of columns); the box is the
+    // caption's buddy and is named after it for accessibility, except a label showing a value,
+    // which is read by its value and has the caption as its description. Enter in the box
+    // moves to the next one.
     QLabel* placeCaptioned(QGridLayout* layout, int row, int column, const QString& caption, QWidget* box,
                            int columnSpan = 1);
     // Makes the control of a field for a column of table and puts it in an area's layout: a
