@@ -547,7 +547,7 @@ void QueryForm::run(QueryTool::Command command)
         chooseRow(std::max(currentRow(), 0));
         return;
     case QueryTool::Command::Export:
-        if (checkRight(QStringLiteral("导出")))
+        if (!m_description.exportTo.checksRight || checkRight(QStringLiteral("导出")))
             exportRows();
         return;
     case QueryTool::Command::Print:

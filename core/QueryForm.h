@@ -147,6 +147,8 @@ struct QueryExport
     bool needsQuery = true;
     const char* notQueriedMessage = "请先进行查询，再导出Excel电子表格。";
     const char* logText = nullptr; // written after a workbook was written
+    // 导出 asks for the 导出 right of the window's function; the employee query exports without.
+    bool checksRight = true;
 };
 
 // A query window as data: its statement, conditions, grid, order, what a row opens, and the

@@ -66,11 +66,13 @@ core::QueryDescription Hr_FindEmployeeInfoForm::description()
         {QueryTool::Command::Export, "ToolButton3", "导出", "按下本按钮将会把查询结果导出到Excel电子表格!"},
         {QueryTool::Command::Close, "ToolButton4", "退出", "按下本按钮将会关闭本窗口!"},
     };
-    // The captions of the grid's columns in row 1, the rows below.
+    // The captions of the grid's columns in row 1, the rows below; anybody who may open the
+    // query may export it.
     d.exportTo = {.titles = {},
                   .headerRow = 1,
                   .notInstalledMessage = "你没有安装微软的EXCEL程序. 不能导出！",
-                  .needsQuery = false};
+                  .needsQuery = false,
+                  .checksRight = false};
     return d;
 }
 

@@ -405,7 +405,8 @@ TEST_P(EmployeeTest, QueryListsTheOrganisationsEmployeesByState)
     ASSERT_TRUE(w->runQuery());
     EXPECT_EQ(names(), QStringList{QStringLiteral("张三")});
 
-    // 导出: the captions in row 1, the rows from row 2 on.
+    // 导出: the captions in row 1, the rows from row 2 on; it asks for no right.
+    withdrawRight(QStringLiteral("员工信息查询"), QStringLiteral("导出"));
     QTemporaryDir folder;
     QStringList opened;
     print::exportEnvironment().directory = folder.path();
