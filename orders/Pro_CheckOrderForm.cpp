@@ -49,6 +49,8 @@ const DocumentForm& Pro_CheckOrderForm::description()
 Pro_CheckOrderForm::Pro_CheckOrderForm(QWidget* parent) : OrderForm(description(), parent)
 {
     setOpenMode(Mode::Approve);
+    // The approval is confirmed in a message box the user closes, not in the sliding notice.
+    m_messages.savedInMessageBox = true;
     m_notApprovedForPrint = QStringLiteral("请在审批保存后再进行打印");
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
         dropCommand(name);

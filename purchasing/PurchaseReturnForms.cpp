@@ -431,6 +431,8 @@ Pur_CheckPurchasExitNoteForm::Pur_CheckPurchasExitNoteForm(QWidget* parent)
     : Pur_EnterPurchasExitNoteForm(kCheck, parent)
 {
     setOpenMode(Mode::Approve);
+    // The decision is said in a message box once it is logged (afterSave), not in the notice.
+    m_messages.modifySaved.clear();
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
         hideCommand(s(name));
 }
@@ -463,7 +465,6 @@ bool Pur_CheckPurchasExitNoteForm::validateHeader()
         box("审批意见")->setFocus();
         return false;
     }
-    m_messages.modifySaved = s("购退单审批完毕, 按确字后将会关闭审批窗口!");
     return true;
 }
 
@@ -483,6 +484,7 @@ void Pur_CheckPurchasExitNoteForm::bookEffects(db::Connection& c, const SavedDoc
 void Pur_CheckPurchasExitNoteForm::afterSave(const QString& number)
 {
     writeOperationLog(s("购退单审批, 购退单号: ") + number + (m_passing ? s(" 为通过") : s(" 为不通过")));
+    showMessage(s("购退单审批完毕, 按确字后将会关闭审批窗口!"));
     closeWindow();
 }
 

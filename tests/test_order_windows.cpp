@@ -268,9 +268,13 @@ TEST_P(OrderWindowsTest, ApprovalBooksTheReceiptTheReceivableAndTheJournalRow)
         EXPECT_EQ(messages().lastText(), QStringLiteral("审核保存后的订货单将不能再修改, 继续吗？"));
         EXPECT_FALSE(approved(number));
 
+        messages().clear();
         click(w, "ToolButton3");
         EXPECT_EQ(messages().lastText(), QStringLiteral("订货单审核保存完成, 可以打印订货单,或关闭窗口!"))
             << c.number;
+        // Said in a message box, the only thing the approval says after its question.
+        ASSERT_EQ(messages().entries().size(), 2);
+        EXPECT_EQ(messages().entries().back().kind, MessageService::Kind::Message);
         EXPECT_TRUE(approved(number));
         EXPECT_EQ(rows(QStringLiteral("Select * From Cas_应收款信息表 Where 订单编号='%1'").arg(number),
                        {"对应单号", "订单编号", "单据金额", "已收金额", "完成标志", "备注"}),

@@ -286,7 +286,9 @@ TEST_P(OtherRequestTest, PassedRequestIsIssuedAtItsApprovedQuantities)
     m->setValue(2, s("审批数量"), 0);
     decide(w.data(), true, QString());
     save(w.data());
-    EXPECT_EQ(messages().lastText(), s("其他出库单审批完毕, 按确定按钮后将会返回主窗口!"));
+    // The pass is said in the message box alone.
+    EXPECT_EQ(messages().texts(), QStringList{s("其他出库单审批完毕, 按确定按钮后将会返回主窗口!")});
+    EXPECT_EQ(messages().entries().back().kind, MessageService::Kind::Message);
     EXPECT_EQ(header(number), QStringLiteral("1|1|%1||0").arg(Session::current().userName));
     EXPECT_EQ(approvedLines(number), (QStringList{s("M1|4|3"), s("M2|3|3"), s("M3|1|0")}));
     EXPECT_EQ(logTexts().last(), s("审批其他出库申请单, 单号: ") + number + s(" 为通过"));
@@ -316,6 +318,8 @@ TEST_P(OtherRequestTest, RefusedRequestIsListedAgainAndPassedLater)
     w->lines()->setValue(0, s("审批数量"), 1);
     decide(w.data(), false, s("数量'太多'"));
     save(w.data());
+    EXPECT_TRUE(messages().texts().isEmpty())
+        << "a refusal says nothing: " << messages().texts().join(u'/').toStdString();
     EXPECT_EQ(header(number), QStringLiteral("1|0|%1|数量'太多'|0").arg(Session::current().userName));
     EXPECT_EQ(approvedLines(number), QStringList{s("M1|2|")}) << "a refusal leaves the lines";
     EXPECT_EQ(logTexts().last(), s("审批其他出库申请单, 编号: ") + number + s(" 为不通过"));

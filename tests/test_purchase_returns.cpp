@@ -168,6 +168,15 @@ TEST_P(PurchaseReturnTest, RedoDropsTheReturnAndPutsTheDateBackToToday)
     EXPECT_EQ(enteredDate(qobject_cast<QDateEdit*>(entry->box("日期"))), QDate(2026, 5, 20));
 }
 
+// 购退单录入 is opened after the menu's check of its function; its 新建 asks for no further
+// right, so a buyer whose row holds no 新建 still enters returns.
+TEST_P(PurchaseReturnTest, NewAsksForNoRightBeyondTheMenu)
+{
+    withdrawRight(QStringLiteral("购退单录入"), QStringLiteral("新建"));
+    enter({1});
+    EXPECT_TRUE(entry->entering()) << messages().lastText().toStdString();
+}
+
 // The purchase-note list offers the received notes with a line not yet returned in full, of
 // the chosen provider when there is one.
 TEST_P(PurchaseReturnTest, PurchaseNoteListOffersOnlyReceivedNotesWithSomethingLeftToReturn)
@@ -314,9 +323,13 @@ TEST_P(PurchaseReturnTest, TwoApprovalWindowsDecideOnce)
     first->saveDocument();
     EXPECT_EQ(messages().lastText(), s("您不同意本购退单, 请填写审批意见!"));
     qobject_cast<QCheckBox*>(first->box("通过标志"))->setChecked(true);
+    messages().clear();
     first->saveDocument();
     EXPECT_EQ(rows(s("Select 审批标志, 通过标志, 审批人 From Pur_购退单主表")),
               QStringList{QStringLiteral("1|1|") + Session::current().userName});
+    // The decision is said in a message box, and nothing else is shown.
+    EXPECT_EQ(messages().texts(), QStringList{s("购退单审批完毕, 按确字后将会关闭审批窗口!")});
+    EXPECT_EQ(messages().entries().back().kind, MessageService::Kind::Message);
 
     messages().clear();
     qobject_cast<QCheckBox*>(second->box("通过标志"))->setChecked(false);

@@ -357,6 +357,8 @@ const DocumentForm& Lib_CheckOtherRequestForm::description()
 Lib_CheckOtherRequestForm::Lib_CheckOtherRequestForm(QWidget* parent) : DocumentEntryForm(kCheck, parent)
 {
     setOpenMode(Mode::Approve);
+    // A refusal is said by nothing but its log row; a pass by its own message (afterSave).
+    m_messages.modifySaved.clear();
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
         hideTool(this, toolBar(), name);
     shapeWindow(this, "关 闭");
@@ -436,7 +438,6 @@ bool Lib_CheckOtherRequestForm::validateHeader()
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->value(r, s("审批数量")).toDouble() < 0)
             throw Refusal(s("第%1行的审批数量不能为负数, 请修改后再进行保存!").arg(r + 1), r, s("审批数量"));
-    m_messages.modifySaved = m_passing ? s("其他出库申请单审批通过!") : s("其他出库申请单审批为不通过!");
     return true;
 }
 
