@@ -217,6 +217,16 @@ TEST_P(PurchaseNoteTest, RedoDropsTheNoteAndPutsBackItsDates)
     EXPECT_EQ(count(QStringLiteral("Pur_采购单主表")), 0);
 }
 
+// 采购单录入 is opened after the menu's check of its function; its 新建 asks for no further
+// right, so a buyer whose row holds no 新建 still enters notes.
+TEST_P(PurchaseNoteTest, NewAsksForNoRightBeyondTheMenu)
+{
+    withdrawRight(QStringLiteral("采购单录入"), QStringLiteral("新建"));
+    auto* w = open<Pur_EnterPurchasNoteForm>();
+    click(w, "ToolButton1");
+    EXPECT_TRUE(w->entering()) << messages().lastText().toStdString();
+}
+
 // The deposit may reach the total, not a cent more: leaving the box, and again at save.
 TEST_P(PurchaseNoteTest, DepositAboveTheTotalIsResetToZero)
 {
