@@ -33,6 +33,10 @@ int decimalsOf(Format format)
         return 3;
     case Format::Price:
         return 6;
+    case Format::OneDecimal:
+        return 1;
+    case Format::FourDecimals:
+        return 4;
     default:
         return 0;
     }

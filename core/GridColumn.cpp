@@ -36,7 +36,7 @@ QDateTime dateTime(const QVariant& v)
 bool isNumeric(Format format)
 {
     return format == Format::Integer || format == Format::Money || format == Format::Quantity ||
-           format == Format::Price;
+           format == Format::Price || format == Format::OneDecimal || format == Format::FourDecimals;
 }
 
 QString formatValue(const QVariant& value, Format format)
@@ -54,6 +54,10 @@ QString formatValue(const QVariant& value, Format format)
         return QString::number(value.toDouble(), 'f', 3);
     case Format::Price:
         return price(value.toDouble());
+    case Format::OneDecimal:
+        return QString::number(value.toDouble(), 'f', 1);
+    case Format::FourDecimals:
+        return QString::number(value.toDouble(), 'f', 4);
     case Format::Date: {
         const QDateTime dt = dateTime(value);
         return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString();

@@ -7,7 +7,9 @@ namespace core {
 
 // How a grid shows a value. Money "##0.00", quantities "##0.000", unit prices with up to six
 // decimals (what the stored single-precision figures hold), dates as the ISO date, flags as
-// a check mark.
+// a check mark. A few grids show their quantities with one decimal ("##0.0": the production
+// notes' ordered, stored and delivered quantities) or their unit prices with four ("##0.0000":
+// the stock flow's prices).
 enum class Format
 {
     Text,
@@ -15,6 +17,8 @@ enum class Format
     Money,
     Quantity,
     Price,
+    OneDecimal,
+    FourDecimals,
     Date,
     DateTime,
     Flag

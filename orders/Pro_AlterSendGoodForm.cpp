@@ -57,13 +57,13 @@ QueryDescription Pro_AlterSendGoodForm::description()
                 QStringLiteral("Bas_客户信息表")};
     d.organisationColumn = "Pro_生产单主表.机构编号";
     d.columns = {
-        {"订单编号", nullptr, Format::Text, 100},    {"单据日期", nullptr, Format::Date, 86},
-        {"交货日期", nullptr, Format::Date, 86},     {"生产单号", nullptr, Format::Text, 120},
-        {"客户名称", nullptr, Format::Text, 130},    {"物料描述", "物品描述", Format::Text, 150},
-        {"订单数量", nullptr, Format::Quantity, 70}, {"单位", nullptr, Format::Text, 40},
-        {"入库数量", nullptr, Format::Quantity, 70}, {"已送数量", nullptr, Format::Quantity, 70},
-        {"制版状态", "材料状态", Format::Text, 60},  {"入库状态", nullptr, Format::Text, 60},
-        {"送货状态", nullptr, Format::Text, 60},     {"制单员", nullptr, Format::Text, 70},
+        {"订单编号", nullptr, Format::Text, 100},      {"单据日期", nullptr, Format::Date, 86},
+        {"交货日期", nullptr, Format::Date, 86},       {"生产单号", nullptr, Format::Text, 120},
+        {"客户名称", nullptr, Format::Text, 130},      {"物料描述", "物品描述", Format::Text, 150},
+        {"订单数量", nullptr, Format::OneDecimal, 70}, {"单位", nullptr, Format::Text, 40},
+        {"入库数量", nullptr, Format::OneDecimal, 70}, {"已送数量", nullptr, Format::OneDecimal, 70},
+        {"制版状态", "材料状态", Format::Text, 60},    {"入库状态", nullptr, Format::Text, 60},
+        {"送货状态", nullptr, Format::Text, 60},       {"制单员", nullptr, Format::Text, 70},
     };
     d.orderBy = "Pro_生产单主表.生产单号";
     d.openComponent = "Pro_ShowProductNoteForm";

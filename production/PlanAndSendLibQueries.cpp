@@ -198,7 +198,7 @@ Pro_ShowMaterialPlanForm::Pro_ShowMaterialPlanForm(QWidget* parent)
                       {"物料描述", nullptr, Format::Text, 180},
                       {"规格", nullptr, Format::Text, 100},
                       {"单位", nullptr, Format::Text, 50},
-                      {"需要数量", nullptr, Format::Quantity, 80},
+                      {"需要数量", nullptr, Format::OneDecimal, 80},
                       {"备注", nullptr, Format::Text, 150}},
                      parent)
 {

@@ -18,7 +18,7 @@ QueryDescription Pro_ListProductNotePlanForm::description()
     d.columns = {
         {"生产单号", nullptr, Format::Text, 130}, {"单据日期", nullptr, Format::Date, 86},
         {"客户名称", nullptr, Format::Text, 130}, {"物料描述", "成品名称", Format::Text, 160},
-        {"单位", nullptr, Format::Text, 50},      {"订单数量", nullptr, Format::Quantity, 70},
+        {"单位", nullptr, Format::Text, 50},      {"订单数量", nullptr, Format::OneDecimal, 70},
         {"领料标志", nullptr, Format::Flag, 60},  {"制单员", nullptr, Format::Text, 70},
     };
     d.openComponent = "Pro_EnterMaterialPlanForm";

@@ -125,6 +125,37 @@ TEST_P(ProductionQueryTest, AllNotesExportUnderItsTitlesAndTheDisplayShowsWhatEa
     EXPECT_FALSE(note->amountBox()->isVisibleTo(note)) << "the amount stays hidden";
 }
 
+// The notes' ordered, stored and delivered quantities show one decimal ("##0.0"); the grid
+// base's other fixed-decimal format shows four ("##0.0000").
+TEST_P(ProductionQueryTest, QuantitiesShowOneDecimal)
+{
+    struct Case
+    {
+        double value;
+        core::Format format;
+        const char* shown;
+    } cases[] = {{10, core::Format::OneDecimal, "10.0"},
+                 {12.34, core::Format::OneDecimal, "12.3"},
+                 {0.06, core::Format::OneDecimal, "0.1"},
+                 {3.5, core::Format::FourDecimals, "3.5000"},
+                 {1.23456, core::Format::FourDecimals, "1.2346"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(core::formatValue(c.value, c.format), QString::fromUtf8(c.shown)) << c.value;
+    EXPECT_TRUE(core::isNumeric(core::Format::OneDecimal) && core::isNumeric(core::Format::FourDecimals));
+
+    Pro_FindrProductNoteForm q;
+    q.show();
+    settle();
+    ASSERT_EQ(listed(q).size(), 2);
+    for (const char* column : {"订单数量", "入库数量", "已送数量"}) {
+        const int c = q.model()->columnOf(QString::fromUtf8(column));
+        ASSERT_GE(c, 0) << column;
+        EXPECT_EQ(q.model()->index(0, c).data().toString(),
+                  column == std::string_view("订单数量") ? QStringLiteral("10.0") : QStringLiteral("0.0"))
+            << column;
+    }
+}
+
 ERP_ON_EVERY_BACKEND(ProductionQueryTest);
 
 } // namespace
