@@ -333,10 +333,6 @@ void PurchaseNoteForm::bookEffects(db::Connection& c, const SavedDocument& docum
     const db::Values approval =
         approvalOnSave(c, session.organisation, ControlledDocument::PurchaseNote, today);
     stamp << approval;
-    // A note the system approves carries the day it was approved.
-    for (const auto& [column, value] : approval)
-        if (column == u"审批人" && !value.toString().isEmpty())
-            stamp.append({QStringLiteral("审批日期"), today});
     c.update(QStringLiteral("Pur_采购单主表"), stamp, {{QStringLiteral("采购单号"), document.number}});
     if (document.mode == Mode::Modify)
         c.remove(QStringLiteral("Pur_采购单子表"), {{QStringLiteral("采购单号"), document.number}});

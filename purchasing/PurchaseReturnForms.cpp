@@ -395,9 +395,6 @@ void Pur_EnterPurchasExitNoteForm::bookEffects(db::Connection& c, const SavedDoc
     const db::Values approval =
         approvalOnSave(c, session.organisation, ControlledDocument::PurchaseReturn, today);
     stamp << approval;
-    for (const auto& [column, value] : approval)
-        if (column == u"审批人" && !value.toString().isEmpty())
-            stamp.append({s("审批日期"), today});
     c.update(s("Pur_购退单主表"), stamp, {{s("购退单号"), document.number}});
 }
 

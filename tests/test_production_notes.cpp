@@ -246,6 +246,42 @@ TEST_P(ProductionNoteTest, EachReaderTreatsTheControlRowItsOwnWay)
     EXPECT_TRUE(manualApproval(conn(), QStringLiteral("18"), ControlledDocument::PurchaseReturn));
 }
 
+// Whatever the kind of document, the system's pass carries the day it passed it; a document
+// left waiting, or a purchase document without a control row, carries none.
+TEST_P(ProductionNoteTest, EveryAutomaticPassStampsTheApprovalDay)
+{
+    const QDate day(2026, 12, 12);
+    struct Case
+    {
+        ControlledDocument document;
+        int control; // -1: no control row
+        bool stamped;
+    } cases[] = {
+        {ControlledDocument::ProductionNote, -1, true}, {ControlledDocument::ProductionNote, 0, true},
+        {ControlledDocument::ProductionNote, 1, false}, {ControlledDocument::PurchaseNote, 0, true},
+        {ControlledDocument::PurchaseNote, 1, false},   {ControlledDocument::PurchaseNote, -1, false},
+        {ControlledDocument::PurchaseReturn, 0, true},  {ControlledDocument::PurchaseReturn, -1, false},
+        {ControlledDocument::OtherOutbound, 0, true},   {ControlledDocument::OtherOutbound, -1, true},
+        {ControlledDocument::OtherOutbound, 1, false},
+    };
+    for (const Case& c : cases) {
+        conn().exec(QStringLiteral("Delete From Sys_业务流程控制表"));
+        if (c.control >= 0)
+            conn().insert(QStringLiteral("Sys_业务流程控制表"),
+                          {{QStringLiteral("机构编号"), "18"},
+                           {QStringLiteral("生产单审批"), c.control},
+                           {QStringLiteral("采购订单审批"), c.control},
+                           {QStringLiteral("购退单审批"), c.control},
+                           {QStringLiteral("其他出库审批"), c.control}});
+        QList<QVariant> stamps;
+        for (const auto& [column, v] : approvalOnSave(conn(), QStringLiteral("18"), c.document, day))
+            if (column == u"审批日期")
+                stamps << v;
+        EXPECT_EQ(stamps, c.stamped ? QList<QVariant>{day} : QList<QVariant>{})
+            << int(c.document) << "/" << c.control;
+    }
+}
+
 // ---- entry ----
 
 TEST_P(ProductionNoteTest, EntryKeepsSixProcessesAndOnlyRowsWithAQuantity)

@@ -312,8 +312,6 @@ void Lib_OtherOutRequestForm::bookEffects(db::Connection& c, const SavedDocument
     const QString organisation = Session::current().organisation;
     db::Values decision = approvalOnSave(c, organisation, ControlledDocument::OtherOutbound, Clock::today());
     const bool automatic = !decision.isEmpty() && decision.first().second.toInt() == 1;
-    if (automatic)
-        decision.append({s("审批日期"), Clock::today()});
     decision.append({s("出库标志"), 0});
     c.update(s(kHeaderTable), decision, {{s("申请编号"), document.number}});
     if (automatic)

@@ -54,20 +54,21 @@ db::Values approvalOnSave(db::Connection& connection, const QString& organisatio
     switch (document) {
     case ControlledDocument::ProductionNote:
         approved.append({approver, QStringLiteral("系统自动审批")});
-        approved.append({QStringLiteral("审批日期"), today});
-        return approved;
+        break;
     case ControlledDocument::PurchaseNote:
     case ControlledDocument::PurchaseReturn:
         // Without a control row these documents were never stamped either way.
         if (!manual)
             return {};
         approved.append({approver, QStringLiteral("系统自动")});
-        return approved;
+        break;
     case ControlledDocument::OtherOutbound:
         approved.append({approver, QStringLiteral("系统")});
         approved.append({QStringLiteral("审批意见"), QStringLiteral("通过审批")});
-        return approved;
+        break;
     }
+    // The day the system passed the document, as a person's approval records theirs.
+    approved.append({QStringLiteral("审批日期"), today});
     return approved;
 }
 

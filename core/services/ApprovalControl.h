@@ -21,12 +21,13 @@ enum class ControlledDocument
 // What a save writes into the document's approval columns, as each kind of document has always
 // read the control row:
 //   production note: manual approval only when the organisation's row holds the flag; an
-//     organisation without a row approves automatically (审批人 "系统自动审批", 审批日期 today);
+//     organisation without a row approves automatically (审批人 "系统自动审批");
 //   purchase note and return: manual when the row's flag is 1, automatic (审批人 "系统自动")
 //     when it is 0, and without a row the approval columns are not written at all;
 //   other outbound request: manual when the flag is 1, otherwise approved by "系统" with the
 //     comment "通过审批" (also without a row).
-// Empty when nothing is to be written. Throws db::Error.
+// Every automatic pass carries 审批日期 = today; the windows add none of their own. Empty when
+// nothing is to be written. Throws db::Error.
 db::Values approvalOnSave(db::Connection& connection, const QString& organisation,
                           ControlledDocument document, const QDate& today);
 
