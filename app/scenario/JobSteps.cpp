@@ -137,8 +137,11 @@ void approveNote(const QString& note, bool pass, const QString& comment)
     w->saveDocument();
     step.settle();
     // A note another workstation decided meanwhile is refused with a message; the state read
-    // below would not tell that from this window's own decision.
-    step.require(step.messages().complaints().isEmpty(), QStringLiteral("the note was not decided here"));
+    // below would not tell that from this window's own decision, which says its approval in a
+    // message box too.
+    QStringList said = step.messages().complaints();
+    said.removeAll(s("生产单完成审批通过, 现在可以打印生产单了！"));
+    step.require(said.isEmpty(), QStringLiteral("the note was not decided here"));
     const db::RowSet r =
         connection().query(s("Select 审批标志, 通过标志 From Pro_生产单主表 Where 生产单号=?"), {note});
     step.require(!r.isEmpty() && r.value(0, 0).toInt() == 1 && r.value(0, 1).toInt() == (pass ? 1 : 0),
