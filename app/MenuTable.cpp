@@ -124,6 +124,7 @@ QList<MenuEntry> buildMenu()
                     {QStringLiteral("hide"), QStringList{QStringLiteral("Panel2")}},
                     {QStringLiteral("editable"), QStringList{QStringLiteral("支付类别")}}};
     }
+    add("费用付款录入", "Cas_EnterExpensePayForm");
     add("付款单查询", "Cas_FindPayMemoryForm");
     add("应收款查询", "Cas_FindMustGetMemoryForm");
     add("应付款查询", "Cas_FindMustPayMemoryForm");
@@ -167,6 +168,7 @@ QList<MenuEntry> buildMenu()
     dictionary("生产工艺设置");
     add("帐户信息设置", "Bas_InitAccountNoForm");
     dictionary("款项摘要设置", false);
+    dictionary("费用信息设置");
     submenu = QStringLiteral("员工管理");
     add("员工信息录入", "Hr_EnterEmployeeInfoForm");
     add("员工信息查询", "Hr_FindEmployeeInfoForm");

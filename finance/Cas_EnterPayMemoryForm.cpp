@@ -44,6 +44,7 @@ const char* const kLinePaid = "支付金额";
 const char* const kKind = "款项类别";
 const char* const kWithdraw = "提取现金";
 const char* const kGoods = "应付货款";
+const char* const kExpense = "支付费用";
 
 QString s(const char* text)
 {
@@ -167,6 +168,39 @@ const DocumentForm kView = {
     .lines = kLines,
 };
 
+// The expense items paid, typed or picked from the dictionary, each with the production note
+// it was spent on. A line is stored while it names an item and holds an amount; it carries
+// the organisation, as the payment does.
+const LineColumn kExpenseLines[] = {
+    {.column = "费用名称",
+     .flags = Editable | Describes,
+     .pick = &masterdata::dataDictList(),
+     .pickTag = "付款单录入_费用",
+     .pickParameter = "费用信息设置",
+     .pickFills = "费用名称=名称"},
+    {.column = "生产单号", .flags = Editable},
+    {.column = "金额", .kind = LineKind::Money, .flags = Editable | Total | Describes},
+    {.column = "备注", .flags = Editable},
+    {.column = "机构编号", .flags = Hidden},
+};
+
+// The expense lines have no key of their own: a saved payment is never changed, so they are
+// only ever appended.
+const DocumentForm kExpensePayment = {
+    .component = "Cas_EnterExpensePayForm",
+    .caption = "费用付款录入",
+    .prefix = "PM",
+    .headerTable = "Cas_付款单主表",
+    .numberColumn = "付款单号",
+    .header = kHeader,
+    .lineTable = "Cas_费用付款子表",
+    .lineKey = "",
+    .lines = kExpenseLines,
+    .dateColumn = "日期",
+    .clerkColumn = "制单人",
+    .logOnNew = "录入付款单，付款单号是：{付款单号}",
+};
+
 // What is still open on a payable, to the cent: offered as the line's document and paid amount.
 QHash<QString, QVariant> openPayable(const db::RowSet& payables, int row)
 {
@@ -219,8 +253,9 @@ Cas_EnterPayMemoryForm::Cas_EnterPayMemoryForm(const DocumentForm& form, QWidget
     m_messages.noLines = QStringLiteral("付款单没有选择对应的采购单");
     m_messages.saved = QStringLiteral("付款单保存成功，并已记入对应的日记帐！");
     // The menu opens the window on its goods payment: the expense switch unticked, the goods
-    // panel shown and the expense panel hidden. Expense lines are not entered here, so the
-    // switch stays out of sight and the two panels hold nothing of their own.
+    // panel shown and the expense panel hidden. Expense payments have a window of their own
+    // (its own right, its own lines), which ticks the switch; it stays out of sight and the
+    // two panels hold nothing of their own.
     auto* expenses = new QCheckBox(QStringLiteral("控制显示"), this);
     expenses->setObjectName(QStringLiteral("控制显示"));
     expenses->hide();
@@ -282,9 +317,16 @@ bool Cas_EnterPayMemoryForm::validateLines()
     return accountsReady();
 }
 
+money::MoneyDocument Cas_EnterPayMemoryForm::paymentDocument(const QString& number) const
+{
+    money::MoneyDocument d = moneyDocument(number);
+    d.expense = m_expense;
+    return d;
+}
+
 bool Cas_EnterPayMemoryForm::accountsReady()
 {
-    const money::MoneyDocument d = moneyDocument(documentNumber());
+    const money::MoneyDocument d = paymentDocument(documentNumber());
     // Cash is drawn from a bank account into a cash account and nothing else: a cash account
     // chosen to pay would post one plain cash payment and lose the cash side.
     if (d.moneyKind == s(kWithdraw) && cash()) {
@@ -326,7 +368,58 @@ void Cas_EnterPayMemoryForm::bookEffects(db::Connection& c, const SavedDocument&
     refuseClosedElsewhere(c, settled, lineOf, "Cas_应付款信息表", "入库单号",
                           "入库单%1的应付款已被其他工作站付清, 不能再付款! 请删除该行后再保存。");
 
-    const money::MoneyDocument d = moneyDocument(saved.number);
+    const money::MoneyDocument d = paymentDocument(saved.number);
+    money::post(c, money::paymentWriter(cash(), d.moneyKind), d);
+}
+
+const DocumentForm& Cas_EnterExpensePayForm::description()
+{
+    return kExpensePayment;
+}
+
+Cas_EnterExpensePayForm::Cas_EnterExpensePayForm(QWidget* parent)
+    : Cas_EnterPayMemoryForm(kExpensePayment, parent)
+{
+    m_expense = true;
+    m_linesTyped = true;
+    m_messages.noLines = QStringLiteral("费用付款单还没有录入费用明细，请先录入费用明细再进行保存！");
+    if (auto* expenses = findChild<QCheckBox*>(QStringLiteral("控制显示")))
+        expenses->setChecked(true);
+    // Expenses are paid as expenses only: the kind is fixed.
+    kindBox()->clear();
+    kindBox()->addItem(s(kExpense));
+    kindBox()->setEnabled(false);
+}
+
+bool Cas_EnterExpensePayForm::mayEnterLines()
+{
+    return DocumentEntryForm::mayEnterLines();
+}
+
+bool Cas_EnterExpensePayForm::validateLines()
+{
+    if (!DocumentEntryForm::validateLines())
+        return false;
+    if (roundTo(lines()->total(QStringLiteral("金额")), 2) != amount()) {
+        showMessage(QStringLiteral("费用明细的金额合计不等于您输入的付款金额！"));
+        box(kAmount)->setFocus();
+        return false;
+    }
+    return accountsReady();
+}
+
+void Cas_EnterExpensePayForm::numberLines(const QString&)
+{
+    for (int r = 0; r < lines()->rowCount(); ++r)
+        lines()->setValue(r, QStringLiteral("机构编号"), Session::current().organisation);
+}
+
+void Cas_EnterExpensePayForm::bookEffects(db::Connection& c, const SavedDocument& saved)
+{
+    // The header is written as every payment's; what makes it an expense payment is set here,
+    // in the same unit, so that no payment is ever stored half one and half the other.
+    c.update(s("Cas_付款单主表"), {{s("费用标志"), true}}, {{s("付款单号"), saved.number}});
+    const money::MoneyDocument d = paymentDocument(saved.number);
     money::post(c, money::paymentWriter(cash(), d.moneyKind), d);
 }
 

@@ -21,6 +21,8 @@ void registerWindows()
     core::registerWindow(QStringLiteral("Cas_FindMustGetMemoryForm"),
                          [] { return new Cas_FindMustGetMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_EnterPayMemoryForm"), [] { return new Cas_EnterPayMemoryForm; });
+    core::registerWindow(QStringLiteral("Cas_EnterExpensePayForm"),
+                         [] { return new Cas_EnterExpensePayForm; });
     core::registerWindow(QStringLiteral("Cas_ShowPayMemoryForm"), [] { return new Cas_ShowPayMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_FindPayMemoryForm"), [] { return new Cas_FindPayMemoryForm; });
     core::registerWindow(QStringLiteral("Cas_FindMustPayMemoryForm"),

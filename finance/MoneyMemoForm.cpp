@@ -233,7 +233,10 @@ bool MoneyMemoForm::eventFilter(QObject* watched, QEvent* event)
         edit(m_names.amount)->text() == u"0.00")
         edit(m_names.amount)->clear();
     // The lines come only from the open items: a double-click anywhere in the grid but the
-    // typed columns opens the list, and the grid offers no empty line to type into.
+    // typed columns opens the list, and the grid offers no empty line to type into. A window
+    // without open items (an expense payment) has its lines typed, as any document's.
+    if (m_linesTyped)
+        return DocumentEntryForm::eventFilter(watched, event);
     if (watched == lineGrid()->viewport() && event->type() == QEvent::MouseButtonDblClick && entering()) {
         const QModelIndex at = lineGrid()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         const int amountColumn = lines()->columnOf(name(m_names.lineAmount));

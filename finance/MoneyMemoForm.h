@@ -110,6 +110,8 @@ protected:
     void becomeView();
 
     const Names m_names;
+    // The lines are typed, as any document's, rather than picked from the open items.
+    bool m_linesTyped = false;
 
 private:
     void accountChosen();

@@ -302,6 +302,31 @@ QWidget* newPayment()
     return w;
 }
 
+// 费用付款录入: 80.00 in cash for two expense items, one typed and one from the dictionary's
+// expense items, the first on a production note.
+QWidget* newExpensePayment()
+{
+    auto* w = opened<finance::Cas_EnterExpensePayForm>();
+    click(w, "ToolButton1");
+    w->accountBox()->setKey(s("1001"));
+    lineBox(w, "付款金额")->setText(s("80"));
+    w->payeeBox()->pick();
+    settle();
+    chooseRows(w, "Pub_ListProviderForm", "供应商编号", {s("P001")});
+    lineBox(w, "款项摘要")->setText(s("O'Neil 的'运费'"));
+    const int first = w->appendLine();
+    w->lines()->setValue(first, s("费用名称"), s("O'Hara 运费"));
+    w->lines()->setValue(first, s("生产单号"), s("SC'001"));
+    w->lines()->setValue(first, s("金额"), 50);
+    const int second = w->appendLine();
+    w->pickInLine(second, "费用名称");
+    settle();
+    chooseRows(w, "Pub_ListDataDictForm", "名称", {s("安装费")});
+    w->lines()->setValue(second, s("金额"), 30);
+    closeLists();
+    return w;
+}
+
 // 款项交割录入: 500.00 handed over, the names as typed.
 QWidget* newHandover()
 {
@@ -406,6 +431,8 @@ void addMoneyActions(std::vector<WritingAction>& rows)
     addRow(rows, "收款单录入 保存", "Cas_EnterGetMemoryForm", addReceivables, newReceipt,
            pressing("ToolButton3"));
     addRow(rows, "付款单录入 保存", "Cas_EnterPayMemoryForm", addPayables, newPayment,
+           pressing("ToolButton3"));
+    addRow(rows, "费用付款录入 保存", "Cas_EnterExpensePayForm", addPayables, newExpensePayment,
            pressing("ToolButton3"));
     addRow(rows, "款项交割录入 保存", "Cas_EnterGiveMemoryForm", addAccounts, newHandover,
            pressing("ToolButton2"));

@@ -109,8 +109,10 @@ QStringList describedProblems(const core::DocumentForm& f)
     const QStringList lines{QString::fromUtf8(f.lineTable)};
     QStringList out = tableProblem(f.headerTable) + tableProblem(f.lineTable);
     out << columnProblems(header, QString::fromUtf8(f.numberColumn))
-        << columnProblems(lines, QString::fromUtf8(f.numberColumn))
-        << columnProblems(lines, QString::fromUtf8(f.lineKey));
+        << columnProblems(lines, QString::fromUtf8(f.numberColumn));
+    // Lines only ever appended (an expense payment's) have no key of their own.
+    if (*f.lineKey)
+        out << columnProblems(lines, QString::fromUtf8(f.lineKey));
     for (const char* c : {f.dateColumn, f.clerkColumn})
         if (c)
             out << columnProblems(header, QString::fromUtf8(c));

@@ -58,7 +58,10 @@ TEST_P(DictionaryWindowTest, EveryMenuCategoryOpensTheWindowWithItsCaptionAndVal
         ++items;
         EXPECT_EQ(e.extras.value(QStringLiteral("category")).toString(), e.caption);
     }
-    EXPECT_EQ(items, 12);
+    EXPECT_EQ(items, 13);
+    // The expense items that expense payments take their lines' names from are kept here too.
+    EXPECT_EQ(app::menuEntries(QStringLiteral("费用信息设置")).size(), 1);
+    EXPECT_TRUE(listed(openCategory(QStringLiteral("费用信息设置"))).contains(QStringLiteral("运费")));
 
     auto* w = openCategory(QStringLiteral("计量单位设置"));
     EXPECT_EQ(w->caption(), QStringLiteral("计量单位设置"));

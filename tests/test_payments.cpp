@@ -8,16 +8,19 @@
 #include "core/RowSetModel.h"
 #include "core/print/DocumentPrint.h"
 #include "core/print/GridExport.h"
+#include "core/print/ReportPreview.h"
 #include "core/services/MoneyLedger.h"
 #include "db/Connection.h"
 #include "finance/Cas_EnterPayMemoryForm.h"
 #include "finance/Cas_FindMustPayMemoryForm.h"
 #include "finance/Cas_FindPayMemoryForm.h"
 #include "finance/Cas_ShowPayMemoryForm.h"
+#include "finance/CashForms.h"
 #include "tests/FailingWrites.h"
 #include "tests/WindowTest.h"
 #include "tests/test_print_workbook.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -92,14 +95,14 @@ protected:
                  {QStringLiteral("完成标志"), 0}});
     }
 
-    QStringList pickRows(const char* component, QList<int> rows)
+    QStringList pickRows(const char* component, QList<int> rows, const char* tag = "付款单录入")
     {
         PickListForm* list = PickListForm::find(QString::fromUtf8(component));
         if (!list) {
             ADD_FAILURE() << component << " is not open";
             return {};
         }
-        EXPECT_EQ(list->callerTag(), QStringLiteral("付款单录入"));
+        EXPECT_EQ(list->callerTag(), QString::fromUtf8(tag));
         list->grid()->setCurrentIndex(list->grid()->model()->index(rows.value(0), 0));
         for (int r : rows)
             list->grid()->selectionModel()->select(list->grid()->model()->index(r, 0),
@@ -572,6 +575,133 @@ TEST_P(PaymentTest, PayablesQueryChoosesStateAndProvider)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("Lib_ShowInLibNoteForm"));
     EXPECT_EQ(opened.at(0).at(1).toString(), QStringLiteral("LI20261201001"));
+}
+
+// ---- expense payments ----
+
+// An expense payment: its lines name expense items (typed or from the dictionary category
+// 费用信息设置) and no payable; the header is flagged as an expense, the journal row worded as
+// one, and any write failing leaves nothing. It prints through 费用单 and is found by the
+// payment query and the cash journal. Entering one is a right apart from goods payments.
+TEST_P(PaymentTest, AnExpensePaymentStoresItsLinesAndJournalRowInOneUnitOrNothing)
+{
+    auto* expense = open<finance::Cas_EnterExpensePayForm>();
+    w = expense;
+    EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("控制显示"))->isChecked());
+    newPayment("1001", "50", "支付费用");
+    EXPECT_EQ(w->kindBox()->count(), 1);
+    EXPECT_EQ(w->kindBox()->currentText(), QStringLiteral("支付费用"));
+
+    // No line, then a line with an amount but no item, then lines not adding up.
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(),
+              QStringLiteral("费用付款单还没有录入费用明细，请先录入费用明细再进行保存！"));
+    const int first = w->appendLine();
+    w->lines()->setValue(first, QStringLiteral("金额"), 20);
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), w->messages().unstoredAmount.arg(1).arg(QStringLiteral("费用名称")));
+    w->lines()->setValue(first, QStringLiteral("费用名称"), QStringLiteral("O'Neil 运费"));
+    w->lines()->setValue(first, QStringLiteral("生产单号"), QStringLiteral("SC'001"));
+    w->lines()->setValue(first, QStringLiteral("备注"), QStringLiteral("含'引号"));
+    click(w, "ToolButton3");
+    EXPECT_EQ(messages().lastText(), QStringLiteral("费用明细的金额合计不等于您输入的付款金额！"));
+    // The second item from the dictionary: a double-click on the cell, as the user picks it.
+    const int second = w->appendLine();
+    w->pickInLine(second, "费用名称");
+    settle();
+    PickListForm* dictionary = PickListForm::find(QStringLiteral("Pub_ListDataDictForm"));
+    ASSERT_NE(dictionary, nullptr);
+    int fitting = -1;
+    for (int r = 0; r < dictionary->model()->rowCount(); ++r)
+        if (dictionary->model()->value(r, QStringLiteral("名称")).toString() == u"安装费")
+            fitting = r;
+    ASSERT_GE(fitting, 0) << "the organisation's expense items are offered";
+    pickRows("Pub_ListDataDictForm", {fitting}, "付款单录入_费用");
+    EXPECT_EQ(w->lines()->value(second, QStringLiteral("费用名称")).toString(), QStringLiteral("安装费"));
+    w->lines()->setValue(second, QStringLiteral("金额"), 30);
+    EXPECT_EQ(count(QStringLiteral("Cas_付款单主表")), 0) << "every refusal comes before a write";
+
+    // A failure at any write: nothing of the payment stays, and the input is kept.
+    const struct
+    {
+        const char *operation, *table;
+    } failures[] = {{"INSERT", "Cas_付款单主表"},
+                    {"UPDATE", "Cas_付款单主表"},
+                    {"INSERT", "Cas_费用付款子表"},
+                    {"INSERT", "Cas_日记帐表"},
+                    {"UPDATE", "Bas_帐户信息表"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(std::string(f.operation) + " " + f.table);
+        test::FailingWrites failing(conn(), QString::fromUtf8(f.operation), QString::fromUtf8(f.table));
+        click(w, "ToolButton3");
+        EXPECT_EQ(messages().lastText(), w->messages().saveFailed);
+        EXPECT_EQ(ledgers(), kBalances + kPayables);
+        EXPECT_EQ(count(QStringLiteral("Cas_付款单主表")), 0);
+        EXPECT_EQ(count(QStringLiteral("Cas_费用付款子表")), 0);
+        EXPECT_TRUE(logTexts().isEmpty());
+        EXPECT_TRUE(w->entering());
+        EXPECT_EQ(w->lines()->rowCount(), 2);
+    }
+
+    click(w, "ToolButton3");
+    ASSERT_FALSE(w->entering()) << messages().lastText().toStdString();
+    const QString number = w->documentNumber();
+    EXPECT_EQ(number, QStringLiteral("PM20261212001"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Select 付款单号, 付款金额, 账号, 收款人, 付款类型, 费用标志, 款项类别 "
+                                    "From Cas_付款单主表")),
+              QStringList{QStringLiteral("PM20261212001|50|1001|宏达纸业|现金|1|支付费用")});
+    EXPECT_EQ(rowsOf(QStringLiteral("Select 付款单号, 费用名称, 生产单号, 金额, 机构编号, 备注 From "
+                                    "Cas_费用付款子表 Order By 金额")),
+              (QStringList{QStringLiteral("PM20261212001|O'Neil 运费|SC'001|20|18|含'引号"),
+                           QStringLiteral("PM20261212001|安装费||30|18|")}));
+    EXPECT_EQ(count(QStringLiteral("Cas_付款单子表")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("Select 摘要, 单据编号 From Cas_日记帐表")),
+              QStringList{QStringLiteral("支付费用 宏达纸业支付费用O'Neil 的'货款'|PM20261212001")});
+    EXPECT_EQ(journal(), QStringList{QStringLiteral("1001|现金|0|50|30|88'01|支付费用")});
+    EXPECT_EQ(balances(), (QStringList{"1001|30", "6222|5000", "6333|2000", "7777|0"}));
+    EXPECT_EQ(payables(), kPayables) << "an expense settles no payable";
+    EXPECT_EQ(logTexts(), QStringList{QStringLiteral("录入付款单，付款单号是：PM20261212001")});
+
+    // 打印 after the save: the expense note's template with the expense lines.
+    print::setTemplateDirectory(QStringLiteral(ERP_REPORTS_DIR));
+    click(w, "ToolButton5");
+    print::setTemplateDirectory(QString());
+    auto* preview = w->findChild<print::ReportPreview*>();
+    ASSERT_NE(preview, nullptr) << messages().lastText().toStdString();
+    QStringList printed;
+    for (const print::Report::Page& page : preview->report().layout())
+        for (const print::Report::Item& item : page)
+            printed << item.text;
+    for (const char* text : {"费 用 单", "付款单号：PM20261212001", "O'Neil 运费", "安装费", "SC'001"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
+            << text << " in " << printed.join(u'/').toStdString();
+    delete preview;
+
+    // Found by the payment query, and in the cash journal.
+    auto* q = new finance::Cas_FindPayMemoryForm;
+    std::unique_ptr<QWidget> keepQuery(q);
+    q->show();
+    settle();
+    ASSERT_EQ(q->model()->rowCount(), 1);
+    EXPECT_EQ(q->model()->value(0, QStringLiteral("付款单号")).toString(), number);
+    EXPECT_EQ(q->model()->value(0, QStringLiteral("款项类别")).toString(), QStringLiteral("支付费用"));
+    auto* cash = new finance::Cas_FindDiaryForm(finance::Cas_FindDiaryForm::Journal::Cash);
+    std::unique_ptr<QWidget> keepCash(cash);
+    cash->show();
+    cash->query();
+    ASSERT_EQ(cash->model()->rowCount(), 1);
+    EXPECT_EQ(cash->model()->value(0, QStringLiteral("单据编号")).toString(), number);
+
+    // Entering an expense payment is a right of its own: withdrawn, goods payments go on.
+    withdrawRight(QStringLiteral("费用付款录入"), QStringLiteral("新建"));
+    messages().clear();
+    click(w, "ToolButton1");
+    EXPECT_FALSE(w->entering());
+    EXPECT_FALSE(messages().lastText().isEmpty());
+    delete expense;
+    w = open<Cas_EnterPayMemoryForm>();
+    click(w, "ToolButton1");
+    EXPECT_TRUE(w->entering()) << messages().lastText().toStdString();
 }
 
 ERP_ON_EVERY_BACKEND(PaymentTest);

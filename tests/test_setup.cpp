@@ -75,14 +75,15 @@ TEST_P(SetupTest, firstAdministratorCanSignInAndHoldsEveryRight)
     for (int r = 0; r < rights.rowCount(); ++r)
         granted.insert(rights.field(r, QStringLiteral("功能名称")).asString());
     EXPECT_EQ(granted.size(), rights.rowCount()) << "a function granted twice";
-    for (const char* f : {"采购单录入", "生产单查询", "交货提醒", "生产交货提醒", "款项摘要设置",
-                          "员工信息录入", "用户管理", "出入库额统计表", "基础资料导入", "备忘录信息管理"})
+    for (const char* f :
+         {"采购单录入", "生产单查询", "交货提醒", "生产交货提醒", "款项摘要设置", "员工信息录入", "用户管理",
+          "出入库额统计表", "基础资料导入", "备忘录信息管理", "费用付款录入", "费用信息设置"})
         EXPECT_TRUE(granted.contains(QString::fromUtf8(f))) << f;
     for (const char* group : {"采购管理模块", "员工管理", "基础数据模块"})
         EXPECT_FALSE(granted.contains(QString::fromUtf8(group))) << group;
-    // The 92 distinct captions of the main menu, the reminder row 生产交货提醒 and the memo
+    // The 94 distinct captions of the main menu, the reminder row 生产交货提醒 and the memo
     // window's 备忘录信息管理.
-    EXPECT_EQ(granted.size(), 94);
+    EXPECT_EQ(granted.size(), 96);
 }
 
 TEST_P(SetupTest, aSecondSetupIsRefusedAndChangesNothing)

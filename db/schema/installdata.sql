@@ -180,6 +180,8 @@ INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUE
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('510', '5', '款项交割确认')
 GO
+INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('511', '5', '费用付款录入')
+GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('6', '6', '报表管理模块')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('601', '6', '采购量统计表')
@@ -233,6 +235,8 @@ GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('712', '7', '帐户信息设置')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('713', '7', '款项摘要设置')
+GO
+INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('714', '7', '费用信息设置')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('720', '7', '员工管理')
 GO

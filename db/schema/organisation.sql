@@ -5,8 +5,8 @@
 INSERT INTO Sys_业务流程控制表 (机构编号, 生产单审批, 采购订单审批, 购退单审批, 其他出库审批) VALUES ({机构编号}, 0, 0, 0, 0)
 GO
 
--- Starting values of the data dictionary. 费用信息设置 and 工艺信息设置 have no window to
--- maintain them, so a site has only what it starts with.
+-- Starting values of the data dictionary. 工艺信息设置 has no window to maintain it, so a
+-- site has only what it starts with.
 INSERT INTO Bas_数据字典表 (机构编号, 项目, 名称) VALUES ({机构编号}, '计量单位设置', '个')
 GO
 INSERT INTO Bas_数据字典表 (机构编号, 项目, 名称) VALUES ({机构编号}, '计量单位设置', '张')
