@@ -65,9 +65,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # display plugins, the group made at installation, libpq, whose functions the client takes
 # from the PostgreSQL driver's copy only when it opens a server connection, and the workbook
 # writer, loaded at the first export; and Qt's own Chinese texts, without which the
-# message boxes' 是/否 and 确定/取消 read in English on a fresh workstation.
+# message boxes' 是/否 and 确定/取消 read in English on a fresh workstation. The reports' charts
+# need Qt Charts, named here too so that the package says so even where the scan is off.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libpq5, libxlsxwriter4, qt6-qpa-plugins, qt6-translations-l10n")
+    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libpq5, libxlsxwriter4, qt6-qpa-plugins, qt6-translations-l10n, libqt6charts6")
 # The input method bridge the clerks type Chinese with (IBus is built into Qt), the fonts
 # that show it, and the desktop's handler that opens the manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, fonts-noto-cjk, xdg-utils")

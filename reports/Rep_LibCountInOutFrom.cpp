@@ -7,6 +7,7 @@
 #include "core/services/Clock.h"
 #include "core/services/Rounding.h"
 #include "db/Connection.h"
+#include "reports/ReportChart.h"
 
 #include <QHash>
 #include <QLabel>
@@ -122,29 +123,29 @@ Rep_LibCountInOutFrom::Rep_LibCountInOutFrom(QWidget* parent)
     grid()->setColumnHidden(0, true);
 }
 
+QString Rep_LibCountInOutFrom::conditions(const QString& table, QVariantList& params) const
+{
+    // The conditions of the stock rows and of the movements: organisation, warehouse,
+    // categories, all bound.
+    QString sql;
+    if (const QString organisation = organisationNumber(); !organisation.isEmpty()) {
+        sql += QStringLiteral(" AND (%1.机构编号=?)").arg(table);
+        params << organisation;
+    }
+    if (const QString store = warehouse(); !store.isEmpty()) {
+        sql += QStringLiteral(" AND (%1.仓库编号=?)").arg(table);
+        params << store;
+    }
+    return sql + categoryCondition(QStringLiteral("Bas_物料信息表.类别编号"), categoryFromBox()->key(),
+                                   categoryToBox()->key(), params);
+}
+
 QList<Rep_LibCountInOutFrom::Statement> Rep_LibCountInOutFrom::statements() const
 {
     const QDate from = dateFrom();
     const QDate to = dateTo();
-    const QString organisation = organisationNumber();
-    const QString store = warehouse();
-    const QString categoryFrom = categoryFromBox()->key();
-    const QString categoryTo = categoryToBox()->key();
-
-    // The conditions of the stock rows and of the movements: organisation, warehouse,
-    // categories, all bound.
-    auto conditions = [&](const QString& table, QVariantList& params) {
-        QString sql;
-        if (!organisation.isEmpty()) {
-            sql += QStringLiteral(" AND (%1.机构编号=?)").arg(table);
-            params << organisation;
-        }
-        if (!store.isEmpty()) {
-            sql += QStringLiteral(" AND (%1.仓库编号=?)").arg(table);
-            params << store;
-        }
-        return sql +
-               categoryCondition(QStringLiteral("Bas_物料信息表.类别编号"), categoryFrom, categoryTo, params);
+    auto conditions = [this](const QString& table, QVariantList& params) {
+        return this->conditions(table, params);
     };
     QList<Statement> out(3);
     out[0].sql =
@@ -255,7 +256,51 @@ bool Rep_LibCountInOutFrom::compute(StatisticsProgress& progress)
     }
     m_result->setRows(std::move(rows));
     showTotals(*m_result, QStringLiteral("合  计"));
+    if (chartPanel()->chartCount() == 0)
+        declareCharts();
+    // The movements of the range by day, for the quantities' chart: one aggregate statement
+    // of the grid's conditions.
+    m_chartStatement.params = {dateFrom(), dateTo()};
+    m_chartStatement.sql =
+        QStringLiteral(
+            "SELECT Lib_库存变动表.单据日期, SUM(CAST(Lib_库存变动表.入库数量 AS float)) AS 入库合计, "
+            "SUM(CAST(Lib_库存变动表.出库数量 AS float)) AS 出库合计 FROM Lib_库存变动表 LEFT OUTER "
+            "JOIN Bas_物料信息表 ON Lib_库存变动表.物料编号 = Bas_物料信息表.物料编号 WHERE "
+            "(Lib_库存变动表.单据日期>=?) AND (Lib_库存变动表.单据日期<=?) AND "
+            "((Lib_库存变动表.出库数量<>0) OR (Lib_库存变动表.入库数量<>0))") +
+        conditions(QStringLiteral("Lib_库存变动表"), m_chartStatement.params) +
+        QStringLiteral(" GROUP BY Lib_库存变动表.单据日期 ORDER BY Lib_库存变动表.单据日期");
     return true;
+}
+
+void Rep_LibCountInOutFrom::declareCharts()
+{
+    // Opened for quantities, the window shows no values: its chart neither.
+    if (caption() == u"出入库量统计表") {
+        ChartDescription chart;
+        chart.title = QStringLiteral("入库与出库数量(按日或按月)");
+        chart.kind = ChartKind::Lines;
+        chart.categoryFields = {QStringLiteral("单据日期")};
+        chart.dates = ChartDates::DayOrMonth;
+        chart.values = {{QStringLiteral("入库合计"), QStringLiteral("入库数量")},
+                        {QStringLiteral("出库合计"), QStringLiteral("出库数量")}};
+        chart.rows = [this] {
+            return ChartRows::of(core::mainConnection().query(m_chartStatement.sql, m_chartStatement.params));
+        };
+        addChart(chart);
+        return;
+    }
+    // The values by warehouse, from the rows the grid holds.
+    ChartDescription chart;
+    chart.title = QStringLiteral("出入库金额(按仓库)");
+    chart.kind = ChartKind::Bars;
+    chart.categoryFields = {QStringLiteral("仓库名称"), QStringLiteral("仓库编号")};
+    chart.values = {{QStringLiteral("期初金额"), QStringLiteral("期初金额")},
+                    {QStringLiteral("入库总价"), QStringLiteral("入库金额")},
+                    {QStringLiteral("出库总价"), QStringLiteral("出库金额")},
+                    {QStringLiteral("期未金额"), QStringLiteral("期未金额")}};
+    chart.rows = [this] { return ChartRows::of(*m_result); };
+    addChart(chart);
 }
 
 void Rep_LibCountInOutFrom::printReport()

@@ -31,7 +31,13 @@ protected:
     int columnOfField(const QString& field) const override { return m_result->columnOf(field); }
 
 private:
+    // The organisation, warehouse and category conditions of a table's rows; values to params.
+    QString conditions(const QString& table, QVariantList& params) const;
+    // The charts of the window as it was opened: the quantities', or the values'.
+    void declareCharts();
+
     ResultTable* m_result;
+    Statement m_chartStatement; // the quantities' chart, of the last 统计
 };
 
 } // namespace reports

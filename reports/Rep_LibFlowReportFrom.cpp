@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "masterdata/PickLists.h"
+#include "reports/ReportChart.h"
 #include "reports/StatementRows.h"
 
 #include <QGridLayout>
@@ -114,6 +115,19 @@ Rep_LibFlowReportFrom::Rep_LibFlowReportFrom(QWidget* parent)
     conditionArea()->addWidget(m_material, row, 1, 1, 3);
     connect(grid(), &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { openRow(index.row()); });
+    ChartDescription chart;
+    chart.title = QStringLiteral("入库与出库数量(按日或按月)");
+    chart.kind = ChartKind::Lines;
+    chart.categoryFields = {QStringLiteral("单据日期")};
+    chart.dates = ChartDates::DayOrMonth;
+    chart.values = {{QStringLiteral("入库数量"), QStringLiteral("入库数量")},
+                    {QStringLiteral("出库数量"), QStringLiteral("出库数量")}};
+    chart.rows = [this] {
+        if (m_chartStatement.isEmpty())
+            return ChartRows::of(db::RowSet(QStringList{QStringLiteral("单据日期")}));
+        return ChartRows::of(core::mainConnection().query(m_chartStatement, m_chartParams));
+    };
+    addChart(chart);
 }
 
 int Rep_LibFlowReportFrom::columnOfField(const QString& field) const
@@ -142,6 +156,13 @@ bool Rep_LibFlowReportFrom::compute(StatisticsProgress& progress)
         return false;
     replaceResult(m_result, std::move(next));
     showFooter();
+    // The chart's days: the same rows summed by the database, a row per day (the grid reads
+    // its million rows as it scrolls, the chart never reads them one by one).
+    m_chartStatement = QStringLiteral("SELECT 单据日期, SUM(%1) AS 入库数量, SUM(%2) AS 出库数量 ")
+                           .arg(sumOf(QStringLiteral("入库数量")), sumOf(QStringLiteral("出库数量"))) +
+                       sql.mid(sql.indexOf(QStringLiteral("From VIEW_"))) +
+                       QStringLiteral(" GROUP BY 单据日期 ORDER BY 单据日期");
+    m_chartParams = params;
     return true;
 }
 

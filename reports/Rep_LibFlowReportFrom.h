@@ -34,6 +34,9 @@ private:
 
     core::RowSetModel* m_result;
     core::LookupBox* m_material;
+    // The chart's statement of the last 统计: its conditions are the grid's.
+    QString m_chartStatement;
+    QVariantList m_chartParams;
 };
 
 } // namespace reports

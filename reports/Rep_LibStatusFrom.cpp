@@ -6,6 +6,7 @@
 #include "core/print/Report.h"
 #include "core/services/Clock.h"
 #include "db/Connection.h"
+#include "reports/ReportChart.h"
 
 namespace reports {
 
@@ -38,6 +39,20 @@ Rep_LibStatusFrom::Rep_LibStatusFrom(QWidget* parent)
       m_result(new ResultTable(kFields, gridColumns(), this))
 {
     setResultModel(m_result);
+    // The stock value of each warehouse, its categories stacked: one aggregate statement of
+    // the grid's conditions, since the grid's rows carry no category.
+    ChartDescription chart;
+    chart.title = QStringLiteral("库存金额(按仓库和类别)");
+    chart.kind = ChartKind::StackedBars;
+    chart.categoryFields = {QStringLiteral("仓库名称"), QStringLiteral("仓库编号")};
+    chart.seriesField = QStringLiteral("类别名称");
+    chart.values = {{QStringLiteral("库存成本"), QStringLiteral("库存金额")}};
+    chart.rows = [this] {
+        if (m_chartStatement.isEmpty())
+            return ChartRows::of(db::RowSet(QStringList{QStringLiteral("仓库编号")}));
+        return ChartRows::of(core::mainConnection().query(m_chartStatement, m_chartParams));
+    };
+    addChart(chart);
 }
 
 bool Rep_LibStatusFrom::compute(StatisticsProgress& progress)
@@ -67,6 +82,22 @@ bool Rep_LibStatusFrom::compute(StatisticsProgress& progress)
         return false;
     m_result->setRowSet(rows);
     showTotals(*m_result, QStringLiteral("合计"));
+    // The same stock rows by warehouse and category; a material without a category row is
+    // named by its category number, or 未分类.
+    QString conditions = sql.mid(sql.indexOf(QStringLiteral("Where (Lib_库存信息表.机构编号=?)")));
+    conditions.truncate(conditions.indexOf(QStringLiteral(" Order By")));
+    m_chartStatement =
+        QStringLiteral("SELECT Lib_库存信息表.仓库编号, Bas_仓库信息表.仓库名称, "
+                       "COALESCE(Bas_物料类别表.类别名称, Bas_物料信息表.类别编号, '未分类') AS 类别名称, "
+                       "SUM(Lib_库存信息表.库存成本 * 1.0) AS 库存成本 FROM Lib_库存信息表 LEFT OUTER JOIN "
+                       "Bas_物料信息表 ON Lib_库存信息表.物料编号 = Bas_物料信息表.物料编号 LEFT OUTER JOIN "
+                       "Bas_仓库信息表 ON Lib_库存信息表.仓库编号 = Bas_仓库信息表.仓库编号 LEFT OUTER JOIN "
+                       "Bas_物料类别表 ON Bas_物料信息表.类别编号 = Bas_物料类别表.类别编号 AND "
+                       "Bas_物料类别表.机构编号 = Lib_库存信息表.机构编号 ") +
+        conditions +
+        QStringLiteral(" GROUP BY Lib_库存信息表.仓库编号, Bas_仓库信息表.仓库名称, Bas_物料类别表.类别名称, "
+                       "Bas_物料信息表.类别编号 ORDER BY Lib_库存信息表.仓库编号");
+    m_chartParams = params;
     return true;
 }
 

@@ -21,6 +21,9 @@ protected:
 
 private:
     ResultTable* m_result;
+    // The chart's statement of the last 统计: its conditions are the grid's.
+    QString m_chartStatement;
+    QVariantList m_chartParams;
 };
 
 } // namespace reports

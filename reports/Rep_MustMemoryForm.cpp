@@ -7,6 +7,7 @@
 #include "core/print/Report.h"
 #include "db/Connection.h"
 #include "masterdata/PickLists.h"
+#include "reports/ReportChart.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -148,6 +149,42 @@ Rep_MustMemoryForm::Rep_MustMemoryForm(Ledger ledger, QWidget* parent)
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { selectPartner(current.isValid() ? current.row() : -1); });
     showDetailFooter();
+    declareCharts();
+}
+
+void Rep_MustMemoryForm::declareCharts()
+{
+    const bool receivable = m_ledger == Ledger::Receivable;
+    const QString partnerName = receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商名称");
+    // The partners owing (or owed) most, from the summary's rows; a long tail as 其他.
+    ChartDescription open;
+    open.title = receivable ? QStringLiteral("未收金额(按客户)") : QStringLiteral("未付金额(按供应商)");
+    open.kind = ChartKind::Bars;
+    open.categoryFields = {partnerName, m_partnerField};
+    open.values = {{receivable ? QStringLiteral("应收差额") : QStringLiteral("应付差额"),
+                    receivable ? QStringLiteral("未收金额") : QStringLiteral("未付金额")}};
+    open.top = 20;
+    open.rows = [this] { return ChartRows::of(*m_summary); };
+    addChart(open);
+    // The selected partner's balance along the range, from the detail rows shown. A payable's
+    // amounts repeat on each line of its in-library note: each payable counts once.
+    ChartDescription balance;
+    balance.title =
+        receivable ? QStringLiteral("所选客户的应收余额") : QStringLiteral("所选供应商的应付余额");
+    balance.kind = ChartKind::Lines;
+    balance.categoryFields = {QStringLiteral("日期")};
+    balance.dates = ChartDates::DayOrMonth;
+    balance.running = true;
+    if (receivable) {
+        balance.values = {
+            {QStringLiteral("单据金额"), QStringLiteral("应收余额"), QStringLiteral("已收金额")}};
+    } else {
+        balance.values = {{QStringLiteral("应付差额"), QStringLiteral("应付余额")}};
+        balance.onceBy = {QStringLiteral("对应单号"), QStringLiteral("入库单号"), QStringLiteral("日期")};
+    }
+    balance.followsSelection = true;
+    balance.rows = [this] { return ChartRows::of(*m_detail); };
+    addChart(balance);
 }
 
 void Rep_MustMemoryForm::selectPartner(int summaryRow)
@@ -166,6 +203,9 @@ void Rep_MustMemoryForm::selectPartner(int summaryRow)
         }
     }
     showDetailFooter();
+    // The balance chart is the selected partner's: it follows the detail just read.
+    if (hasResult() && chartPanel()->followsSelection())
+        refreshChart();
 }
 
 db::RowSet Rep_MustMemoryForm::readDetail(const QString& partner) const

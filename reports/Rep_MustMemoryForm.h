@@ -44,6 +44,7 @@ protected:
     int columnOfField(const QString& field) const override { return m_summary->columnOf(field); }
 
 private:
+    void declareCharts();
     bool computeReceivables(StatisticsProgress& progress);
     bool computePayables(StatisticsProgress& progress);
     void showDetailFooter();

@@ -7,6 +7,7 @@
 #include "core/print/Report.h"
 #include "db/Connection.h"
 #include "masterdata/PickLists.h"
+#include "reports/ReportChart.h"
 #include "reports/StatementRows.h"
 
 #include <QEvent>
@@ -76,6 +77,20 @@ Rep_ProductNoteStatusFrom::Rep_ProductNoteStatusFrom(QWidget* parent)
         conditionArea()->addWidget(label, row, column++);
         conditionArea()->addWidget(box, row, column++);
     }
+    // The notes by their states, counted by the database in one aggregate statement of the
+    // grid's conditions: the grid reads its notes as it scrolls.
+    ChartDescription chart;
+    chart.title = QStringLiteral("生产单状态(按入库状态和送货状态)");
+    chart.kind = ChartKind::StackedBars;
+    chart.categoryFields = {QStringLiteral("入库状态")};
+    chart.seriesField = QStringLiteral("送货状态");
+    chart.values = {{QStringLiteral("单数"), QStringLiteral("单数")}};
+    chart.rows = [this] {
+        if (m_chartStatement.isEmpty())
+            return ChartRows::of(db::RowSet(QStringList{QStringLiteral("入库状态")}));
+        return ChartRows::of(core::mainConnection().query(m_chartStatement, m_chartParams));
+    };
+    addChart(chart);
 }
 
 bool Rep_ProductNoteStatusFrom::eventFilter(QObject* watched, QEvent* event)
@@ -121,6 +136,14 @@ bool Rep_ProductNoteStatusFrom::compute(StatisticsProgress& progress)
         return false;
     replaceResult(m_result, std::move(next));
     setFooterText(QStringLiteral("合计"));
+    m_chartStatement =
+        QStringLiteral("SELECT Pro_生产单主表.入库状态, Pro_生产单主表.送货状态, COUNT(*) AS 单数 "
+                       "FROM Pro_生产单主表 WHERE (Pro_生产单主表.机构编号=?) "
+                       "AND (Pro_生产单主表.单据日期>=?) AND (Pro_生产单主表.单据日期<=?)") +
+        conditions +
+        QStringLiteral(" GROUP BY Pro_生产单主表.入库状态, Pro_生产单主表.送货状态 "
+                       "ORDER BY Pro_生产单主表.入库状态, Pro_生产单主表.送货状态");
+    m_chartParams = params;
     return true;
 }
 

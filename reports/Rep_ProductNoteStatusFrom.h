@@ -33,6 +33,9 @@ private:
     core::RowSetModel* m_result;
     core::LookupBox* m_client;
     core::LookupBox* m_product;
+    // The chart's statement of the last 统计: its conditions are the grid's.
+    QString m_chartStatement;
+    QVariantList m_chartParams;
 };
 
 } // namespace reports

@@ -8,11 +8,13 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "masterdata/PickLists.h"
+#include "reports/ReportChart.h"
 #include "reports/StatementRows.h"
 
 #include <QGridLayout>
 #include <QHash>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
 #include <memory>
 
@@ -71,6 +73,16 @@ Rep_PurchasTotalReportForm::Rep_PurchasTotalReportForm(QWidget* parent)
         if (checkRight(QStringLiteral("导出")))
             exportReport();
     });
+    // What was bought and returned, by material, from the summary's own rows.
+    ChartDescription chart;
+    chart.title = QStringLiteral("采购与购退金额(按物料)");
+    chart.kind = ChartKind::Bars;
+    chart.categoryFields = {QStringLiteral("物料描述"), QStringLiteral("物料编号")};
+    chart.values = {{QStringLiteral("采购金额"), QStringLiteral("采购金额")},
+                    {QStringLiteral("购退金额"), QStringLiteral("购退金额")}};
+    chart.top = 20;
+    chart.rows = [this] { return ChartRows::of(*m_result); };
+    addChart(chart);
 }
 
 bool Rep_PurchasTotalReportForm::compute(StatisticsProgress& progress)
@@ -182,6 +194,51 @@ Rep_PurchasPriceChangeForm::Rep_PurchasPriceChangeForm(QWidget* parent)
         conditionArea()->addWidget(label, row, column++);
         conditionArea()->addWidget(box, row, column++);
     }
+    // The price of one material over the range, a line per supplier: the material chosen, or
+    // else the one of the row selected. One aggregate statement over that material's lines.
+    ChartDescription chart;
+    chart.title = QStringLiteral("单价变动(所选物料, 按供应商)");
+    chart.kind = ChartKind::Lines;
+    chart.categoryFields = {QStringLiteral("日期")};
+    chart.dates = ChartDates::DayOrMonth;
+    chart.seriesField = QStringLiteral("供应商名称");
+    chart.values = {{QStringLiteral("单价"), QStringLiteral("单价")}};
+    chart.average = true;
+    chart.followsSelection = true;
+    chart.rows = [this] { return priceRows(); };
+    addChart(chart);
+}
+
+QString Rep_PurchasPriceChangeForm::chartMaterial() const
+{
+    if (const QString chosen = m_material->key().toString(); !chosen.isEmpty())
+        return chosen;
+    const int row = grid()->currentIndex().isValid() ? grid()->currentIndex().row() : 0;
+    return row < m_result->rowCount() ? m_result->value(row, QStringLiteral("物料编号")).toString()
+                                      : QString();
+}
+
+ChartRows Rep_PurchasPriceChangeForm::priceRows() const
+{
+    const QString material = chartMaterial();
+    if (material.isEmpty() || m_chartParams.isEmpty())
+        return ChartRows::of(db::RowSet(QStringList{QStringLiteral("日期")}));
+    // The conditions of the last 统计, narrowed to the material; a supplier's mean price of a
+    // day (two lines of a day at different prices are one point).
+    QVariantList params = m_chartParams;
+    params << material;
+    return ChartRows::of(core::mainConnection().query(
+        QStringLiteral(
+            "SELECT Pur_采购单主表.日期, Pur_采购单主表.供应商编号, Bas_供应商信息表.供应商名称, "
+            "AVG(Pur_采购单子表.单价) AS 单价 FROM Pur_采购单子表 LEFT OUTER JOIN Pur_采购单主表 LEFT "
+            "OUTER JOIN Bas_供应商信息表 ON Pur_采购单主表.供应商编号 = Bas_供应商信息表.供应商编号 ON "
+            "Pur_采购单子表.采购单号 = Pur_采购单主表.采购单号 Where (Pur_采购单主表.日期>=?) AND "
+            "(Pur_采购单主表.日期<=?) AND (Pur_采购单主表.机构编号=?)") +
+            m_chartConditions +
+            QStringLiteral(" AND (Pur_采购单子表.物料编号=?) GROUP BY Pur_采购单主表.日期, "
+                           "Pur_采购单主表.供应商编号, Bas_供应商信息表.供应商名称 ORDER BY "
+                           "Pur_采购单主表.日期, Pur_采购单主表.供应商编号"),
+        params));
 }
 
 bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
@@ -223,6 +280,8 @@ bool Rep_PurchasPriceChangeForm::compute(StatisticsProgress& progress)
         return false;
     replaceResult(m_result, std::move(next));
     setFooterText(QString());
+    m_chartConditions = conditions;
+    m_chartParams = params;
     return true;
 }
 

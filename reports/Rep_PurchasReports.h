@@ -10,6 +10,8 @@ class LookupBox;
 
 namespace reports {
 
+struct ChartRows;
+
 // 采购量统计表: per material what arrived on the range's purchase notes, what went back on its
 // returns, and the net.
 class Rep_PurchasTotalReportForm : public ReportForm
@@ -49,9 +51,16 @@ protected:
     int columnOfField(const QString& field) const override { return m_result->columnOf(field); }
 
 private:
+    // The material whose prices the chart draws, and the chart's rows.
+    QString chartMaterial() const;
+    ChartRows priceRows() const;
+
     core::RowSetModel* m_result;
     core::LookupBox* m_provider;
     core::LookupBox* m_material;
+    // The conditions of the last 统计 (the supplier's, the material's) and all their values.
+    QString m_chartConditions;
+    QVariantList m_chartParams;
 };
 
 } // namespace reports

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Quote.h"
 #include "masterdata/PickLists.h"
+#include "reports/ReportChart.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,6 +114,20 @@ Rep_SendGoodsReportForm::Rep_SendGoodsReportForm(QWidget* parent)
     });
     if (auto* status = findChild<QStatusBar*>(QStringLiteral("StatusBar1")))
         status->addPermanentWidget(new QLabel(QStringLiteral("按Delete 键可删除查询条件内容。"), status));
+    // The grid's groups carry no date: the months come from one aggregate statement of the
+    // same conditions, a row per delivery day.
+    ChartDescription chart;
+    chart.title = QStringLiteral("送货金额(按月)");
+    chart.kind = ChartKind::Bars;
+    chart.categoryFields = {QStringLiteral("日期")};
+    chart.dates = ChartDates::Month;
+    chart.values = {{QStringLiteral("总金额"), QStringLiteral("送货金额")}};
+    chart.rows = [this] {
+        if (m_chartStatement.isEmpty())
+            return ChartRows::of(db::RowSet(QStringList{QStringLiteral("日期")}));
+        return ChartRows::of(core::mainConnection().query(m_chartStatement, m_chartParams));
+    };
+    addChart(chart);
 }
 
 bool Rep_SendGoodsReportForm::eventFilter(QObject* watched, QEvent* event)
@@ -180,6 +195,15 @@ bool Rep_SendGoodsReportForm::compute(StatisticsProgress& progress)
         return false;
     m_result->setRowSet(rows);
     showTotals(*m_result, QStringLiteral("合计"));
+    m_chartStatement =
+        QStringLiteral(
+            "SELECT Pro_生产送货单主表.日期, SUM(Pro_生产送货单子表.开单金额) AS 总金额, "
+            "SUM(Pro_生产送货单子表.送货数量) AS 总数量 FROM Bas_物料信息表 INNER JOIN Pro_生产送货单子表 ON "
+            "Bas_物料信息表.物料编号 = Pro_生产送货单子表.物料编号 LEFT OUTER JOIN Pro_生产送货单主表 ON "
+            "Pro_生产送货单子表.送货单号 = Pro_生产送货单主表.送货单号 Where (Pro_生产送货单主表.日期>=?) "
+            "AND (Pro_生产送货单主表.日期<=?)") +
+        conditions + QStringLiteral(" GROUP BY Pro_生产送货单主表.日期 Order By Pro_生产送货单主表.日期");
+    m_chartParams = params;
     return true;
 }
 

@@ -38,6 +38,9 @@ private:
     QLineEdit* m_material;
     core::LookupBox* m_materialPick; // the pick list behind the material box's button
     core::ChooserBox* m_category;
+    // The chart's statement of the last 统计: its conditions are the grid's.
+    QString m_chartStatement;
+    QVariantList m_chartParams;
 };
 
 } // namespace reports

@@ -13,17 +13,21 @@
 #include "core/services/Refusal.h"
 #include "core/services/Session.h"
 #include "db/Error.h"
+#include "reports/ReportChart.h"
 #include "reports/ResultTable.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -89,6 +93,7 @@ bool StatisticsProgress::advance(const QString& label)
 
 ReportForm::ReportForm(const char* component, const char* caption, unsigned conditions, QWidget* parent)
     : FunctionWindow(parent), m_pages(new QTabWidget(this)), m_conditions(new QGridLayout),
+      m_splitter(new QSplitter(Qt::Horizontal, this)), m_chart(new ChartPanel(this)),
       m_grid(new QTableView(this)), m_footer(new QLabel(this)), m_hint(new QLabel(this))
 {
     setObjectName(QString::fromUtf8(component));
@@ -147,7 +152,24 @@ ReportForm::ReportForm(const char* component, const char* caption, unsigned cond
     m_pages->addTab(conditionsPage, QStringLiteral("统计条件设置"));
     auto* resultPage = new QWidget(m_pages);
     resultPage->setObjectName(QStringLiteral("TabSheet2"));
-    auto* resultLayout = new QVBoxLayout(resultPage);
+    // The grid (and what a report puts under it) on the left, the chart on the right.
+    auto* pageLayout = new QVBoxLayout(resultPage);
+    auto* gridArea = new QWidget(m_splitter);
+    gridArea->setObjectName(QStringLiteral("ResultArea"));
+    auto* resultLayout = new QVBoxLayout(gridArea);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->setObjectName(QStringLiteral("ResultSplitter"));
+    m_splitter->addWidget(gridArea);
+    m_splitter->addWidget(m_chart);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setChildrenCollapsible(true);
+    m_chart->hide();
+    pageLayout->addWidget(m_splitter);
+    connect(m_chart, &ChartPanel::chartChosen, this, [this] {
+        if (m_hasResult)
+            refreshChart();
+    });
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -308,6 +330,28 @@ void ReportForm::applyExtras(const QVariantMap& extras)
 void ReportForm::setResultModel(QAbstractItemModel* model)
 {
     m_grid->setModel(model);
+    // Each model comes with its selection: the chart follows the new one.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_hasResult && m_chart->followsSelection())
+            refreshChart();
+    });
+}
+
+void ReportForm::addChart(ChartDescription description)
+{
+    m_chart->addChart(std::move(description));
+    m_chart->show();
+}
+
+void ReportForm::refreshChart()
+{
+    if (m_chart->chartCount() == 0)
+        return;
+    try {
+        m_chart->refresh();
+    } catch (const db::Error& e) {
+        core::showDatabaseError(e, QStringLiteral("绘制图表"));
+    }
 }
 
 void ReportForm::replaceResult(core::RowSetModel*& shown, std::unique_ptr<core::RowSetModel> next)
@@ -393,6 +437,8 @@ void ReportForm::runStatistics()
         m_grid->resizeColumnsToContents();
     m_hasResult = true;
     m_pages->setCurrentIndex(1);
+    // The chart of the result shown; a chart that fails to draw leaves the grid as it is.
+    refreshChart();
 }
 
 void ReportForm::printResult()
@@ -431,6 +477,9 @@ void ReportForm::exportSource(print::ExportSource& source, QList<print::TitleCel
 
 void ReportForm::preview(std::unique_ptr<print::Report> report)
 {
+    // The chart on a page after the report's own, when the user ticked it.
+    if (m_chart->chartCount() > 0 && m_chart->printBox()->isChecked() && m_chart->isDrawn())
+        report->appendPicturePage(m_chart->picture(QSize(1800, 1200)));
     print::showPreview(std::move(report), this);
 }
 

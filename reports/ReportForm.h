@@ -17,6 +17,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QProgressDialog;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -31,6 +32,9 @@ class DateBox;
 } // namespace core
 
 namespace reports {
+
+class ChartPanel;
+struct ChartDescription;
 
 // The condition boxes a report window carries besides its own.
 enum ReportCondition : unsigned
@@ -82,6 +86,11 @@ public:
     QLabel* footer() const { return m_footer; }
     QToolButton* toolButton(const QString& objectName) const;
     bool hasResult() const { return m_hasResult; }
+    // The chart beside the grid; hidden in a report that declares none.
+    ChartPanel* chartPanel() const { return m_chart; }
+    QSplitter* resultSplitter() const { return m_splitter; }
+    // Draws the chart chosen again from the result; a failed read is shown and leaves it empty.
+    void refreshChart();
 
     QDate dateFrom() const;
     QDate dateTo() const;
@@ -109,6 +118,9 @@ protected:
     virtual int columnOfField(const QString& field) const = 0;
 
     QGridLayout* conditionArea() const { return m_conditions; }
+    // A chart the report offers beside its grid, drawn after each 统计 (and, where it follows
+    // the selection, on each row selected).
+    void addChart(ChartDescription description);
     // The caption of the close button (退出 unless the window spells it otherwise).
     void setCloseCaption(const QString& caption);
     // The next free row of the conditions page.
@@ -138,6 +150,8 @@ private:
 
     QTabWidget* m_pages;
     QGridLayout* m_conditions;
+    QSplitter* m_splitter;
+    ChartPanel* m_chart;
     QTableView* m_grid;
     QLabel* m_footer;
     QLabel* m_hint;

@@ -241,6 +241,7 @@ void Report::clear()
     m_font.setPointSizeF(10);
     m_bands.clear();
     m_datasets.clear();
+    m_pictures.clear();
 }
 
 bool Report::loadFromFile(const QString& path)
@@ -493,7 +494,23 @@ std::vector<Report::Page> Report::layout() const
         place(*summary);
     }
     finishPage();
+    for (const QImage& picture : m_pictures) {
+        const QRectF area(m_margins.left(), m_margins.top(),
+                          m_pageSize.width() - m_margins.left() - m_margins.right(),
+                          m_pageSize.height() - m_margins.top() - m_margins.bottom());
+        QSizeF size = QSizeF(picture.size()).scaled(area.size(), Qt::KeepAspectRatio);
+        Item item;
+        item.rect = QRectF(area.topLeft(), size);
+        item.picture = picture;
+        pages.push_back({std::move(item)});
+    }
     return pages;
+}
+
+void Report::appendPicturePage(const QImage& picture)
+{
+    if (!picture.isNull())
+        m_pictures << picture;
 }
 
 void Report::paintPage(QPainter& painter, const Page& page, int pageNumber, int pageCount)
@@ -508,6 +525,10 @@ void Report::paintPage(QPainter& painter, const Page& page, int pageNumber, int 
     painter.setBrush(Qt::NoBrush);
     for (const Item& item : page) {
         const QRectF r = px(item.rect);
+        if (!item.picture.isNull()) {
+            painter.drawImage(r, item.picture);
+            continue;
+        }
         switch (item.type) {
         case ObjectType::Line:
             painter.drawLine(r.topLeft(), r.bottomRight());

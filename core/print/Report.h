@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QRectF>
@@ -14,7 +15,6 @@
 
 class QPainter;
 class QPagedPaintDevice;
-class QImage;
 
 namespace print {
 
@@ -94,6 +94,7 @@ public:
         QString frame;
         bool checked = false;
         int cells = 0;
+        QImage picture; // drawn over rect: a chart on a page of its own
     };
     using Page = std::vector<Item>;
 
@@ -113,6 +114,9 @@ public:
     // Sets a named text object; the text is printed as it stands. A name the template does
     // not know is ignored, so a site's template may leave out what it does not print.
     void setText(const QString& objectName, const QString& text);
+    // A page after the report's own pages holding a picture (a report's chart), as large as
+    // the margins allow.
+    void appendPicturePage(const QImage& picture);
     void setVisible(const QString& objectName, bool visible);
     bool hasObject(const QString& objectName) const;
     // The text of a named object as the template or the program left it.
@@ -145,6 +149,7 @@ private:
     QFont m_font;
     QList<Band> m_bands;
     QHash<QString, db::RowSet> m_datasets;
+    QList<QImage> m_pictures;
 };
 
 } // namespace print
