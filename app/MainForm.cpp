@@ -311,6 +311,9 @@ void MainForm::buildMemoList()
         openWindow(QStringLiteral("Sys_MemoAdminForm"), QStringLiteral("备忘录信息管理"), false, {}, {});
     });
     m_memoList->addAction(memoWindow);
+    // The memo window is a function of the catalogue without a menu item of its own: a
+    // favourite button chosen for it opens it through this action.
+    m_menuItems << memoWindow;
     m_memoList->setContextMenuPolicy(Qt::ActionsContextMenu);
     dock->setWidget(m_memoList);
     addDockWidget(Qt::RightDockWidgetArea, dock);

@@ -373,6 +373,17 @@ TEST_P(MainWindowTest, aFavouriteRunsEveryItemOfItsCaption)
     qApp->setQuitOnLastWindowClosed(quitOnClose);
 }
 
+// The memo function is in the catalogue without a menu item: chosen as a favourite, it opens
+// the memo window instead of a button that does nothing.
+TEST_P(MainWindowTest, aFavouriteOfTheMemoFunctionOpensTheMemoWindow)
+{
+    conn().insert(QStringLiteral("Sys_喜爱功能表"), {{QStringLiteral("用户编号"), QStringLiteral("180001")},
+                                                    {QStringLiteral("功能名称"), QStringLiteral("备忘录信息管理")}});
+    form().LoadFavouriteButtons();
+    form().favouriteButton(1)->click();
+    EXPECT_EQ(openWindows(), (QStringList{QStringLiteral("Sys_MemoAdminForm")}));
+}
+
 TEST_P(MainWindowTest, theMemoListShowsTheOpenMemosOfTheOrganisationNewestFirst)
 {
     auto memo = [&](const char* subject, const char* organisation, int done) {
