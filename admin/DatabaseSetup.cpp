@@ -1,5 +1,6 @@
 #include "admin/DatabaseSetup.h"
 
+#include "admin/SchemaUpgrade.h"
 #include "core/services/Organisations.h"
 #include "core/services/ScrambleText.h"
 #include "db/Connection.h"
@@ -62,6 +63,7 @@ void DatabaseSetup::setUp(db::Connection& connection, const Options& options)
     db::Transaction transaction(connection);
     schema.createTables(connection);
     schema.installData(connection);
+    SchemaUpgrade::recordVersion(connection);
     connection.insert(QStringLiteral("Bas_机构信息表"),
                       {{QStringLiteral("机构编号"), organisation},
                        {QStringLiteral("机构名称"), options.organisationName},

@@ -2,6 +2,7 @@
 
 #include "admin/BackupProgressDialog.h"
 #include "admin/DatabaseBackup.h"
+#include "admin/SchemaUpgrade.h"
 #include "core/MessageService.h"
 #include "core/services/Clock.h"
 #include "core/services/DiagnosticsLog.h"
@@ -9,9 +10,15 @@
 #include "db/Error.h"
 #include "db/Quote.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -21,6 +28,42 @@ StartUp::ConnectDialogHook& connectDialogHook()
 {
     static StartUp::ConnectDialogHook hook;
     return hook;
+}
+
+StartUp::UpgradeSignInHook& upgradeSignInHook()
+{
+    static StartUp::UpgradeSignInHook hook;
+    return hook;
+}
+
+// The upgrade offer: its text, and an administrator's number and password.
+std::optional<StartUp::UpgradeSignIn> upgradeSignInDialog(const QString& text)
+{
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("UpgradeDialog"));
+    dialog.setWindowTitle(QStringLiteral("数据库升级"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* form = new QFormLayout;
+    auto* user = new QLineEdit(&dialog);
+    user->setObjectName(QStringLiteral("Edit1"));
+    auto* password = new QLineEdit(&dialog);
+    password->setObjectName(QStringLiteral("Edit3"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("用户编号"), user);
+    form->addRow(QStringLiteral("用户密码"), password);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("升级"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return StartUp::UpgradeSignIn{user->text(), password->text()};
 }
 
 // The server's own database that a restore runs in (MC1).
@@ -35,18 +78,6 @@ db::ConnectionSettings maintenanceSettings(db::Backend backend, const ConnectAns
     return s;
 }
 
-// Functions a window checks that were added to the catalogue after databases were already in
-// use: number, parent, name, as the installation data holds them.
-struct CatalogueRow
-{
-    const char* number;
-    const char* parent;
-    const char* name;
-};
-constexpr CatalogueRow kAddedFunctions[] = {
-    {"808", "8", "备忘录信息管理"}, // the memo window's 删除
-};
-
 } // namespace
 
 StartUp::StartUp(QString programDirectory)
@@ -58,6 +89,11 @@ StartUp::StartUp(QString programDirectory)
 void StartUp::setConnectDialog(ConnectDialogHook hook)
 {
     connectDialogHook() = std::move(hook);
+}
+
+void StartUp::setUpgradeSignIn(UpgradeSignInHook hook)
+{
+    upgradeSignInHook() = std::move(hook);
 }
 
 QString StartUp::picturePath() const
@@ -96,30 +132,98 @@ StartUp::Result StartUp::run(db::Connection& connection)
         core::showMessage(dateMessage);
         return Result::DateDiffers;
     }
-    completeCatalogue(connection);
+    if (const Result version = checkVersion(connection); version != Result::Ready) {
+        connection.close();
+        return version;
+    }
     return Result::Ready;
 }
 
-void StartUp::completeCatalogue(db::Connection& connection)
+// A database of the program's version costs the start one read. An older one is upgraded
+// only by a user who holds the administrator's right, after a backup; until then, and on a
+// newer one, nothing is written: a workstation of another release must not write rows the
+// other schema does not expect.
+StartUp::Result StartUp::checkVersion(db::Connection& connection)
 {
-    for (const CatalogueRow& row : kAddedFunctions) {
-        const QString name = QString::fromUtf8(row.name);
-        try {
-            if (!connection
-                     .query(QStringLiteral("Select 功能编号 From Sys_系统功能表 Where (功能名称=?)"), {name})
-                     .isEmpty())
-                continue;
-            connection.insert(QStringLiteral("Sys_系统功能表"),
-                              {{QStringLiteral("功能编号"), QString::fromUtf8(row.number)},
-                               {QStringLiteral("父功能号"), QString::fromUtf8(row.parent)},
-                               {QStringLiteral("功能名称"), name}});
-        } catch (const db::Error& e) {
-            // A login that may not write the catalogue, a number the site gave a row of its own,
-            // or another workstation adding it at the same moment: the start goes on, and the
-            // function is granted once a workstation has added it.
-            qWarning("function catalogue not completed (%s): %s", row.name, qPrintable(e.text()));
-        }
+    const int program = admin::SchemaUpgrade::programVersion();
+    int version = 0;
+    try {
+        const std::optional<int> recorded = admin::SchemaUpgrade::recordedVersion(connection);
+        if (recorded && *recorded == program)
+            return Result::Ready;
+        version = recorded ? *recorded : admin::SchemaUpgrade::detectedVersion(connection);
+    } catch (const db::Error& e) {
+        core::showDatabaseError(e, QStringLiteral("读取数据库版本"));
+        return Result::UpgradeFailed;
     }
+    if (version > program) {
+        core::showMessage(QStringLiteral("数据库的版本是 %1, 本程序只能使用版本 %2 的数据库: "
+                                         "请安装与数据库版本相同的新程序后再运行!")
+                              .arg(version)
+                              .arg(program));
+        return Result::DatabaseNewer;
+    }
+    if (version == program)
+        return Result::Ready;
+
+    const QString needed = QStringLiteral("数据库的版本是 %1, 本程序需要版本 %2 的数据库: "
+                                          "请系统管理员先升级数据库, 然后再运行本程序!")
+                               .arg(version)
+                               .arg(program);
+    const QString offer = QStringLiteral("数据库的版本是 %1, 本程序需要版本 %2 的数据库。\n"
+                                         "系统管理员可以现在升级: 先备份数据库, 然后升级。\n"
+                                         "请输入有数据库备份权限的用户编号和密码:")
+                              .arg(version)
+                              .arg(program);
+    for (;;) {
+        const std::optional<UpgradeSignIn> signIn = askUpgradeSignIn(offer);
+        if (!signIn) {
+            core::showMessage(needed);
+            return Result::UpgradeNeeded;
+        }
+        try {
+            if (admin::SchemaUpgrade::mayUpgrade(connection, signIn->user, signIn->password))
+                break;
+        } catch (const db::Error& e) {
+            core::showDatabaseError(e, QStringLiteral("检查用户"));
+            return Result::UpgradeFailed;
+        }
+        core::showMessage(QStringLiteral("用户编号或密码不对, 或该用户没有数据库备份的权限!"));
+    }
+
+    // The backup the backup window makes, in its folder, before anything changes.
+    const QString folder = m_config.backupFolder.trimmed();
+    const QString file =
+        QDir(QDir(m_directory).absoluteFilePath(folder.isEmpty() ? QStringLiteral("Backup") : folder))
+            .filePath(admin::DatabaseBackup::fileName(core::Clock::today()));
+    try {
+        admin::BackupProgressDialog dialog(QStringLiteral("正在备份数据库, 请稍候..."));
+        dialog.show();
+        admin::DatabaseBackup::backUp(connection, file, dialog.progress());
+    } catch (const admin::BackupError& e) {
+        core::showError(QString(), e.message() + QStringLiteral("\n数据库没有升级。"));
+        return Result::UpgradeFailed;
+    }
+    try {
+        admin::SchemaUpgrade::upgrade(connection);
+    } catch (const db::Error& e) {
+        core::showDatabaseError(e, QStringLiteral("升级数据库 (数据库保持原样)"));
+        return Result::UpgradeFailed;
+    } catch (const admin::UpgradeRefused& e) {
+        core::showError(QString(), e.message());
+        return Result::UpgradeFailed;
+    }
+    core::showMessage(QStringLiteral("数据库已经从版本 %1 升级到版本 %2。升级前的备份: %3")
+                          .arg(version)
+                          .arg(program)
+                          .arg(QDir::toNativeSeparators(file)));
+    return Result::Ready;
+}
+
+std::optional<StartUp::UpgradeSignIn> StartUp::askUpgradeSignIn(const QString& text)
+{
+    const UpgradeSignInHook& hook = upgradeSignInHook();
+    return hook ? hook(text) : upgradeSignInDialog(text);
 }
 
 std::optional<ConnectAnswer> StartUp::askConnection()

@@ -30,7 +30,19 @@ public:
         NoBackupChosen,   // fallback: settings written, no backup file chosen
         Restored,         // fallback: backup restored, start again
         RestoreFailed,    // fallback: the restore was refused or failed
+        DatabaseNewer,    // the database was upgraded by a newer program: nothing is written
+        UpgradeNeeded,    // the database is older and nobody upgraded it: nothing is written
+        UpgradeFailed,    // the backup or the upgrade failed: the database is as it was
     };
+
+    // Who upgrades an older database: an administrator's user number and password.
+    struct UpgradeSignIn
+    {
+        QString user;
+        QString password;
+    };
+    // Shown the offer's text; nothing when the user declines.
+    using UpgradeSignInHook = std::function<std::optional<UpgradeSignIn>(const QString& text)>;
 
     using ConnectDialogHook = std::function<std::optional<ConnectAnswer>(const ConnectAnswer& current)>;
 
@@ -45,17 +57,16 @@ public:
     // Why the connection failed, for the program's diagnostics.
     const QString& connectionError() const { return m_connectionError; }
 
-    // Adds the function-catalogue rows that a database set up by an older installation lacks,
-    // so that their rights can be granted; run by every start before the login. One read when
-    // they are there. A row that cannot be added is reported to the diagnostics only.
-    static void completeCatalogue(db::Connection& connection);
-
     // The connect dialog is a window of its own; tests put their answers in its place.
     // An empty hook restores the dialog.
     static void setConnectDialog(ConnectDialogHook hook);
+    // The same for the upgrade offer's sign-in.
+    static void setUpgradeSignIn(UpgradeSignInHook hook);
 
 private:
     Result fallback();
+    Result checkVersion(db::Connection& connection);
+    std::optional<UpgradeSignIn> askUpgradeSignIn(const QString& text);
     Result restore(const QString& backupFile, const ConnectAnswer& login);
     std::optional<ConnectAnswer> askConnection();
 

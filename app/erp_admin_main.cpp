@@ -1,9 +1,11 @@
 // erp-admin: sets up a new database for an installation.
 
+#include "admin/DatabaseBackup.h"
 #include "admin/DatabaseCheck.h"
 #include "admin/DatabaseCopy.h"
 #include "admin/DatabaseSetup.h"
 #include "admin/MasterDataImport.h"
+#include "admin/SchemaUpgrade.h"
 #include "app/scenario/DemoDatabase.h"
 #include "core/services/Clock.h"
 #include "core/services/Refusal.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstring>
@@ -88,7 +91,70 @@ int checkDatabase(const QCommandLineParser& parser)
         return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
     db::Connection connection;
     connection.open(settings);
+    const int version = admin::SchemaUpgrade::version(connection);
+    const int program = admin::SchemaUpgrade::programVersion();
+    QTextStream(stdout) << QStringLiteral("数据库版本 %1 (本程序: %2)%3")
+                               .arg(version)
+                               .arg(program)
+                               .arg(version < program   ? QStringLiteral(", 需要升级: erp-admin upgrade")
+                                    : version > program ? QStringLiteral(", 比本程序新")
+                                                        : QString())
+                        << Qt::endl;
     return reportCheck(connection);
+}
+
+// Brings the database the options name to the program's version, after a backup (the file
+// --backup names, else the backup window's file of the day in Backup/ beside the program;
+// none with --no-backup); --dry-run lists the steps and writes nothing.
+int upgradeDatabase(const QCommandLineParser& parser)
+{
+    db::ConnectionSettings settings;
+    QString error;
+    if (!namedDatabase(parser, &settings, &error))
+        return fail(error);
+    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
+        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
+    db::Connection connection;
+    connection.open(settings);
+    QTextStream out(stdout);
+    const int from = admin::SchemaUpgrade::version(connection);
+    const int program = admin::SchemaUpgrade::programVersion();
+    if (from > program)
+        return fail(
+            QStringLiteral("数据库的版本是 %1, 比本程序的版本 %2 新: 请使用新版本的程序, 数据库没有任何改动.")
+                .arg(from)
+                .arg(program));
+    if (from == program) {
+        out << QStringLiteral("数据库已经是版本 %1, 不需要升级").arg(program) << Qt::endl;
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("dry-run"))) {
+        out << QStringLiteral("数据库版本 %1, 升级到版本 %2 的步骤 (没有写入):").arg(from).arg(program)
+            << Qt::endl;
+        for (const admin::SchemaUpgrade::Step& step : admin::SchemaUpgrade::pending(connection))
+            out << QStringLiteral("  %1: %2").arg(step.version).arg(step.description) << Qt::endl;
+        return 0;
+    }
+    QString backup;
+    if (!parser.isSet(QStringLiteral("no-backup"))) {
+        backup = parser.isSet(QStringLiteral("backup"))
+                     ? parser.value(QStringLiteral("backup"))
+                     : QDir(QCoreApplication::applicationDirPath())
+                           .filePath(QStringLiteral("Backup/") +
+                                     admin::DatabaseBackup::fileName(QDate::currentDate()));
+        admin::DatabaseBackup::backUp(connection, backup);
+    }
+    try {
+        admin::SchemaUpgrade::upgrade(connection);
+    } catch (const db::Error& e) {
+        return fail(QStringLiteral("升级没有完成, 数据库保持原样: %1").arg(e.text()));
+    }
+    out << QStringLiteral("数据库已经从版本 %1 升级到版本 %2").arg(from).arg(program);
+    if (!backup.isEmpty())
+        out << QStringLiteral("; 升级前的备份: %1")
+                   .arg(QDir::toNativeSeparators(QFileInfo(backup).absoluteFilePath()));
+    out << Qt::endl;
+    return 0;
 }
 
 // The embedded database (--sqlite FILE) into the new server database the PostgreSQL options
@@ -211,12 +277,16 @@ int main(int argc, char* argv[])
         "NAME\n"
         "  erp-admin demo ...                 (the options of create, and --seed N, --today YYYY-MM-DD,\n"
         "                                      --days N): create, then fill with the demo company\n"
-        "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)"));
+        "  erp-admin blank-backup [FILE]      (default Data/Data.BAK beside the program)\n"
+        "  erp-admin upgrade ...              (the options of create, and --dry-run, --backup FILE,\n"
+        "                                      --no-backup): back up, then bring the schema to this\n"
+        "                                      program's version"));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral(
-            "create, blank-backup, check (the consistency check of the database the options name: one line "
+            "create, blank-backup, upgrade, check (the schema version and the consistency check of the "
+            "database the options name: one line "
             "per finding, exit status 1 when there is any), copy (erp-admin copy --sqlite FILE --postgresql "
             "--host ... --database NAME: the embedded database into a new, empty server database) or import "
             "(erp-admin import materials|clients|providers FILE.csv|FILE.xlsx [--dry-run] [--as-user 180001] "
@@ -245,11 +315,13 @@ int main(int argc, char* argv[])
                                      QStringLiteral("Name of organisation 18."), QStringLiteral("name"));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
-        QStringLiteral(
-            "Also write the blank backup to this file (default Data/Data.BAK beside the program)."),
+        QStringLiteral("create: also write the blank backup to this file (default Data/Data.BAK beside the "
+                       "program); upgrade: the backup made first (default Backup/Lumra_EAP_DByyyyMMdd.Bak "
+                       "beside the program)."),
         QStringLiteral("file"));
-    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
-                                      QStringLiteral("Do not write the blank backup."));
+    const QCommandLineOption noBackup(
+        QStringLiteral("no-backup"),
+        QStringLiteral("Do not write the blank backup (upgrade: no backup first)."));
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("demo: the seed of the demo's choices (default 20261213)."),
                                   QStringLiteral("n"));
@@ -261,8 +333,10 @@ int main(int argc, char* argv[])
                                   QStringLiteral("n"));
     parser.addOptions({sqlite, backendName, postgresql, host, port, user, dbPassword, database, adminPassword,
                        orgName, backup, noBackup, seed, today, days});
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("import: check the file and write nothing."));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QStringLiteral(
+            "import: check the file and write nothing; upgrade: list the steps and write nothing."));
     const QCommandLineOption asUser(
         QStringLiteral("as-user"),
         QStringLiteral("import: the user the records are entered as (default 180001); "
@@ -300,9 +374,11 @@ int main(int argc, char* argv[])
             return copyDatabase(parser);
         if (command == u"import")
             return importMasterData(parser);
+        if (command == u"upgrade")
+            return upgradeDatabase(parser);
         if (command != u"create" && command != u"demo")
-            return fail(
-                QStringLiteral("unknown command %1 (create, demo, check or blank-backup)").arg(command));
+            return fail(QStringLiteral("unknown command %1 (create, demo, upgrade, check or blank-backup)")
+                            .arg(command));
         scenario::DemoDatabase::Options demoOptions;
         if (command == u"demo") {
             bool ok = true;
@@ -378,6 +454,10 @@ int main(int argc, char* argv[])
         return 0;
     } catch (const admin::SetupRefused& e) {
         return fail(e.message());
+    } catch (const admin::UpgradeRefused& e) {
+        return fail(e.message());
+    } catch (const admin::BackupError& e) {
+        return fail(e.message() + QStringLiteral(" 数据库没有升级."));
     } catch (const core::Refusal& e) {
         return fail(e.message());
     } catch (const db::Error& e) {

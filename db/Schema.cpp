@@ -271,6 +271,14 @@ QStringList Schema::viewNames() const
     return names;
 }
 
+const SchemaIndex* Schema::index(const QString& name) const
+{
+    for (const SchemaIndex& i : m_indexes)
+        if (sameName(i.name, name))
+            return &i;
+    return nullptr;
+}
+
 const SchemaTable* Schema::table(const QString& name) const
 {
     for (const SchemaTable& t : m_tables)
@@ -299,26 +307,62 @@ bool Schema::isBinary(const QString& tableName, const QString& columnName) const
 
 QStringList Schema::tableStatements(Backend backend) const
 {
+    QStringList out;
+    for (const SchemaTable& t : m_tables)
+        out << tableStatements(backend, t);
+    for (const SchemaIndex& i : m_indexes)
+        if (const QString statement = indexStatement(backend, i); !statement.isEmpty())
+            out << statement;
+    return out;
+}
+
+QStringList Schema::tableStatements(Backend backend, const SchemaTable& t) const
+{
+    const BackendRules& rules = BackendRules::of(backend);
+    QStringList columns;
+    QStringList singles;
+    for (const SchemaColumn& c : t.columns) {
+        columns << rules.columnDefinition(c);
+        if (c.kind == ColumnKind::Single)
+            singles << c.name;
+    }
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+               .arg(t.name, columns.join(QStringLiteral(",\n    ")));
+    out << rules.singlePrecisionGuards(t.name, singles);
+    return out;
+}
+
+QString Schema::indexStatement(Backend backend, const SchemaIndex& i) const
+{
+    if (i.expression && backend == Backend::SqlServer)
+        return {};
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
+             i.columns.join(QStringLiteral(", ")),
+             i.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.where);
+}
+
+QStringList Schema::addColumnStatements(Backend backend, const SchemaTable& t, const SchemaColumn& c) const
+{
     const BackendRules& rules = BackendRules::of(backend);
     QStringList out;
-    for (const SchemaTable& t : m_tables) {
-        QStringList columns;
+    out << QStringLiteral("ALTER TABLE %1 ADD %2%3")
+               .arg(t.name, backend == Backend::SqlServer ? QString() : QStringLiteral("COLUMN "),
+                    rules.columnDefinition(c));
+    // SQLite's guards name the table's single-precision columns: a new one needs them made again.
+    if (c.kind == ColumnKind::Single) {
         QStringList singles;
-        for (const SchemaColumn& c : t.columns) {
-            columns << rules.columnDefinition(c);
-            if (c.kind == ColumnKind::Single)
-                singles << c.name;
+        for (const SchemaColumn& other : t.columns)
+            if (other.kind == ColumnKind::Single)
+                singles << other.name;
+        const QStringList guards = rules.singlePrecisionGuards(t.name, singles);
+        if (!guards.isEmpty()) {
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1_f32_insert").arg(t.name)
+                << QStringLiteral("DROP TRIGGER IF EXISTS %1_f32_update").arg(t.name);
+            out << guards;
         }
-        out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
-                   .arg(t.name, columns.join(QStringLiteral(",\n    ")));
-        out << rules.singlePrecisionGuards(t.name, singles);
     }
-    for (const SchemaIndex& i : m_indexes)
-        if (!i.expression || backend != Backend::SqlServer)
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
-                            i.columns.join(QStringLiteral(", ")),
-                            i.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.where);
     return out;
 }
 

@@ -70,6 +70,7 @@ public:
 
     const QList<SchemaTable>& tables() const { return m_tables; }
     const QList<SchemaIndex>& indexes() const { return m_indexes; }
+    const SchemaIndex* index(const QString& name) const;
     QStringList viewNames() const;
     // Table names compare without regard to the case of their ASCII part.
     const SchemaTable* table(const QString& name) const;
@@ -80,6 +81,12 @@ public:
     // CREATE TABLE, CREATE INDEX and (SQLite) the triggers that keep single-precision
     // columns single, ready for Connection::execNative.
     QStringList tableStatements(Backend backend) const;
+    // The same for one table (without its indexes), one index (empty when the backend cannot
+    // hold it) and one column added to a table that exists, for an upgrade.
+    QStringList tableStatements(Backend backend, const SchemaTable& table) const;
+    QString indexStatement(Backend backend, const SchemaIndex& index) const;
+    QStringList addColumnStatements(Backend backend, const SchemaTable& table,
+                                    const SchemaColumn& column) const;
     // CREATE VIEW statements in the system's own form, for Connection::exec.
     QStringList viewStatements() const { return m_views; }
     // Rows every site starts with (movement types, print formats, function catalogue).

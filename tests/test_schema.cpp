@@ -388,7 +388,8 @@ TEST_P(SchemaTest, viewsAnswerTheirReadersStatements)
 ERP_ON_EVERY_BACKEND(SchemaTest);
 
 // A database set up before the memo window's function entered the installation data gets its
-// catalogue row when a workstation starts on it, once however often it starts.
+// catalogue row when the administrator upgrades it at a workstation's start, once however often
+// it starts.
 class CatalogueAtStartTest : public test::InstalledDatabaseTest
 {
 protected:
@@ -405,6 +406,12 @@ TEST_P(CatalogueAtStartTest, aStartAddsTheMissingFunctionOnce)
 {
     ASSERT_EQ(memoRows(), 1) << "a new database has it from the installation data";
     conn().exec(QStringLiteral("Delete From Sys_系统功能表 Where (功能名称='备忘录信息管理')"));
+    // As the build before the row left it.
+    conn().exec(QStringLiteral("Update Sys_数据库版本表 Set 版本号='7'"));
+    app::StartUp::setUpgradeSignIn([](const QString&) {
+        return std::optional<app::StartUp::UpgradeSignIn>(
+            {QStringLiteral("180001"), QStringLiteral("180001")});
+    });
 
     QTemporaryDir dir;
     const db::ConnectionSettings s = database().settings();
@@ -424,6 +431,7 @@ TEST_P(CatalogueAtStartTest, aStartAddsTheMissingFunctionOnce)
             << messages().lastText().toStdString();
     }
     core::Clock::reset();
+    app::StartUp::setUpgradeSignIn({});
     const db::RowSet rows = conn().query(
         QStringLiteral("Select 功能编号, 父功能号 From Sys_系统功能表 Where (功能名称='备忘录信息管理')"));
     ASSERT_EQ(rows.rowCount(), 1);

@@ -60,8 +60,8 @@ GO
 -- grants a row whose 功能编号 equals its 父功能号); every other row's number begins with its
 -- parent's. Rights rows name the functions without children. 生产交货提醒 is no menu item:
 -- the reminder timer checks it. 备忘录信息管理 is none either: the memo window, opened from the
--- main window's memo list, checks its 删除 right. A database made before a row was added here
--- gets it when a workstation starts (app::StartUp).
+-- main window's memo list, checks its 删除 right. A row added here reaches the databases made
+-- before it through a step of the upgrade (admin/SchemaUpgrade.cpp) that names it.
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('1', '1', '采购管理模块')
 GO
 INSERT INTO Sys_系统功能表 (功能编号, 父功能号, 功能名称) VALUES ('101', '1', '采购单录入')

@@ -1092,6 +1092,16 @@ GO
 CREATE INDEX IX_Sys_打印格式表_1 ON Sys_打印格式表 (报表名称, 生效标志)
 GO
 
+-- The version of this schema that the database holds: one row, written when the database is
+-- set up and by every upgrade (erp-admin upgrade, or an administrator at a workstation's start).
+-- A workstation reads it before the login and refuses a database of another version. Clients
+-- that know nothing of it never read it.
+CREATE TABLE Sys_数据库版本表 (
+    版本号 varchar(10) NOT NULL PRIMARY KEY,
+    升级时间 datetime NULL
+)
+GO
+
 CREATE TABLE HR_员工信息表 (
     员工编号 varchar(10) NOT NULL PRIMARY KEY,
     员工姓名 varchar(12) NULL,
