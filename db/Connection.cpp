@@ -409,6 +409,8 @@ void Connection::runControl(const QStringList& statements)
 RowSet Connection::queryNative(const QString& statement)
 {
     checkText(statement);
+    if (m_lost && m_depth == 0)
+        reconnect();
     refuseWhenAborted(statement);
     return runDirect(statement, {}, statement, true, nullptr);
 }
@@ -416,6 +418,8 @@ RowSet Connection::queryNative(const QString& statement)
 void Connection::execNative(const QString& statement)
 {
     checkText(statement);
+    if (m_lost && m_depth == 0)
+        reconnect();
     refuseWhenAborted(statement);
     runDirect(statement, {}, statement, false, nullptr);
 }

@@ -14,6 +14,7 @@ FaultHook::Strike g_strike = FaultHook::Strike::Count;
 int g_at = 0;
 int g_count = 0;
 QStringList g_statements;
+std::function<void()> g_action;
 
 } // namespace
 
@@ -29,6 +30,11 @@ void FaultHook::arm(Strike strike, int at)
 void FaultHook::disarm()
 {
     s_armed = false;
+}
+
+void FaultHook::onStrike(std::function<void()> action)
+{
+    g_action = std::move(action);
 }
 
 int FaultHook::counted()
@@ -47,6 +53,11 @@ bool FaultHook::strikes(const QString& statement)
     g_statements << statement;
     if (g_strike == Strike::Count || g_count != g_at)
         return false;
+    if (g_strike == Strike::Call) {
+        if (g_action)
+            g_action();
+        return false;
+    }
     if (g_strike == Strike::Kill) {
         // Whatever the process wrote itself is out before it goes; the database sees only a
         // connection that ends.

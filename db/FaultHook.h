@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
+
 namespace db {
 
 // A way for tests to make one statement of an action go wrong, as a line to the server that
@@ -17,12 +19,16 @@ public:
     {
         Count, // only count the statements
         Fail,  // statement k fails as a server error would
-        Kill   // the process is killed (SIGKILL) before statement k is sent
+        Kill,  // the process is killed (SIGKILL) before statement k is sent
+        Call   // the action set by onStrike runs before statement k is sent, which then goes
+               // out as usual (a server that restarts or a line that drops at that moment)
     };
 
     // Starts counting from 0; at = 0 never strikes.
     static void arm(Strike strike, int at = 0);
     static void disarm();
+    // What Strike::Call does; kept until replaced.
+    static void onStrike(std::function<void()> action);
     static bool armed() { return s_armed; }
     // Statements counted since arm().
     static int counted();

@@ -1,0 +1,203 @@
+// A shared server that goes away in the middle of a save: restarted, or the line to it dropped.
+// Nothing of the save may stay half-written, the workstation connects again by itself, the
+// user hears once that the save did not happen and keeps the input, and the second press
+// saves it once. When the line drops after COMMIT has gone out, the workstation asks the
+// server whether the transaction committed and says the truth.
+#include "tests/TestDatabase.h"
+#include "tests/WritingActions.h"
+
+#include "core/LinesModel.h"
+#include "db/Connection.h"
+#include "db/FaultHook.h"
+#include "warehouse/Lib_EnterInLibNoteForm.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::FaultRun;
+using test::TableDump;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kSaveFailed = QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!");
+
+// Whether the input before a failed save is still there after it: every box and cell the
+// same, except that an empty one may have taken the default the save fills in.
+bool inputKept(const QString& after, const QString& before)
+{
+    const QStringList a = after.split(u'\n'), b = before.split(u'\n');
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const QStringList ca = a[i].split(u'|'), cb = b[i].split(u'|');
+        if (ca.size() != cb.size())
+            return false;
+        for (qsizetype c = 0; c < ca.size(); ++c) {
+            if (ca[c] == cb[c])
+                continue;
+            const qsizetype named = cb[c].indexOf(u'=');
+            if (!(cb[c].isEmpty() || (named >= 0 && named == cb[c].size() - 1 && ca[c].startsWith(cb[c]))))
+                return false;
+        }
+    }
+    return true;
+}
+
+const test::WritingAction& registered(const QString& name)
+{
+    for (const test::WritingAction& a : test::writingActions())
+        if (a.name == name)
+            return a;
+    throw std::logic_error("no writing action " + name.toStdString());
+}
+
+// The registry's other goods-in note, grown to 100 lines of 100 materials: a save whose
+// statements go on long enough for the server to go away in the middle of its lines.
+const test::WritingAction& stockNoteOf100Lines()
+{
+    static const test::WritingAction action = [] {
+        test::WritingAction a = registered(s("入库单录入 其他入库 保存"));
+        a.name = s("入库单录入 其他入库 100 行 保存");
+        auto prepare = a.prepare;
+        a.prepare = [prepare](db::Connection& c) {
+            prepare(c);
+            db::RowInserter materials(
+                c, s("Bas_物料信息表"),
+                {s("机构编号"), s("物料编号"), s("物料描述"), s("单位"), s("仓库编号")});
+            for (int i = 3; i <= 100; ++i)
+                materials.insert({s("18"), QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')),
+                                  QStringLiteral("纸%1").arg(i), s("张"), s("01")});
+        };
+        auto open = a.open;
+        a.open = [open] {
+            QWidget* w = open();
+            auto* note = static_cast<warehouse::Lib_EnterInLibNoteForm*>(w);
+            core::LinesModel* m = note->lines();
+            for (int i = m->rowCount() + 1; i <= 100; ++i) {
+                const int row = m->appendLine();
+                m->setValue(row, s("物料编号"), QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')));
+                m->setValue(row, s("物料名称"), QStringLiteral("纸%1").arg(i));
+                m->setValue(row, s("单据单位"), s("张"));
+                m->setValue(row, s("仓库编号"), s("01"));
+                m->setValue(row, QString::fromUtf8(note->form().quantityColumn), i);
+                m->setValue(row, s("单价"), 0.25 * i);
+            }
+            return w;
+        };
+        return a;
+    }();
+    return action;
+}
+
+// The saves the shared server's failures are proved on: an order's approval with its
+// receivable, a stock note of 100 lines, a receipt settling receivables and a user.
+const test::WritingAction& actionAt(int index)
+{
+    switch (index) {
+    case 0:
+        return registered(s("订货单审批 审批保存"));
+    case 1:
+        return stockNoteOf100Lines();
+    case 2:
+        return registered(s("收款单录入 保存"));
+    default:
+        return registered(s("用户管理 保存"));
+    }
+}
+
+// Ends the server process behind a connection, as a restart of the server does to every
+// workstation: it takes effect at the connection's next statement.
+void endServerProcess(const QString& pid)
+{
+    test::postgresAdmin().queryNative(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+}
+
+class LostConnection : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        bool server = false;
+        for (db::Backend b : test::testBackends())
+            server = server || b == db::Backend::PostgreSQL;
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL server to lose (ERP_TEST_PG_HOST)";
+    }
+};
+
+TEST_P(LostConnection, AServerRestartDuringASaveLeavesNothingSaysSoKeepsTheInputAndSavesOnceAgain)
+{
+    const test::WritingAction& action = actionAt(GetParam());
+    SCOPED_TRACE(action.name.toStdString());
+    FaultRun::Prepared prepared(db::Backend::PostgreSQL, action);
+
+    FaultRun clean(prepared);
+    const TableDump before = clean.dump();
+    clean.press(db::FaultHook::Strike::Count);
+    const int n = clean.counted;
+    ASSERT_GT(n, 3);
+    const TableDump saved = clean.dump();
+    ASSERT_FALSE(saved == before) << "the clean run wrote nothing";
+    const QStringList statements = clean.statements;
+    clean.finish();
+
+    // The first statement of the transaction, one in its middle, the last before COMMIT and
+    // COMMIT itself.
+    const int begin = int(statements.indexOf(QStringLiteral("BEGIN"))) + 1;
+    const int commit = int(statements.lastIndexOf(QStringLiteral("COMMIT"))) + 1;
+    ASSERT_GT(begin, 0) << statements.join(u'\n').toStdString();
+    ASSERT_GT(commit, begin + 2) << statements.join(u'\n').toStdString();
+    for (const int k : {begin, begin + 1, (begin + commit) / 2, commit - 1, commit}) {
+        SCOPED_TRACE(QStringLiteral("statement %1 of %2: %3")
+                         .arg(k)
+                         .arg(n)
+                         .arg(statements.value(k - 1).left(200))
+                         .toStdString());
+        FaultRun run(prepared);
+        const QString input = run.input();
+        const QString pid =
+            run.connection().queryNative(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toString();
+        db::FaultHook::onStrike([pid] { endServerProcess(pid); });
+        run.press(db::FaultHook::Strike::Call, k);
+        db::FaultHook::onStrike({});
+        const TableDump after = run.dump();
+        if (after == before) {
+            EXPECT_EQ(run.messages().count(kSaveFailed), 1) << run.messages().join(u'\n').toStdString();
+            EXPECT_TRUE(inputKept(run.input(), input)) << "the input is kept to be saved again";
+            if (action.entry) {
+                EXPECT_TRUE(run.editing()) << "the window stays at the entry";
+            }
+            run.press(db::FaultHook::Strike::Count);
+            EXPECT_FALSE(run.messages().contains(kSaveFailed)) << run.messages().join(u'\n').toStdString();
+            const TableDump again = run.dump();
+            EXPECT_TRUE(test::withoutIdentities(again) == test::withoutIdentities(saved))
+                << test::difference(again, saved).toStdString();
+        } else {
+            // BEGIN met the dropped line before anything was sent: the transaction began on the
+            // new connection and the save went through once.
+            EXPECT_TRUE(test::withoutLog(after) == test::withoutLog(saved))
+                << test::difference(after, saved).toStdString();
+            EXPECT_FALSE(run.messages().contains(kSaveFailed)) << run.messages().join(u'\n').toStdString();
+        }
+        run.finish();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+std::string actionName(const ::testing::TestParamInfo<int>& info)
+{
+    return QStringLiteral("%1_%2").arg(info.param).arg(actionAt(info.param).component).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, LostConnection, ::testing::Range(0, 4), actionName);
+
+} // namespace
