@@ -1,6 +1,8 @@
 #include "app/AppModule.h"
 
 #include "admin/AdminModule.h"
+#include "app/Sys_OverviewForm.h"
+#include "core/WindowRegistry.h"
 #include "finance/FinanceModule.h"
 #include "masterdata/MasterdataModule.h"
 #include "orders/OrdersModule.h"
@@ -23,6 +25,7 @@ void registerModules()
     reports::registerWindows();
     admin::registerWindows();
     personnel::registerWindows();
+    core::registerWindow(QStringLiteral("Sys_OverviewForm"), [] { return new Sys_OverviewForm; });
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/PlaceholderWindow.h"
 #include "app/StartUp.h"
 #include "app/Sys_LoginForm.h"
+#include "app/Sys_OverviewForm.h"
 #include "core/FunctionWindow.h"
 #include "core/MessageService.h"
 #include "core/PickListForm.h"
@@ -572,6 +573,9 @@ void MainForm::signIn(const QString& userNumber, const QString& userName)
     updateStatusBar();
     RefreshMemoList();
     LoadFavouriteButtons();
+    // The overview first, so that the reminder, when it comes, is the window on top.
+    if (!overview::hiddenAtSignIn(userNumber))
+        openWindow(QStringLiteral("Sys_OverviewForm"), QStringLiteral("今日概览"), false, {}, {});
     if (core::signedInUserHolds(QStringLiteral("交货提醒")))
         openReminder(true);
 }

@@ -187,6 +187,8 @@ QList<MenuEntry> buildMenu()
     add("数据库备份", "Sys_BackupDataBaseForm");
     add("操作流水查询", "Sys_FindWorkflowForm");
     add("基础资料导入", "Sys_ImportForm");
+    // Every user's own start of the day; its tiles keep to the user's rights.
+    add("今日概览", "Sys_OverviewForm").checksRight = false;
 
     module = QStringLiteral("帮助");
     {

@@ -371,6 +371,8 @@ const QStringList& windowsThatDoNotWrite()
         "Pur_ListPurchasNoteEditForm", "Sys_FindWorkflowForm", "Lib_FindOtherRequestForm",
         // The requests awaiting a decision: 选择 opens the approval window, whose rows cover it.
         "Lib_ListOtherRequestCheckForm",
+        // The day's figures at sign-in: each opens the window that lists it.
+        "Sys_OverviewForm",
         // The production-note queries and pick list; the approval list opens the approval
         // window, whose rows cover what it writes.
         "Pro_FindProductNote2Form", "Pro_FindrProductNoteForm", "Pro_ListProductNoteForm",
