@@ -253,6 +253,50 @@ TEST_P(UpgradeTest, aNewDatabaseIsAtTheProgramsVersionAndANewerOneIsRefused)
     EXPECT_EQ(differences(before, describe(*c)), QStringList());
 }
 
+// A column a release adds to a table that holds rows: the rows take its default, the column is
+// defined as a new database defines it, and on SQLite a single-precision one is kept single.
+TEST_P(UpgradeTest, anAddedColumnGivesTheRowsItsDefaultAndIsDefinedAsInANewDatabase)
+{
+    const QString before =
+        QStringLiteral("CREATE TABLE T_升级表 (\n    编号 varchar(4) NOT NULL PRIMARY KEY\n)\nGO\n");
+    const QString after =
+        QStringLiteral("CREATE TABLE T_升级表 (\n    编号 varchar(4) NOT NULL PRIMARY KEY,\n"
+                       "    数量 real NOT NULL DEFAULT (0),\n    标志 bit NOT NULL DEFAULT (1),\n"
+                       "    进度 varchar(4) NULL DEFAULT ('没有')\n)\nGO\n");
+    const db::Schema newer = db::Schema::parse(after);
+    const db::SchemaTable& table = newer.tables().first();
+
+    test::TestDatabase upgraded(backend(), test::TestDatabase::Content::Empty);
+    auto c = openNew(upgraded);
+    db::Schema::parse(before).createTables(*c);
+    c->exec(QStringLiteral("INSERT INTO T_升级表 (编号) VALUES ('A1')"));
+    {
+        db::Transaction transaction(*c);
+        for (const db::SchemaColumn& column : table.columns.mid(1))
+            for (const QString& statement : newer.addColumnStatements(backend(), table, column))
+                c->execNative(statement);
+        transaction.commit();
+    }
+    c->dialect().setHints(newer.hints());
+    c->exec(QStringLiteral("INSERT INTO T_升级表 (编号, 数量) VALUES ('A2', 0.1)"));
+    const db::RowSet rows =
+        c->query(QStringLiteral("SELECT 编号, 数量, 标志, 进度 FROM T_升级表 ORDER BY 编号"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.field(0, QStringLiteral("数量")).asFloat(), 0.0);
+    EXPECT_EQ(rows.field(0, QStringLiteral("标志")).asInteger(), 1);
+    EXPECT_EQ(rows.field(0, QStringLiteral("进度")).asString(), QStringLiteral("没有"));
+    EXPECT_EQ(rows.field(1, QStringLiteral("数量")).asFloat(), double(0.1f));
+
+    test::TestDatabase fresh(backend(), test::TestDatabase::Content::Empty);
+    auto f = openNew(fresh);
+    newer.createTables(*f);
+    f->exec(QStringLiteral("INSERT INTO T_升级表 (编号) VALUES ('A1')"));
+    f->exec(QStringLiteral("INSERT INTO T_升级表 (编号, 数量) VALUES ('A2', 0.1)"));
+    const Description expected = describe(*f);
+    const Description actual = describe(*c);
+    EXPECT_EQ(differences(expected, actual), QStringList()) << lines(differences(expected, actual));
+}
+
 // erp-admin on an embedded database of the old client: the dry run lists every step and writes
 // nothing, the upgrade backs up first, and the check names the version.
 TEST(ErpAdminUpgrade, listsTheStepsThenUpgradesAfterABackupAndTheCheckNamesTheVersion)
