@@ -431,7 +431,10 @@ public:
             sqlite3_busy_handler(handle, &busyWait, &connection);
         }
         connection.execNative(QStringLiteral("PRAGMA journal_mode=WAL"));
-        connection.execNative(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // FULL: the log is synced at every commit. With NORMAL a commit only reaches the disk
+        // at the next checkpoint, and a power cut before it takes back a save the clerk was
+        // told was done (and may have printed). The sync costs a save a few milliseconds.
+        connection.execNative(QStringLiteral("PRAGMA synchronous=FULL"));
         // No temp_store=MEMORY: SQLite keeps a statement's and a savepoint's journal in memory
         // on its own up to 64 KiB, in one piece. Forced into memory it is kept in 1 KiB pieces
         // allocated and freed for every statement, and every append to a table with a

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace test {
+
+// A file layer for the embedded database, put in front of the system's own as the default for
+// every connection the test process opens. Until it is told otherwise it passes everything
+// through. It can:
+// - record: keep, for each database and log file written, its content as of the last sync,
+//   count the syncs, and cut the power at one of them (that sync and every write after it go
+//   nowhere), so that the files as a disk would hold them after the power returns can be
+//   written elsewhere and opened;
+// - fill the disk: every write that grows a file answers that the disk is full.
+namespace TestVfs {
+
+// Puts the layer in place (once per process).
+void install();
+
+// From now on the content of every file as of its last sync is kept, and syncs are counted;
+// cutAt > 0 cuts the power at that sync (counted from 1).
+void startRecording(int cutAt = 0);
+// The syncs since recording started.
+int syncs();
+// Whether the power is off: every write, sync, truncation and deletion fails and does nothing.
+bool powerOff();
+// Cuts the power now (when it is still on).
+void cutPower();
+// Writes the database file and its logs as the disk holds them once the power returns (what
+// was synced; what was written since is gone) under another name, and returns that name's
+// database file. The layer then passes everything through again, the power back on.
+QString restoreAfterPowerLoss(const QString& databaseFile, const QString& targetFile);
+// Ends recording without a power loss.
+void stopRecording();
+
+// While on, a write that makes a file longer fails as on a full disk.
+void setDiskFull(bool full);
+
+} // namespace TestVfs
+
+} // namespace test
