@@ -109,6 +109,8 @@ constexpr int kRightsPage = 1;
 
 Sys_EnterUserInfoForm::Sys_EnterUserInfoForm(QWidget* parent) : RecordEditForm(kForm, parent)
 {
+    // 新建, 修改, 删除, 保存 and 关闭: user administration has no 取消 button.
+    hideCommand(QStringLiteral("ToolButton6"));
     auto* area = qobject_cast<QGridLayout*>(editArea()->layout());
     m_password = new QLineEdit(editArea());
     m_password->setObjectName(QStringLiteral("Edit2"));

@@ -283,10 +283,8 @@ void RecordEditForm::buildToolbar()
                 Needs::Nothing, {}, QString::fromUtf8(item.before));
         if (!action)
             continue;
-        if (item.caption) {
-            action->setText(QString::fromUtf8(item.caption));
-            action->setIconText(QString::fromUtf8(item.caption));
-        }
+        if (item.caption)
+            renameCommand(name, QString::fromUtf8(item.caption));
         if (item.hint)
             setHint(toolButton(name), QString::fromUtf8(item.hint));
     }

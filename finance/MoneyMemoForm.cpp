@@ -25,8 +25,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace finance {
 
@@ -50,11 +48,8 @@ MoneyMemoForm::MoneyMemoForm(const DocumentForm& form, const Names& names, QWidg
 {
     m_messages.newWhileEntering = QStringLiteral("您已经新建了一条记录, 请先完成该记录后再进行新建!");
 
-    for (const auto& [command, caption] : {std::pair{"ToolButton4", "撤消"}, {"ToolButton7", "关闭"}})
-        if (QAction* a = this->command(QString::fromUtf8(command))) {
-            a->setText(QString::fromUtf8(caption));
-            a->setIconText(QString::fromUtf8(caption));
-        }
+    renameCommand(QStringLiteral("ToolButton4"), QStringLiteral("撤消"));
+    renameCommand(QStringLiteral("ToolButton7"), QStringLiteral("关闭"));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印本单据！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
@@ -376,15 +371,8 @@ void MoneyMemoForm::refuseClosedElsewhere(db::Connection& c, const money::Settle
 
 void MoneyMemoForm::becomeView()
 {
-    for (const char* command : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
-        const QString objectName = QString::fromUtf8(command);
-        if (QAction* a = this->command(objectName))
-            a->setShortcut(QKeySequence());
-        QToolButton* button = toolButton(objectName);
-        for (QAction* a : toolBar()->actions())
-            if (button && toolBar()->widgetForAction(a) == button)
-                a->setVisible(false);
-    }
+    for (const char* command : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
+        hideCommand(QString::fromUtf8(command));
     setOpenMode(Mode::View);
 }
 

@@ -17,8 +17,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 #include <utility>
 
 namespace orders {
@@ -249,20 +247,6 @@ OrderForm::OrderForm(const DocumentForm& form, QWidget* parent) : DocumentEntryF
                                         {"金额", 76},
                                         {"备注", 120}})
         lineGrid()->setColumnWidth(lines()->columnOf(QString::fromUtf8(column)), width);
-}
-
-void OrderForm::dropCommand(const char* objectName)
-{
-    const QString name = QString::fromUtf8(objectName);
-    QAction* command = this->command(name);
-    QToolButton* button = toolButton(name);
-    if (!command || !button)
-        return;
-    command->setShortcut(QKeySequence());
-    // A widget in a toolbar is shown and hidden through the toolbar's action for it.
-    for (QAction* a : toolBar()->actions())
-        if (toolBar()->widgetForAction(a) == button)
-            a->setVisible(false);
 }
 
 QComboBox* OrderForm::accountBox() const

@@ -57,10 +57,6 @@ protected:
     // Leaving the rate or the prepayment: false when the value is refused (and reset).
     bool checkBox(QWidget* box) override;
 
-    // Keeps a standard command of the document window off the toolbar and its keys: the
-    // editing, approval and view windows carry only some of them.
-    void dropCommand(const char* objectName);
-
     // The refusal of 打印 while the order is not approved (each window words it its own way).
     QString m_notApprovedForPrint = QStringLiteral("请在审批后再进行打印");
 

@@ -53,9 +53,8 @@ Pro_CheckOrderForm::Pro_CheckOrderForm(QWidget* parent) : OrderForm(description(
     m_messages.savedInMessageBox = true;
     m_notApprovedForPrint = QStringLiteral("请在审批保存后再进行打印");
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
-        dropCommand(name);
-    command(QStringLiteral("ToolButton3"))->setText(QStringLiteral("审批保存"));
-    command(QStringLiteral("ToolButton3"))->setIconText(QStringLiteral("审批保存"));
+        hideCommand(QString::fromUtf8(name));
+    renameCommand(QStringLiteral("ToolButton3"), QStringLiteral("审批保存"));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"),
         QStringLiteral("按下本钮将会打印审批过的订货单！"), QStyle::SP_FileDialogListView,

@@ -43,7 +43,7 @@ Pro_EditOrderForm::Pro_EditOrderForm(QWidget* parent) : OrderForm(description(),
     setOpenMode(Mode::Modify);
     m_messages.modifySaved = QStringLiteral("修改的客户订货单保存成功, 请通过审批确保正确再生成生产单!");
     for (const char* name : {"ToolButton1", "ToolButton4"})
-        dropCommand(name);
+        hideCommand(QString::fromUtf8(name));
 }
 
 bool Pro_EditOrderForm::validateLines()

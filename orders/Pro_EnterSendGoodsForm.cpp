@@ -233,24 +233,18 @@ Pro_EnterSendGoodsForm::Pro_EnterSendGoodsForm(QWidget* parent)
     showFooter();
     showHint(QStringLiteral("新建后按\"F1\"键将会按订货单选择送货"));
 
-    // 保存 says so when no note is being entered; 删除 removes the current delivery line;
-    // 重做 is 取消 here.
+    // 新建, 保存, 打印, 取消, 退出: 保存 says so when no note is being entered; a delivery line
+    // goes with the Delete key, there is no 删除 button; 重做 is 取消 here.
     if (QAction* saveCommand = command(QStringLiteral("ToolButton3"))) {
         disconnect(saveCommand, &QAction::triggered, nullptr, nullptr);
         connect(saveCommand, &QAction::triggered, this, [this] { save(); });
     }
-    if (QAction* remove = command(QStringLiteral("ToolButton2"))) {
-        disconnect(remove, &QAction::triggered, nullptr, nullptr);
-        connect(remove, &QAction::triggered, this, [this] { deleteInGrid(); });
-    }
-    if (QAction* cancel = command(QStringLiteral("ToolButton4")))
-        cancel->setText(QStringLiteral("取消"));
-    if (QToolButton* cancel = toolButton(QStringLiteral("ToolButton4")))
-        cancel->setText(QStringLiteral("取消"));
+    hideCommand(QStringLiteral("ToolButton2"));
+    renameCommand(QStringLiteral("ToolButton4"), QStringLiteral("取消"));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印送货单！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
-        QStringLiteral("ToolButton7"));
+        QStringLiteral("ToolButton4"));
     followMode();
 }
 

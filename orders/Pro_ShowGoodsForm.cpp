@@ -15,8 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -100,17 +98,8 @@ Pro_ShowGoodsForm::Pro_ShowGoodsForm(QWidget* parent)
     m_footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     body()->insertWidget(body()->indexOf(m_storedGrid) + 1, m_footer);
     // 打印 and 退出 only.
-    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
-        QAction* c = command(QString::fromUtf8(name));
-        QToolButton* button = toolButton(QString::fromUtf8(name));
-        if (!c || !button)
-            continue;
-        c->setShortcut(QKeySequence());
-        disconnect(c, &QAction::triggered, nullptr, nullptr);
-        for (QAction* a : toolBar()->actions())
-            if (toolBar()->widgetForAction(a) == button)
-                a->setVisible(false);
-    }
+    for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
+        hideCommand(QString::fromUtf8(name));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印送货单！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},

@@ -30,9 +30,8 @@ Pro_ShowOrderFrom::Pro_ShowOrderFrom(QWidget* parent) : OrderForm(description(),
 {
     setOpenMode(Mode::View);
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
-        dropCommand(name);
-    command(QStringLiteral("ToolButton7"))->setText(QStringLiteral("关闭"));
-    command(QStringLiteral("ToolButton7"))->setIconText(QStringLiteral("关闭"));
+        hideCommand(QString::fromUtf8(name));
+    renameCommand(QStringLiteral("ToolButton7"), QStringLiteral("关闭"));
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"),
         QStringLiteral("按下本钮将会打印审批过的订货单！"), QStyle::SP_FileDialogListView,

@@ -40,7 +40,7 @@ Pur_EditPurchasNoteForm::Pur_EditPurchasNoteForm(QWidget* parent)
     openIn(Mode::Modify);
     m_messages.modifySaved = QStringLiteral("修改采购订单保存成功, 现在请打印出采购订单送供应商采购!");
     for (const char* name : {"ToolButton1", "ToolButton4"})
-        dropCommand(name);
+        hideCommand(QString::fromUtf8(name));
     addPrintCommand();
 }
 

@@ -24,7 +24,7 @@ Pur_ShowPurchasNoteForm::Pur_ShowPurchasNoteForm(QWidget* parent)
     : PurchaseNoteForm(description(), kEntryTags, true, parent)
 {
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
-        dropCommand(name);
+        hideCommand(QString::fromUtf8(name));
     addPrintCommand();
 }
 

@@ -24,8 +24,6 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -166,8 +164,7 @@ PurchaseNoteForm::PurchaseNoteForm(const DocumentForm& form, const PurchaseTags&
     lineGrid()->hide();
     totalsLabel()->hide();
     // The purchase windows spell their close button with spaces.
-    if (QAction* close = command(QStringLiteral("ToolButton7")))
-        close->setIconText(QStringLiteral(" 退 出 "));
+    renameCommand(QStringLiteral("ToolButton7"), QStringLiteral(" 退 出 "));
 
     m_purchaseLines->setConnection(db::Connection::main());
     m_purchaseGrid->setObjectName(QStringLiteral("PurchaseGrid"));
@@ -377,28 +374,12 @@ void PurchaseNoteForm::applyExtras(const QVariantMap& extras)
         openNote(number, m_noteOpenMode);
 }
 
-void PurchaseNoteForm::dropCommand(const char* objectName)
-{
-    const QString name = s(objectName);
-    QAction* c = command(name);
-    QToolButton* button = toolButton(name);
-    if (!c || !button)
-        return;
-    c->setShortcut(QKeySequence());
-    c->setEnabled(false);
-    disconnect(c, &QAction::triggered, nullptr, nullptr);
-    // A widget in a toolbar is shown and hidden through the toolbar's action for it.
-    for (QAction* a : toolBar()->actions())
-        if (toolBar()->widgetForAction(a) == button)
-            a->setVisible(false);
-}
-
 void PurchaseNoteForm::addPrintCommand()
 {
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印采购订单！"),
         QStyle::SP_FileDialogListView, [this] { print(); }, Needs::Nothing, {},
-        QStringLiteral("ToolButton7"));
+        QStringLiteral("ToolButton4"));
 }
 
 void PurchaseNoteForm::pickMaterials()

@@ -67,9 +67,6 @@ protected:
     QWidget* depositBox() const;
     // The mode a note handed over by a task list or a query window opens in.
     void openIn(Mode mode) { m_noteOpenMode = mode; }
-    // Keeps a standard command off the toolbar and its keys (the edit and view windows carry
-    // only some of them).
-    void dropCommand(const char* objectName);
     void addPrintCommand();
     bool linesChange() const { return mode() == Mode::Enter || mode() == Mode::Modify; }
 

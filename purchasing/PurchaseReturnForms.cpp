@@ -157,7 +157,7 @@ void Pur_EnterPurchasExitNoteForm::addPrintCommand()
     addCommand(
         QStringLiteral("ToolButton5"), QStringLiteral("打印"), QStringLiteral("按下本钮将会打印购退单！"),
         QStyle::SP_FileDialogListView, [this] { printReturn(); }, Needs::Nothing, {},
-        QStringLiteral("ToolButton7"));
+        QStringLiteral("ToolButton4"));
 }
 
 bool Pur_EnterPurchasExitNoteForm::printable()
@@ -211,9 +211,8 @@ Pur_EnterPurchasExitNoteForm::Pur_EnterPurchasExitNoteForm(const DocumentForm& f
 {
     m_messages.noLines = s("请选择有物料信息的采购单进行购退！");
     m_messages.saved = s("购退单保存成功，若要审批，待审批后进行购退出库！");
-    // The entry and view windows spell their close button with spaces; the approval's is plain.
-    if (QAction* close = command(s("ToolButton7")); close && &form != &kCheck)
-        close->setIconText(s(" 退 出 "));
+    // The entry and view windows spell their close button " 退 出 ", the approval " 退出 ".
+    renameCommand(s("ToolButton7"), &form == &kCheck ? s(" 退出 ") : s(" 退 出 "));
     if (QWidget* purchase = box("采购单号"))
         purchase->installEventFilter(this);
     // The approval's own boxes are the approval window's.

@@ -4,6 +4,7 @@
 #include "app/AppModule.h"
 #include "app/MenuTable.h"
 #include "core/DocumentEntryForm.h"
+#include "core/EditFormBase.h"
 #include "core/PickListForm.h"
 #include "core/QueryForm.h"
 #include "core/RecordEditForm.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -255,6 +258,111 @@ TEST_P(DescriptionCheck, SpacedCloseCaptionsShowAsSpelled)
         auto* close = w->findChild<QToolButton*>(QStringLiteral("ToolButton7"));
         ASSERT_NE(close, nullptr) << component;
         EXPECT_EQ(close->text(), QString::fromUtf8(caption)) << component;
+    }
+}
+
+// The buttons a window's toolbar shows, left to right, and the commands of the buttons it
+// keeps out of sight.
+struct Toolbar
+{
+    QStringList shown;
+    QList<QAction*> hidden;
+};
+
+Toolbar toolbarOf(core::EditFormBase& w)
+{
+    Toolbar out;
+    for (QAction* place : w.toolBar()->actions()) {
+        auto* button = qobject_cast<QToolButton*>(w.toolBar()->widgetForAction(place));
+        if (!button)
+            continue;
+        if (place->isVisible())
+            out.shown << button->text();
+        else if (button->defaultAction())
+            out.hidden << button->defaultAction();
+    }
+    return out;
+}
+
+// Every document and record window shows the buttons its users know, in their order and
+// spelled as they are, and a button taken off is dead: no click, no key runs its command.
+TEST_P(DescriptionCheck, EveryEditWindowShowsItsOwnToolbar)
+{
+    static const bool registered = (app::registerModules(), true);
+    (void)registered;
+    const QString standard = QStringLiteral("新建,修改,删除,保存,取消,退出");
+    const std::pair<const char*, QString> cases[] = {
+        {"Bas_InitOrganInfoForm", standard},
+        {"Bas_InitLibBoxInfoForm", standard},
+        {"Bas_InitDeptInfoFrom", QStringLiteral("新建,修改,删除,保存,导出,重做, 退 出 ")},
+        {"Bas_InitDataDictForm", QStringLiteral("新建,修改,删除,保存,撤消, 关闭 ")},
+        {"Bas_InitMaterSortForm", standard},
+        {"Bas_InitMaterInfoForm", standard},
+        {"Bas_InitClientForm", standard},
+        {"Bas_InitProviderForm", standard},
+        {"Bas_InitAccountNoForm", standard},
+        {"Pro_EnterOrderForm", QStringLiteral("新建,删除,保存,重做,退出")},
+        {"Pro_EditOrderForm", QStringLiteral("删除,保存,退出")},
+        {"Pro_CheckOrderForm", QStringLiteral("审批保存,打印,退出")},
+        {"Pro_ShowOrderFrom", QStringLiteral("打印,关闭")},
+        {"Pro_BuilderOrderForm", QStringLiteral("生成,退出")},
+        {"Pro_EnterSendGoodsForm", QStringLiteral("新建,保存,打印,取消,退出")},
+        {"Pro_ShowGoodsForm", QStringLiteral("打印,退出")},
+        {"Pro_EnterProductNoteForm", QStringLiteral("新建,删除,保存,打印,重做,旧单,退出")},
+        {"Pro_EditProductNoteForm", QStringLiteral("删除,保存,退出")},
+        {"Pro_CheckProductnoteForm", QStringLiteral("保存,打印,退出")},
+        {"Pro_ShowProductNoteForm", QStringLiteral("打印,退出")},
+        {"Pro_EnterprintingProcFrom", QStringLiteral("新建,删除,保存,重做, 退出 ")},
+        {"Pro_EnterMaterialPlanForm", QStringLiteral("保存,打印,删除一行,退出")},
+        {"Pro_EnterSendLibForm", QStringLiteral("新建,保存,取消,退出")},
+        {"Pur_EnterPurchasNoteForm", QStringLiteral("新建,删除,保存,打印,重做, 退 出 ")},
+        {"Pur_ShowPurchasNoteForm", QStringLiteral("打印, 退 出 ")},
+        {"Pur_EnterPurchasExitNoteForm", QStringLiteral("新建,删除,保存,打印,重做, 退 出 ")},
+        {"Pur_CheckPurchasExitNoteForm", QStringLiteral("保存, 退出 ")},
+        {"Pur_ShowPurchasExitNoteForm", QStringLiteral("打印, 退 出 ")},
+        {"Lib_EnterInLibNoteForm", QStringLiteral("新建,删除,保存,打印,取消,退出")},
+        {"Lib_ShowInLibNoteForm", QStringLiteral("打印,退出")},
+        {"Lib_EnterOutLibNoteForm", QStringLiteral("新建,删除,保存,打印,取消,退出")},
+        {"Lib_ShowOutLibNoteForm", QStringLiteral("打印,退出")},
+        {"Lib_EnterCheckLibNoteForm", QStringLiteral("新建,删除,保存,打印,取消,退出")},
+        {"Lib_ShowCheckLibNoteForm", QStringLiteral("打印,退出")},
+        {"Lib_OtherOutRequestForm", QStringLiteral("新建,删除,保存,打印,关闭")},
+        {"Lib_CheckOtherRequestForm", QStringLiteral("保存,关 闭")},
+        {"Lib_ShowOtherRequestForm", QStringLiteral("打印,关 闭")},
+        {"Sys_InitLibValueForm", QStringLiteral("保存, 关闭 ")},
+        {"Cas_EnterGetMemoryForm", QStringLiteral("新建,删除,保存,打印,撤消,关闭")},
+        {"Cas_ShowGetMemoryForm", QStringLiteral("打印,关闭")},
+        {"Cas_EnterPayMemoryForm", QStringLiteral("新建,删除,保存,打印,撤消,关闭")},
+        {"Cas_EnterGiveMemoryForm", QStringLiteral("新建,保存,退出")},
+        {"Sys_EnterUserInfoForm", QStringLiteral("新建,修改,删除,保存, 关闭 ")},
+        {"Sys_ChangePasswordForm", QStringLiteral("保存, 关闭 ")},
+        {"Sys_SetFaverFunctionForm", QStringLiteral("保存, 关闭 ")},
+        {"Sys_MemoAdminForm", QStringLiteral("新建,删除,保存,退出")},
+        {"Sys_BackupDataBaseForm", QStringLiteral("备份, 关闭 ")},
+        {"Hr_EnterEmployeeInfoForm", QStringLiteral("新建,修改,删除,保存,撤消, 关 闭 ")},
+        {"HR_ShowEmployeeInfoForm", QStringLiteral("退出")},
+    };
+    for (const auto& [component, expected] : cases) {
+        const core::WindowFactory make = core::windowFactory(QString::fromUtf8(component));
+        ASSERT_TRUE(make) << component;
+        std::unique_ptr<QWidget> w(make());
+        auto* form = qobject_cast<core::EditFormBase*>(w.get());
+        ASSERT_NE(form, nullptr) << component;
+        const Toolbar bar = toolbarOf(*form);
+        EXPECT_EQ(bar.shown.join(QLatin1Char(',')), expected) << component;
+        for (QAction* gone : bar.hidden) {
+            EXPECT_FALSE(gone->isEnabled()) << component << " " << gone->objectName().toStdString();
+            EXPECT_TRUE(gone->shortcut().isEmpty()) << component << " " << gone->objectName().toStdString();
+        }
+    }
+    // No window, listed or not, shows one caption twice (a dead twin beside the live button).
+    for (const QString& component : core::registeredWindows()) {
+        std::unique_ptr<QWidget> w(core::windowFactory(component)());
+        if (auto* form = qobject_cast<core::EditFormBase*>(w.get())) {
+            const QStringList shown = toolbarOf(*form).shown;
+            EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size())
+                << component.toStdString() << ": " << shown.join(QLatin1Char(',')).toStdString();
+        }
     }
 }
 

@@ -19,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace warehouse {
 
@@ -186,24 +184,11 @@ const DocumentForm kShow = {
 };
 
 // The memo boxes keep a few lines, leaving the height to the lines' grid.
-void shapeWindow(EditFormBase* window, const char* closeCaption)
+void shapeWindow(EditFormBase* window)
 {
     for (const char* column : {"申请原因", "审批意见"})
         if (QWidget* memo = window->box(column))
             memo->setMaximumHeight(64);
-    if (QAction* close = window->command(QStringLiteral("ToolButton7")))
-        close->setText(s(closeCaption));
-    if (QToolButton* close = window->toolButton(QStringLiteral("ToolButton7")))
-        close->setText(s(closeCaption));
-}
-
-void hideTool(EditFormBase* window, QToolBar* bar, const char* name)
-{
-    if (QAction* a = window->command(s(name)))
-        a->setShortcut(QKeySequence());
-    for (QAction* item : bar->actions())
-        if (bar->widgetForAction(item) == window->toolButton(s(name)))
-            item->setVisible(false);
 }
 
 // Each line's material description, looked up by its number (the lines keep only the number).
@@ -244,12 +229,13 @@ Lib_OtherOutRequestForm::Lib_OtherOutRequestForm(QWidget* parent) : DocumentEntr
     m_messages.saved = s("其他出库申请单保存成功!");
     // A short notice that a click does not hide.
     m_messages.noticeTiming = {.stayMs = 1000, .riseMs = 200, .clickHides = false};
-    hideTool(this, toolBar(), "ToolButton4");
+    hideCommand(QStringLiteral("ToolButton4"));
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印刚才保存的其他出库申请单！"),
         QStyle::SP_FileDialogListView, [this] { printRequest(); }, Needs::Nothing, {},
         QStringLiteral("ToolButton7"));
-    shapeWindow(this, "关闭");
+    shapeWindow(this);
+    renameCommand(QStringLiteral("ToolButton7"), s("关闭"));
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 260);
     lineGrid()->setColumnWidth(lines()->columnOf(s("规格")), 120);
     lineGrid()->setColumnWidth(lines()->columnOf(s("备注")), 160);
@@ -358,8 +344,9 @@ Lib_CheckOtherRequestForm::Lib_CheckOtherRequestForm(QWidget* parent) : Document
     // A refusal is said by nothing but its log row; a pass by its own message (afterSave).
     m_messages.modifySaved.clear();
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton4"})
-        hideTool(this, toolBar(), name);
-    shapeWindow(this, "关 闭");
+        hideCommand(s(name));
+    shapeWindow(this);
+    renameCommand(QStringLiteral("ToolButton7"), s("关 闭"));
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 220);
     setHint(lineGrid(), s("审批者可以直接修改申请审批物料的数量, 然后选择通过本单即可!"));
 }
@@ -504,12 +491,13 @@ const DocumentForm& Lib_ShowOtherRequestForm::description()
 Lib_ShowOtherRequestForm::Lib_ShowOtherRequestForm(QWidget* parent) : DocumentEntryForm(kShow, parent)
 {
     for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"})
-        hideTool(this, toolBar(), name);
+        hideCommand(s(name));
     addCommand(
         QStringLiteral("ToolButton5"), s("打印"), s("按下本钮将会打印本其他出库申请单！"),
         QStyle::SP_FileDialogListView, [this] { printRequest(); }, Needs::Nothing, {},
         QStringLiteral("ToolButton7"));
-    shapeWindow(this, "关 闭");
+    shapeWindow(this);
+    renameCommand(QStringLiteral("ToolButton7"), s("关 闭"));
     lineGrid()->setColumnWidth(lines()->columnOf(s("物料描述")), 260);
 }
 
