@@ -184,6 +184,13 @@ void Rep_MustMemoryForm::declareCharts()
     }
     balance.followsSelection = true;
     balance.rows = [this] { return ChartRows::of(*m_detail); };
+    balance.subject = [this, partnerName] {
+        const QModelIndex current = grid()->currentIndex();
+        if (!current.isValid() || current.row() >= m_summary->rowCount())
+            return QString();
+        const QString name = m_summary->value(current.row(), partnerName).toString();
+        return name.isEmpty() ? m_summary->value(current.row(), m_partnerField).toString() : name;
+    };
     addChart(balance);
 }
 

@@ -206,6 +206,13 @@ Rep_PurchasPriceChangeForm::Rep_PurchasPriceChangeForm(QWidget* parent)
     chart.average = true;
     chart.followsSelection = true;
     chart.rows = [this] { return priceRows(); };
+    chart.subject = [this] {
+        if (!m_material->key().toString().isEmpty())
+            return m_material->text();
+        const int row = grid()->currentIndex().isValid() ? grid()->currentIndex().row() : 0;
+        return row < m_result->rowCount() ? m_result->value(row, QStringLiteral("物料描述")).toString()
+                                          : QString();
+    };
     addChart(chart);
 }
 

@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -284,6 +285,7 @@ ChartPanel::ChartPanel(QWidget* parent)
     m_print->setObjectName(QStringLiteral("ChartPrintBox"));
     m_print->setToolTip(QStringLiteral("打印报表时在报表各页之后再打印一页图表"));
     m_view->setObjectName(QStringLiteral("ChartView"));
+    m_view->setMinimumWidth(300);
     m_view->setAccessibleName(QStringLiteral("统计图表"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setChart(m_chart); // the view owns the chart
@@ -374,7 +376,13 @@ void ChartPanel::draw()
     titleFont.setBold(true);
     m_chart->setTitleFont(titleFont);
     m_chart->legend()->setFont(font());
-    m_chart->setTitle(d ? d->title : QString());
+    QString title = d ? d->title : QString();
+    if (d && d->subject && m_drawn)
+        if (const QString subject = d->subject(); !subject.isEmpty())
+            title += QStringLiteral(": ") + subject;
+    m_chart->setTitle(title);
+    // Legends of many series stand beside the chart, where each name has room.
+    m_chart->legend()->setAlignment(m_data.series.size() > 3 ? Qt::AlignRight : Qt::AlignBottom);
     m_empty->setText(m_drawn ? QStringLiteral("没有可以绘制的数据") : QString());
     m_empty->setVisible(m_data.isEmpty());
     if (!d || m_data.isEmpty())
@@ -396,6 +404,11 @@ void ChartPanel::draw()
         m_chart->addAxis(axis, Qt::AlignLeft);
         return axis;
     };
+    // Colours that stay apart however many series there are.
+    static const QList<QColor> palette = {
+        QColor(0x1f77b4), QColor(0xff7f0e), QColor(0x2ca02c), QColor(0xd62728), QColor(0x9467bd),
+        QColor(0x8c564b), QColor(0xe377c2), QColor(0x7f7f7f), QColor(0xbcbd22), QColor(0x17becf)};
+    auto colour = [](int i) { return palette[i % palette.size()]; };
     switch (d->kind) {
     case ChartKind::Bars:
     case ChartKind::StackedBars: {
@@ -404,6 +417,8 @@ void ChartPanel::draw()
                                        : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
         for (const ChartData::Series& s : m_data.series) {
             auto* set = new QBarSet(s.name);
+            set->setColor(colour(bars->count()));
+            set->setBorderColor(set->color());
             for (double v : s.values)
                 set->append(std::isnan(v) ? 0.0 : v);
             bars->append(set);
@@ -416,22 +431,49 @@ void ChartPanel::draw()
         break;
     }
     case ChartKind::Lines: {
-        QBarCategoryAxis* categories = categoryAxis();
+        // Dates on a time axis: a month of days as categories leaves no room for their labels.
+        const bool months = d->dates != ChartDates::None && m_data.categories.first().size() == 7;
+        QAbstractAxis* along = nullptr;
+        if (d->dates != ChartDates::None) {
+            auto* time = new QDateTimeAxis;
+            time->setFormat(months ? QStringLiteral("yyyy-MM") : QStringLiteral("MM-dd"));
+            time->setTickCount(std::min(int(m_data.categories.size()), 7) + (m_data.categories.size() == 1));
+            time->setLabelsFont(font());
+            m_chart->addAxis(time, Qt::AlignBottom);
+            along = time;
+        } else {
+            along = categoryAxis();
+        }
+        auto xOf = [&](int i) -> double {
+            if (d->dates == ChartDates::None)
+                return i;
+            const QDate date = months ? QDate::fromString(m_data.categories[i], QStringLiteral("yyyy-MM"))
+                                      : QDate::fromString(m_data.categories[i], QStringLiteral("yyyy-MM-dd"));
+            return double(date.startOfDay().toMSecsSinceEpoch());
+        };
         QValueAxis* values = valueAxis();
         double low = 0, high = 0;
         for (const ChartData::Series& s : m_data.series) {
             auto* line = new QLineSeries;
             line->setName(s.name);
+            line->setColor(colour(int(m_chart->series().size())));
             line->setPointsVisible(true);
             for (int i = 0; i < s.values.size(); ++i)
                 if (!std::isnan(s.values[i])) {
-                    line->append(i, s.values[i]);
+                    line->append(xOf(i), s.values[i]);
                     low = std::min(low, s.values[i]);
                     high = std::max(high, s.values[i]);
                 }
             m_chart->addSeries(line);
-            line->attachAxis(categories);
+            line->attachAxis(along);
             line->attachAxis(values);
+        }
+        if (auto* time = qobject_cast<QDateTimeAxis*>(along)) {
+            // A single day or month is drawn in the middle of a day's (or month's) width.
+            const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(xOf(0)));
+            const QDateTime last =
+                QDateTime::fromMSecsSinceEpoch(qint64(xOf(int(m_data.categories.size()) - 1)));
+            time->setRange(first.addDays(months ? -15 : -1), last.addDays(months ? 15 : 1));
         }
         values->setRange(low, high > low ? high : low + 1);
         values->applyNiceNumbers();
@@ -444,6 +486,7 @@ void ChartPanel::draw()
             for (int i = 0; i < m_data.categories.size(); ++i)
                 if (!std::isnan(values[i]) && values[i] > 0) {
                     QPieSlice* slice = pie->append(m_data.categories[i], values[i]);
+                    slice->setColor(colour(i));
                     slice->setLabel(QStringLiteral("%1 %2").arg(m_data.categories[i]).arg(values[i]));
                     slice->setLabelFont(font());
                     slice->setLabelVisible(true);

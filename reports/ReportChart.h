@@ -78,6 +78,8 @@ struct ChartDescription
     QStringList onceBy = {};
     // The chart follows the row selected in the grid (a partner's detail, a material).
     bool followsSelection = false;
+    // What the title names besides its own words: the partner or material drawn.
+    std::function<QString()> subject = {};
     std::function<ChartRows()> rows;
 };
 

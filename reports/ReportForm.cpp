@@ -433,8 +433,14 @@ void ReportForm::runStatistics()
     }
     // The columns take their width from the first result; a long result is not measured
     // again at every 统计.
-    if (!m_hasResult)
+    if (!m_hasResult) {
         m_grid->resizeColumnsToContents();
+        // A wide grid would push the chart to a strip: the first result shares the page.
+        if (!m_chart->isHidden()) {
+            const int width = m_splitter->width();
+            m_splitter->setSizes({width * 3 / 5, width - width * 3 / 5});
+        }
+    }
     m_hasResult = true;
     m_pages->setCurrentIndex(1);
     // The chart of the result shown; a chart that fails to draw leaves the grid as it is.

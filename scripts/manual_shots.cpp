@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QTextStream>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 
@@ -50,6 +51,12 @@ void runQuery(QWidget* window)
             return;
         }
     }
+    // The reports' toolbar holds buttons, not actions.
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->text() == u"统计" && b->isEnabled()) {
+            b->click();
+            return;
+        }
 }
 
 } // namespace
@@ -100,11 +107,26 @@ int main(int argc, char* argv[])
         const char* caption;
         const char* file;
     } shots[] = {
-        {"订货单录入", "order-entry.png"},      {"订货单审核", "order-approve.png"},
-        {"生产单审批", "production-check.png"}, {"生产领料录入", "pick-plan.png"},
-        {"送货单录入", "delivery.png"},         {"收款单录入", "receipt.png"},
-        {"应收对帐表", "statement.png"},        {"库存物料查询", "stock.png"},
-        {"数据库备份", "backup.png"},           {"用户管理", "users.png"},
+        {"今日概览", "overview.png"},
+        {"订货单录入", "order-entry.png"},
+        {"订货单审核", "order-approve.png"},
+        {"生产单审批", "production-check.png"},
+        {"生产领料录入", "pick-plan.png"},
+        {"送货单录入", "delivery.png"},
+        {"收款单录入", "receipt.png"},
+        {"应收对帐表", "statement.png"},
+        {"库存物料查询", "stock.png"},
+        {"数据库备份", "backup.png"},
+        {"用户管理", "users.png"},
+        // The reports with their charts beside the grid.
+        {"库存情况表", "report-stock.png"},
+        {"出入库流水帐", "report-flow.png"},
+        {"出入库额统计表", "report-inout.png"},
+        {"采购量统计表", "report-purchase.png"},
+        {"采购价格变动表", "report-price.png"},
+        {"应付对帐表", "report-payable.png"},
+        {"送货汇总统计表", "report-delivery.png"},
+        {"生产情况表", "report-production.png"},
     };
     for (const auto& shot : shots) {
         form.ClickMenuItemByCaption(QString::fromUtf8(shot.caption));

@@ -21,6 +21,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDateTimeAxis>
 #include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -41,9 +42,17 @@ QStringList drawn(ReportForm* w)
 {
     QChart* chart = w->chartPanel()->chart();
     QStringList categories;
-    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
+    QString dateFormat; // a time axis: the points' x are the dates
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
         if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
             categories = c->categories();
+        if (auto* t = qobject_cast<QDateTimeAxis*>(axis))
+            dateFormat = t->format() == u"yyyy-MM" ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd");
+    }
+    auto along = [&](double x) {
+        return dateFormat.isEmpty() ? categories.value(int(x))
+                                    : QDateTime::fromMSecsSinceEpoch(qint64(x)).date().toString(dateFormat);
+    };
     QStringList out;
     auto add = [&out](const QString& series, const QString& category, double value) {
         if (std::abs(value) >= 0.005)
@@ -56,7 +65,7 @@ QStringList drawn(ReportForm* w)
                     add(set->label(), categories.value(i), set->at(i));
         } else if (auto* line = qobject_cast<QLineSeries*>(s)) {
             for (const QPointF& p : line->points())
-                add(line->name(), categories.value(int(p.x())), p.y());
+                add(line->name(), along(p.x()), p.y());
         } else if (auto* pie = qobject_cast<QPieSeries*>(s)) {
             for (QPieSlice* slice : pie->slices())
                 add(pie->name(), slice->label(), slice->value());
@@ -150,7 +159,8 @@ protected:
         addWarehouse(QStringLiteral("W9"), QStringLiteral("分部仓"), QStringLiteral("19"));
         row("Bas_物料类别表", {{"机构编号", "18"}, {"类别编号", "A1"}, {"类别名称", "板材"}});
         row("Bas_物料类别表", {{"机构编号", "18"}, {"类别编号", "A2"}, {"类别名称", "油墨"}});
-        const char* materials[][3] = {{"M1", "铝板", "A1"}, {"M2", "UV油墨", "A2"}, {"M3", "亚克力", "A9"}, {"M4", "彩板", "A1"}};
+        const char* materials[][3] = {
+            {"M1", "铝板", "A1"}, {"M2", "UV油墨", "A2"}, {"M3", "亚克力", "A9"}, {"M4", "彩板", "A1"}};
         for (const auto& m : materials)
             row("Bas_物料信息表", {{"机构编号", "18"},
                                    {"物料编号", m[0]},
