@@ -68,6 +68,14 @@ QStringList BackendRules::transactionStatements(TransactionStep step, int depth)
     return {};
 }
 
+bool BackendRules::beginNamed(QSqlDatabase&, const QString&, qint64* id, QSqlError* error) const
+{
+    *id = 0;
+    *error =
+        QSqlError(QStringLiteral("BEGIN"), QStringLiteral("此数据库不为事务命名"), QSqlError::StatementError);
+    return false;
+}
+
 Error::Kind BackendRules::classify(const QSqlError& e) const
 {
     const QString text = e.databaseText();

@@ -88,6 +88,20 @@ public:
     // True when a transaction holds the whole database's write lock from its begin: no other
     // workstation writes anything until it ends.
     virtual bool transactionsWriteAlone() const { return false; }
+    // A query sent in the same exchange as BEGIN that names the transaction, so that a
+    // commit whose answer the line lost can be asked about afterwards; empty where the server
+    // keeps no such name.
+    virtual QString transactionIdQuery() const { return QString(); }
+    // Sends sql (BEGIN and that query) in one exchange and gives the name; only called where
+    // transactionIdQuery() is not empty. False, with error set, when the server refused it.
+    virtual bool beginNamed(QSqlDatabase& db, const QString& sql, qint64* id, QSqlError* error) const;
+    // The query whose one value says what became of the transaction named id: "committed",
+    // "aborted" or "in progress".
+    virtual QString transactionStatusQuery(qint64 id) const
+    {
+        (void)id;
+        return QString();
+    }
 
     // --- Generated tables --------------------------------------------------------------
     virtual QString columnDefinition(const SchemaColumn& column) const = 0;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace db {
 
@@ -406,6 +407,47 @@ void Connection::runControl(const QStringList& statements)
     }
 }
 
+void Connection::runBegin(const QStringList& statements)
+{
+    m_transactionId = 0;
+    const QString ask = m_dialect.rules().transactionIdQuery();
+    if (ask.isEmpty()) {
+        runControl(statements);
+        return;
+    }
+    // One exchange with the server, as BEGIN alone would be.
+    const QString sql = statements.join(QStringLiteral("; ")) + QStringLiteral("; ") + ask;
+    if (!isOpen())
+        throw Error(Error::Kind::Connection, sql, QStringLiteral("数据库没有连接"));
+    QSqlError error;
+    qint64 id = 0;
+    if (!m_dialect.rules().beginNamed(m_db, sql, &id, &error))
+        fail(error, sql);
+    m_transactionId = id;
+}
+
+bool Connection::committedAfterAll(qint64 id)
+{
+    const QString ask = m_dialect.rules().transactionStatusQuery(id);
+    // The server may still be finishing the COMMIT it read before the line went ("in
+    // progress"), or be on its way back up; a few seconds settle either.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        try {
+            const RowSet rs = queryNative(ask);
+            const QString status = rs.isEmpty() ? QString() : rs.value(0, 0).toString();
+            if (status == u"committed")
+                return true;
+            if (status == u"aborted")
+                return false;
+        } catch (const Error&) {
+            // not back yet
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    throw Error(Error::Kind::Connection, QStringLiteral("COMMIT"),
+                QStringLiteral("提交时与数据库服务器的连接中断, 无法确认是否已经保存, 请查看后再做"));
+}
+
 RowSet Connection::queryNative(const QString& statement)
 {
     checkText(statement);
@@ -528,14 +570,14 @@ void Connection::begin()
         if (m_lost)
             reconnect();
         try {
-            runControl(statements);
+            runBegin(statements);
         } catch (const Error&) {
             // nothing has happened yet: a dropped connection is opened again and the
             // transaction begins on it
             if (!m_lost)
                 throw;
             reconnect();
-            runControl(statements);
+            runBegin(statements);
         }
     } else {
         refuseWhenAborted(statements.join(u';'));
@@ -563,6 +605,16 @@ void Connection::commit()
             fail(FaultHook::error(), QStringLiteral("COMMIT"));
         runControl(m_dialect.transactionStatements(TransactionStep::Commit, m_depth));
     } catch (const Error&) {
+        // The line dropped with COMMIT sent or about to be: the server may have committed
+        // without the answer reaching us. Saying "not saved" then would make the user save the
+        // document twice; the server is asked what became of the transaction instead.
+        if (m_depth == 0 && m_lost && m_transactionId > 0) {
+            const qint64 id = std::exchange(m_transactionId, 0);
+            m_abortLevel = 0;
+            if (committedAfterAll(id))
+                return;
+            throw;
+        }
         // a commit that fails leaves nothing half-done
         try {
             runControl(m_dialect.transactionStatements(TransactionStep::Rollback, m_depth));

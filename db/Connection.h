@@ -126,6 +126,11 @@ private:
     RowSet runDirect(const QString& sql, const QVariantList& binds, const QString& shown, bool rows,
                      int* affected, const RowSet* into = nullptr);
     void runControl(const QStringList& statements);
+    // BEGIN of the real transaction, learning its name where the server gives one.
+    void runBegin(const QStringList& statements);
+    // Whether the transaction named id committed although its COMMIT met a dropped line:
+    // asked on a new connection. Throws db::Error (Connection) when it cannot be told.
+    bool committedAfterAll(qint64 id);
     friend class RowInserter;
     // A value as it is bound: a flag as 0 or 1, a date as its stored text, no null text.
     void makeBindable(QVariant& v) const;
@@ -142,6 +147,8 @@ private:
     int m_abortLevel = 0;
     Error::Kind m_abortKind = Error::Kind::Statement;
     bool m_lost = false;
+    // The server's name of the open transaction (0: none known).
+    qint64 m_transactionId = 0;
     std::function<void()> m_reconnected;
     std::function<void()> m_waiting;
     std::unique_ptr<StatementCache> m_statements;

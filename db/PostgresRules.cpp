@@ -3,10 +3,12 @@
 #include "db/BackendRules.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/LibPq.h"
 #include "db/Schema.h"
 #include "db/StatementCache.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -19,6 +21,16 @@ namespace {
 constexpr int kFloat4 = 700; // the type oid of real
 // Seconds a workstation waits for the server to answer the connection.
 constexpr int kConnectTimeout = 10;
+
+// The client library's connection under the driver's; null when there is none.
+PGconn* handleOf(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    // the driver's handle names the struct behind the PGconn typedef
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.data());
+}
 
 class PostgresRules final : public BackendRules
 {
@@ -66,6 +78,44 @@ public:
     bool transactionLost(QSqlDatabase&, Error::Kind kind) const override
     {
         return kind == Error::Kind::Connection;
+    }
+
+    // txid_current() gives the transaction its number at once; every save writes anyway.
+    QString transactionIdQuery() const override { return QStringLiteral("SELECT txid_current()"); }
+    // Through the client library: the driver would keep the first of the two results.
+    bool beginNamed(QSqlDatabase& db, const QString& sql, qint64* id, QSqlError* error) const override
+    {
+        *id = 0;
+        PGconn* connection = handleOf(db);
+        if (!connection) {
+            *error = QSqlError(QStringLiteral("BEGIN"), QStringLiteral("数据库没有连接"),
+                               QSqlError::ConnectionError);
+            return false;
+        }
+        const LibPq& pq = LibPq::get();
+        PGresult* result = pq.exec(connection, sql.toUtf8().constData());
+        const ExecStatusType status = result ? pq.resultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK && pq.ntuples(result) > 0 && !pq.getisnull(result, 0, 0)) {
+            *id = QByteArray(pq.getvalue(result, 0, 0)).toLongLong();
+            pq.clear(result);
+            return true;
+        }
+        QString state =
+            result ? QString::fromLatin1(pq.resultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+        const QString text =
+            QString::fromUtf8(result && *pq.resultErrorMessage(result) ? pq.resultErrorMessage(result)
+                                                                       : pq.errorMessage(connection));
+        pq.clear(result);
+        if (state.isEmpty() && pq.status(connection) == CONNECTION_BAD)
+            state = QStringLiteral("08006");
+        *error = QSqlError(QStringLiteral("QPSQL: Unable to begin transaction"), text,
+                           QSqlError::StatementError, state);
+        return false;
+    }
+
+    QString transactionStatusQuery(qint64 id) const override
+    {
+        return QStringLiteral("SELECT txid_status(%1)").arg(id);
     }
 
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
@@ -128,7 +178,16 @@ public:
     // before the driver has always seen the socket close.
     bool connectionLost(const QSqlDatabase& db, const QSqlError& e) const override
     {
-        return !db.isOpen() || classify(e) == Error::Kind::Connection;
+        if (!db.isOpen() || classify(e) == Error::Kind::Connection)
+            return true;
+        // A line cut without a word from the server: the driver reports a plain statement
+        // error, but the client library knows its connection is gone.
+        PGconn* connection = handleOf(db);
+        try {
+            return connection && LibPq::get().status(connection) == CONNECTION_BAD;
+        } catch (const Error&) {
+            return false;
+        }
     }
 
     // "cached plan must not change result type": a table's columns changed since the prepare

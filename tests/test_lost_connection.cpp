@@ -12,8 +12,21 @@
 #include "warehouse/Lib_EnterInLibNoteForm.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -190,6 +203,247 @@ TEST_P(LostConnection, AServerRestartDuringASaveLeavesNothingSaysSoKeepsTheInput
         run.finish();
         if (::testing::Test::HasFailure())
             break;
+    }
+}
+
+// The line between the workstation and the server, standing in a folder of its own as the
+// server's socket does and relaying every connection to the real one. Armed, it cuts the
+// next connection that sends COMMIT: right after passing it on, so that the server commits
+// and its answer is lost, or instead of passing it on.
+class CuttingProxy
+{
+public:
+    enum class Cut
+    {
+        None,
+        AfterCommit,
+        InsteadOfCommit
+    };
+
+    explicit CuttingProxy(const db::ConnectionSettings& server)
+    {
+        const qsizetype colon = server.server.lastIndexOf(u':');
+        m_port = server.server.mid(colon + 1);
+        m_serverSocket = server.server.left(colon) + QStringLiteral("/.s.PGSQL.") + m_port;
+        m_listener = listenOn(m_dir.path() + QStringLiteral("/.s.PGSQL.") + m_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CuttingProxy()
+    {
+        m_stopping = true;
+        m_thread.join();
+        std::lock_guard lock(m_mutex);
+        for (std::thread& t : m_relays)
+            t.join();
+        ::close(m_listener);
+    }
+    CuttingProxy(const CuttingProxy&) = delete;
+    CuttingProxy& operator=(const CuttingProxy&) = delete;
+
+    // The settings that reach the server through the proxy.
+    db::ConnectionSettings through(db::ConnectionSettings settings) const
+    {
+        settings.server = m_dir.path() + QLatin1Char(':') + m_port;
+        return settings;
+    }
+    void arm(Cut cut) { m_cut = cut; }
+    bool hasCut() const { return m_hasCut; }
+
+private:
+    static int listenOn(const QString& path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray p = path.toLocal8Bit();
+        if (fd < 0 || size_t(p.size()) >= sizeof(address.sun_path))
+            throw std::runtime_error("the proxy's socket cannot be made");
+        std::memcpy(address.sun_path, p.constData(), size_t(p.size()));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0)
+            throw std::runtime_error("the proxy cannot listen");
+        return fd;
+    }
+
+    static int connectTo(const QString& path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray p = path.toLocal8Bit();
+        std::memcpy(address.sun_path, p.constData(), qMin(size_t(p.size()), sizeof(address.sun_path) - 1));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    static bool sendAll(int fd, const char* data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+    void serve()
+    {
+        while (!m_stopping) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::lock_guard lock(m_mutex);
+            m_relays.emplace_back([this, client] { relay(client); });
+        }
+    }
+
+    static quint32 bigEndian(const char* at)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(at);
+        return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+    }
+
+    // Whether a message of the client's asks for COMMIT: a simple query, or the statement of
+    // an extended-protocol Parse.
+    static bool isCommit(const QByteArray& message)
+    {
+        QByteArray text;
+        if (message.startsWith('Q'))
+            text = message.mid(5);
+        else if (message.startsWith('P'))
+            text = message.mid(5 + message.indexOf('\0', 5) - 4);
+        else
+            return false;
+        text.truncate(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
+        return text.trimmed().toUpper() == "COMMIT";
+    }
+
+    void relay(int client)
+    {
+        const int server = connectTo(m_serverSocket);
+        QByteArray pending;
+        bool startup = true;
+        char buffer[65536];
+        while (server >= 0 && !m_stopping) {
+            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            if (p[1].revents) {
+                const ssize_t n = ::read(server, buffer, sizeof(buffer));
+                if (n <= 0 || !sendAll(client, buffer, size_t(n)))
+                    break;
+            }
+            if (!p[0].revents)
+                continue;
+            const ssize_t n = ::read(client, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            pending.append(buffer, n);
+            bool cut = false;
+            // Whole messages only, so that COMMIT is seen before it is passed on.
+            for (;;) {
+                const qsizetype head = startup ? 0 : 1;
+                if (pending.size() < head + 4)
+                    break;
+                const qsizetype size = head + qsizetype(bigEndian(pending.constData() + head));
+                if (pending.size() < size)
+                    break;
+                const QByteArray message = pending.left(size);
+                pending.remove(0, size);
+                startup = false;
+                const Cut armed = m_cut;
+                if (armed != Cut::None && isCommit(message)) {
+                    if (armed == Cut::AfterCommit)
+                        sendAll(server, message.constData(), size_t(message.size()));
+                    m_cut = Cut::None;
+                    m_hasCut = true;
+                    cut = true;
+                    break;
+                }
+                if (!sendAll(server, message.constData(), size_t(message.size())))
+                    break;
+            }
+            if (cut)
+                break;
+        }
+        ::close(client);
+        if (server >= 0)
+            ::close(server);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_port;
+    QString m_serverSocket;
+    int m_listener = -1;
+    std::atomic<Cut> m_cut{Cut::None};
+    std::atomic<bool> m_hasCut{false};
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_mutex;
+    std::vector<std::thread> m_relays;
+    std::thread m_thread;
+};
+
+TEST_P(LostConnection, ACommitWhoseAnswerIsLostIsToldAsTheServerKeptIt)
+{
+    const test::WritingAction& action = actionAt(GetParam());
+    SCOPED_TRACE(action.name.toStdString());
+    FaultRun::Prepared prepared(db::Backend::PostgreSQL, action);
+
+    FaultRun clean(prepared);
+    const TableDump before = clean.dump();
+    clean.press(db::FaultHook::Strike::Count);
+    const TableDump saved = clean.dump();
+    const QStringList told = clean.messages();
+    const QString shown = clean.input();
+    clean.finish();
+
+    {
+        SCOPED_TRACE("the server committed and the answer was lost");
+        FaultRun run(prepared);
+        CuttingProxy proxy(run.settings());
+        run.connection().open(proxy.through(run.settings()));
+        proxy.arm(CuttingProxy::Cut::AfterCommit);
+        run.press(db::FaultHook::Strike::Count);
+        EXPECT_TRUE(proxy.hasCut());
+        EXPECT_TRUE(test::withoutIdentities(run.dump()) == test::withoutIdentities(saved))
+            << test::difference(run.dump(), saved).toStdString();
+        // Told as a save that went through, and the window shows the stored document (its
+        // drawn number included), not the entry to save a second time.
+        EXPECT_EQ(run.messages(), told) << run.messages().join(u'\n').toStdString();
+        EXPECT_EQ(run.input(), shown);
+        if (action.entry) {
+            EXPECT_FALSE(run.editing());
+        }
+        run.finish();
+    }
+    {
+        SCOPED_TRACE("the line dropped before COMMIT reached the server");
+        FaultRun run(prepared);
+        CuttingProxy proxy(run.settings());
+        run.connection().open(proxy.through(run.settings()));
+        const QString input = run.input();
+        proxy.arm(CuttingProxy::Cut::InsteadOfCommit);
+        run.press(db::FaultHook::Strike::Count);
+        EXPECT_TRUE(proxy.hasCut());
+        EXPECT_TRUE(run.dump() == before) << test::difference(run.dump(), before).toStdString();
+        EXPECT_EQ(run.messages().count(kSaveFailed), 1) << run.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(inputKept(run.input(), input));
+        if (action.entry) {
+            EXPECT_TRUE(run.editing());
+        }
+        run.press(db::FaultHook::Strike::Count);
+        EXPECT_TRUE(test::withoutIdentities(run.dump()) == test::withoutIdentities(saved))
+            << test::difference(run.dump(), saved).toStdString();
+        run.finish();
     }
 }
 
