@@ -6,6 +6,7 @@
 #include "app/AppModule.h"
 #include "app/MainForm.h"
 #include "app/Sys_LoginForm.h"
+#include "app/Sys_OverviewForm.h"
 #include "app/scenario/DemoCompany.h"
 #include "app/scenario/DemoDatabase.h"
 #include "core/QueryForm.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -114,6 +117,50 @@ TEST_P(DemoTest, BuildsSignsInShowsTheClerksWorkAndPassesTheCheck)
     for (const admin::Finding& f : findings)
         lines << f.line();
     EXPECT_TRUE(findings.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// 今日概览 on the demo company: every figure is what the window its tile opens lists, for
+// the administrator who sees every tile.
+TEST_P(DemoTest, TheOverviewsFiguresAreWhatItsWindowsList)
+{
+    makeDemo(10);
+    static const bool registered = (app::registerModules(), true);
+    Q_UNUSED(registered);
+    QTemporaryDir folder;
+    app::MainForm form(folder.path());
+    form.show();
+    core::Session::signIn(QStringLiteral("180007"), QStringLiteral("周建国"), kToday);
+    form.clickMenuItemByCaption(QStringLiteral("今日概览"));
+    auto* overview =
+        qobject_cast<app::Sys_OverviewForm*>(form.findWindow(QStringLiteral("Sys_OverviewForm")));
+    ASSERT_NE(overview, nullptr);
+    int counted = 0;
+    for (int i = 0; i < app::overview::kTiles; ++i) {
+        const auto tile = app::overview::Tile(i);
+        const app::overview::Figure f = overview->figures()[size_t(i)];
+        SCOPED_TRACE(app::overview::functionOf(tile).toStdString() + " " + std::to_string(i));
+        ASSERT_TRUE(f.shown);
+        counted += f.count;
+        if (tile == app::overview::Tile::Memos) {
+            form.RefreshMemoList();
+            EXPECT_EQ(f.count, form.memos().rowCount());
+            continue;
+        }
+        overview->tileButton(tile)->click();
+        QMdiSubWindow* active = form.mdiArea()->activeSubWindow();
+        auto* w = active ? qobject_cast<core::QueryForm*>(active->widget()) : nullptr;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->model()->rowCount(), f.count);
+        if (app::overview::functionOf(tile) == u"应收款查询") {
+            EXPECT_NEAR(w->model()->sum(QStringLiteral("应收差额")), f.amount, 0.005);
+        }
+        if (tile == app::overview::Tile::Payables) {
+            EXPECT_NEAR(w->model()->sum(QStringLiteral("单据金额")) -
+                            w->model()->sum(QStringLiteral("已付金额")),
+                        f.amount, 0.005);
+        }
+    }
+    EXPECT_GT(counted, 0) << "the demo leaves work for the day";
 }
 
 // The same seed makes the same company; the count of every document table is compared.
