@@ -685,8 +685,8 @@ bool DocumentEntryForm::write(Mode mode, const StateChange* change, bool writesI
     } catch (const DocumentGone&) {
         showMessage(m_messages.notFound);
         return false;
-    } catch (const db::Error&) {
-        showMessage(m_messages.saveFailed);
+    } catch (const db::Error& e) {
+        showMessage(core::saveFailedText(e, m_messages.saveFailed));
         return false;
     }
     if (m_numberBox)

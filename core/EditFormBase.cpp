@@ -91,8 +91,9 @@ QAction* EditFormBase::addCommand(const QString& objectName, const QString& capt
             action();
         } catch (const Refusal& refusal) {
             showMessage(refusal.message());
-        } catch (const db::Error&) {
-            showMessage(QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!"));
+        } catch (const db::Error& e) {
+            showMessage(core::saveFailedText(
+                e, QStringLiteral("因为通讯质量问题刚才的保存操作没有完成, 待通讯正常后再进行保存!")));
         }
     });
     auto* button = new QToolButton(m_toolBar);

@@ -2,6 +2,7 @@
 
 #include "core/DialogMessageService.h"
 #include "core/services/DiagnosticsLog.h"
+#include "db/Error.h"
 
 namespace core {
 
@@ -43,6 +44,22 @@ void showError(const QString& title, const QString& text)
 void showDatabaseError(const db::Error& error, const QString& doing)
 {
     showError(QString(), databaseErrorMessage(error, doing));
+}
+
+QString saveFailedText(const db::Error& error, const QString& usual)
+{
+    switch (error.kind()) {
+    case db::Error::Kind::DiskFull:
+        return QStringLiteral("磁盘已满, 刚才的保存操作没有完成, 请清理出磁盘空间后再进行保存!");
+    case db::Error::Kind::Conflict:
+        return QStringLiteral(
+            "数据库正忙, 其他工作站占用着数据库, 刚才的保存操作没有完成, 请稍后再进行保存!");
+    case db::Error::Kind::ReadOnly:
+        return QStringLiteral(
+            "数据库文件只能读不能写, 刚才的保存操作没有完成, 请系统管理员检查数据库文件的权限!");
+    default:
+        return usual;
+    }
 }
 
 bool askQuestion(const QString& title, const QString& text, MessageService::Icon icon)

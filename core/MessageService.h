@@ -74,6 +74,10 @@ void showError(const QString& title, const QString& text);
 // statement, its values and the time go to the diagnostics log, which the box names. No
 // box shows a statement.
 void showDatabaseError(const db::Error& error, const QString& doing = QString());
+// What a save that did not go through says: why, when the database names a cause the clerk
+// can act on (a full disk, the database held by another workstation past the wait, a
+// read-only database file), otherwise the window's usual text. The input stays either way.
+QString saveFailedText(const db::Error& error, const QString& usual);
 bool askQuestion(const QString& title, const QString& text,
                  MessageService::Icon icon = MessageService::Icon::Question);
 void showNotice(const QString& title, const QString& text);

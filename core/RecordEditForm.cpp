@@ -559,7 +559,7 @@ void RecordEditForm::reportSaveFailure(const db::Error& error)
     if (m_form.saveFailureShowsDatabaseText)
         core::showDatabaseError(error, QStringLiteral("保存"));
     else
-        showMessage(m_messages.saveFailed);
+        showMessage(core::saveFailedText(error, m_messages.saveFailed));
 }
 
 // ---- states ----

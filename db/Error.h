@@ -21,7 +21,11 @@ public:
         // the server gave the transaction up, and the whole of it may succeed when run again.
         Conflict,
         // A value no statement may carry (a NUL character in typed text).
-        InvalidValue
+        InvalidValue,
+        // The disk holding the database is full: nothing of the statement was written.
+        DiskFull,
+        // The database file or its folder may only be read.
+        ReadOnly
     };
 
     Error(Kind kind, const QString& statement, const QString& serverText);

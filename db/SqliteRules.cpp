@@ -24,8 +24,14 @@ namespace db {
 
 namespace {
 
-// How long a statement waits for another workstation's write before it gives up.
-constexpr int kBusyTimeoutMs = 10000;
+// How long a statement waits for another workstation's write before it gives up;
+// ERP_SQLITE_BUSY_MS sets another wait (a slow shared disk, or a test that holds the lock).
+int busyTimeoutMs()
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("ERP_SQLITE_BUSY_MS", &set);
+    return set && ms > 0 ? ms : 10000;
+}
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
@@ -66,7 +72,7 @@ int busyWait(void* context, int count)
     if (count >= n)
         waited += (count - n) * delays[n - 1];
     const int delay = count < n ? delays[count] : delays[n - 1];
-    if (waited + delay > kBusyTimeoutMs)
+    if (waited + delay > busyTimeoutMs())
         return 0;
     sqlite3_sleep(delay);
     return 1;
@@ -420,7 +426,7 @@ public:
             Connection::removeSqliteLog(file);
         }
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     }
 
     void opened(Connection& connection, QSqlDatabase& db) const override
@@ -471,6 +477,10 @@ public:
         if ((numeric && ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)) ||
             e.databaseText().contains(QStringLiteral("database is locked")))
             return Error::Kind::Conflict;
+        if (numeric && (code & 0xff) == SQLITE_FULL)
+            return Error::Kind::DiskFull;
+        if (numeric && (code & 0xff) == SQLITE_READONLY)
+            return Error::Kind::ReadOnly;
         return BackendRules::classify(e);
     }
 

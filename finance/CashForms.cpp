@@ -354,8 +354,8 @@ void Cas_EnterGiveMemoryForm::saveHandover()
                                                {s("确认标志"), 0},
                                                {s("机构编号"), session.organisation}});
         });
-    } catch (const db::Error&) {
-        showMessage(s(kSaveFailed));
+    } catch (const db::Error& e) {
+        showMessage(core::saveFailedText(e, s(kSaveFailed)));
         return;
     }
     // The log names the signed-in user who entered the handover; the giver typed is in the row.
@@ -424,8 +424,8 @@ bool Cas_SureGiveMemoryForm::confirm(int row)
         showMessage(refusal.message());
         runQuery();
         return false;
-    } catch (const db::Error&) {
-        showMessage(s(kSaveFailed));
+    } catch (const db::Error& e) {
+        showMessage(core::saveFailedText(e, s(kSaveFailed)));
         return false;
     }
     showNotice(s("提示信息"), s("新建信息保存成功!"));

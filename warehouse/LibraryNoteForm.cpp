@@ -452,9 +452,9 @@ bool LibraryNoteForm::write()
         if (refusal.line() >= 0 && refusal.line() < m_lines->rowCount())
             m_lineGrid->setCurrentIndex(m_lines->index(refusal.line(), 0));
         return false;
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
         progress.close();
-        showMessage(s(kSaveFailed));
+        showMessage(core::saveFailedText(e, s(kSaveFailed)));
         return false;
     }
     progress.close();
