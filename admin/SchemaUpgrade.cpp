@@ -358,6 +358,9 @@ QList<SchemaUpgrade::Step> SchemaUpgrade::steps()
 
 std::optional<int> SchemaUpgrade::recordedVersion(db::Connection& connection)
 {
+    // Within a transaction a failed read would end it on PostgreSQL: the catalogue is asked first.
+    if (connection.transactionDepth() > 0 && !hasTable(connection, kVersionTable))
+        return std::nullopt;
     try {
         return readVersion(connection);
     } catch (const db::Error&) {
