@@ -1,9 +1,10 @@
-// Every query, task-list, pick-list and report window on the large database, on SQLite and
-// (when ERP_TEST_PG_HOST names a server) on PostgreSQL: the time until the window shows its
-// rows against the backend's own time for the same statements (the first 100 rows where the
-// grid reads as it scrolls, every row where a report computes from whole statements), and how
-// far showing them raises the process's peak memory. Targets: rows shown within 1.5 times the
-// backend's own time; memory flat (a few MB, not the rows of the table).
+// Every query, task-list, pick-list and report window and the overview on the large database,
+// on SQLite and (when ERP_TEST_PG_HOST names a server) on PostgreSQL: the time until the window
+// shows its rows (the overview: every tile its figure) against the backend's own time for the
+// same statements (the first 100 rows where the grid reads as it scrolls, every row where a
+// report or the overview computes from whole statements), and how far showing them raises
+// the process's peak memory. Targets: rows shown within 1.5 times the backend's own time;
+// memory flat (a few MB, not the rows of the table).
 //
 //   bench_large_windows [--seed N] [--scale X] [--skip CAPTION,...] [--only CAPTION,...]
 //                       [--from N] [--count N] [--backend sqlite|postgresql]
@@ -15,6 +16,7 @@
 // out windows (by caption) that do not finish on it, so that the others are measured.
 #include "app/AppModule.h"
 #include "app/MenuTable.h"
+#include "app/Sys_OverviewForm.h"
 #include "app/scenario/ScriptedMessages.h"
 #include "bench/LargeDatabase.h"
 #include "bench/PeakMemory.h"
@@ -406,6 +408,11 @@ public:
                 continue;
             m_done.insert(e.component + e.caption);
             std::unique_ptr<QWidget> w(make());
+            if (auto* o = qobject_cast<app::Sys_OverviewForm*>(w.get())) {
+                if (wanted(e.caption))
+                    overview(e.caption, o);
+                continue;
+            }
             if (!qobject_cast<core::QueryForm*>(w.get()) && !qobject_cast<reports::ReportForm*>(w.get()))
                 continue;
             if (!wanted(e.caption))
@@ -478,6 +485,33 @@ private:
             row.backendMs = postgresOwn(show, runs);
         }
         q->hide();
+        done(row);
+    }
+
+    // 今日概览: until every tile shows its figure, against its aggregate statements, whole.
+    void overview(const QString& caption, app::Sys_OverviewForm* o)
+    {
+        o->resize(780, 480);
+        o->show();
+        Row row{caption, QStringLiteral("统计")};
+        std::vector<Captured> captured;
+        auto compute = [&] {
+            o->refresh();
+            o->repaint();
+        };
+        g_capture = &captured;
+        const double first = now();
+        row.memoryMb = memory::peakRiseMb(compute);
+        const double once = now() - first;
+        g_capture = nullptr;
+        row.rows = int(captured.size());
+        const int runs = repeats(once);
+        row.windowMs = runs > 1 ? medianMs(compute, runs) : once;
+        if (m_raw && !captured.empty() && sqliteOwn(m_raw, captured, -1) == 0)
+            row.backendMs = medianMs([&] { sqliteOwn(m_raw, captured, -1); }, runs);
+        else if (m_pg)
+            row.backendMs = postgresOwn(compute, runs);
+        o->hide();
         done(row);
     }
 
