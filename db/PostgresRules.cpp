@@ -215,6 +215,9 @@ public:
         // serialization failure, deadlock: the server gave the transaction up for another's sake
         if (state == u"40001" || state == u"40P01")
             return Error::Kind::Conflict;
+        // disk_full: the server could not extend a file; the statement wrote nothing
+        if (state == u"53100")
+            return Error::Kind::DiskFull;
         if (state.startsWith(QStringLiteral("08")) || state == u"57P01" || state == u"57P02" ||
             state == u"57P03")
             return Error::Kind::Connection;

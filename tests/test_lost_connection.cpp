@@ -447,6 +447,74 @@ TEST_P(LostConnection, ACommitWhoseAnswerIsLostIsToldAsTheServerKeptIt)
     }
 }
 
+// Every table of the database refuses to take a row or a change as a server whose disk is
+// full does (SQLSTATE 53100), until the guard ends: the space has come back.
+class FullDisk
+{
+public:
+    explicit FullDisk(db::Connection& c) : m_connection(c)
+    {
+        c.execNative(QStringLiteral("CREATE FUNCTION erp_disk_full() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                    "BEGIN RAISE EXCEPTION 'could not extend file: No space left on device' "
+                                    "USING ERRCODE = 'disk_full'; END $$"));
+        const db::RowSet tables = c.queryNative(
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema='public' "
+                           "AND table_type='BASE TABLE'"));
+        for (int i = 0; i < tables.rowCount(); ++i) {
+            const QString table = QLatin1Char('"') + tables.value(i, 0).toString() + QLatin1Char('"');
+            c.execNative(
+                QStringLiteral("CREATE TRIGGER erp_disk_full BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                               "FOR EACH ROW EXECUTE FUNCTION erp_disk_full()")
+                    .arg(table));
+            m_tables << table;
+        }
+    }
+    ~FullDisk()
+    {
+        for (const QString& table : std::as_const(m_tables))
+            m_connection.execNative(QStringLiteral("DROP TRIGGER erp_disk_full ON %1").arg(table));
+        m_connection.execNative(QStringLiteral("DROP FUNCTION erp_disk_full()"));
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    db::Connection& m_connection;
+    QStringList m_tables;
+};
+
+TEST_P(LostConnection, AFullDiskOnTheServerIsSaidInWordsKeepsTheInputAndTheSamePressSavesOnceThereIsSpace)
+{
+    const test::WritingAction& action = actionAt(GetParam());
+    SCOPED_TRACE(action.name.toStdString());
+    FaultRun::Prepared prepared(db::Backend::PostgreSQL, action);
+
+    FaultRun clean(prepared);
+    clean.press(db::FaultHook::Strike::Count);
+    const TableDump saved = clean.dump();
+    clean.finish();
+
+    FaultRun run(prepared);
+    const TableDump before = run.dump();
+    const QString input = run.input();
+    {
+        FullDisk full(run.connection());
+        run.press(db::FaultHook::Strike::Count);
+        const QStringList told = run.messages();
+        EXPECT_EQ(told.filter(QStringLiteral("磁盘已满")).size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_FALSE(told.contains(kSaveFailed)) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(inputKept(run.input(), input));
+        if (action.entry) {
+            EXPECT_TRUE(run.editing());
+        }
+    }
+    EXPECT_TRUE(run.dump() == before) << test::difference(run.dump(), before).toStdString();
+    run.press(db::FaultHook::Strike::Count);
+    EXPECT_TRUE(test::withoutIdentities(run.dump()) == test::withoutIdentities(saved))
+        << test::difference(run.dump(), saved).toStdString();
+    run.finish();
+}
+
 std::string actionName(const ::testing::TestParamInfo<int>& info)
 {
     return QStringLiteral("%1_%2").arg(info.param).arg(actionAt(info.param).component).toStdString();
