@@ -1,5 +1,7 @@
 #include "purchasing/Pur_EditPurchasNoteForm.h"
 
+#include <QToolBar>
+
 namespace purchasing {
 
 using namespace core;
@@ -42,6 +44,22 @@ Pur_EditPurchasNoteForm::Pur_EditPurchasNoteForm(QWidget* parent)
     for (const char* name : {"ToolButton1", "ToolButton4"})
         hideCommand(QString::fromUtf8(name));
     addPrintCommand();
+    // The edit window saves first and deletes a line second: 保存, 删除, 打印, 退出.
+    QToolBar* bar = toolBar();
+    QAction* remove = nullptr;
+    QAction* afterSave = nullptr;
+    const QList<QAction*> items = bar->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        const QWidget* button = bar->widgetForAction(items[i]);
+        if (!button)
+            continue;
+        if (button->objectName() == u"ToolButton2")
+            remove = items[i];
+        else if (button->objectName() == u"ToolButton3" && i + 1 < items.size())
+            afterSave = items[i + 1];
+    }
+    if (remove && afterSave)
+        bar->insertAction(afterSave, remove);
 }
 
 } // namespace purchasing

@@ -316,6 +316,7 @@ TEST_P(DescriptionCheck, EveryEditWindowShowsItsOwnToolbar)
         {"Pro_EnterMaterialPlanForm", QStringLiteral("保存,打印,删除一行,退出")},
         {"Pro_EnterSendLibForm", QStringLiteral("新建,保存,取消,退出")},
         {"Pur_EnterPurchasNoteForm", QStringLiteral("新建,删除,保存,打印,重做, 退 出 ")},
+        {"Pur_EditPurchasNoteForm", QStringLiteral("保存,删除,打印, 退 出 ")},
         {"Pur_ShowPurchasNoteForm", QStringLiteral("打印, 退 出 ")},
         {"Pur_EnterPurchasExitNoteForm", QStringLiteral("新建,删除,保存,打印,重做, 退 出 ")},
         {"Pur_CheckPurchasExitNoteForm", QStringLiteral("保存, 退出 ")},
