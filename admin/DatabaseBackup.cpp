@@ -86,6 +86,8 @@ void backUpSqlite(db::Connection& connection, const QString& part, const Databas
         QFile::remove(part);
         if (state.cancelled)
             throw BackupError(QStringLiteral("数据库备份已经取消, 原来的备份文件保持不变!"), true);
+        if ((rc & 0xff) == SQLITE_FULL)
+            throw BackupError(QStringLiteral("磁盘已满, 数据库备份没有完成, 原来的备份文件保持不变!"));
         throw BackupError(QStringLiteral("数据库备份没有完成: %1").arg(text));
     }
 }

@@ -114,6 +114,38 @@ StartUp::Result StartUp::run(db::Connection& connection)
         m_connectionError = e.serverText();
         return fallback();
     }
+    // An embedded database the workstation may only read opens all the same, and every save
+    // of the day would then fail: it is named now, before anybody signs in.
+    if (m_config.backend == db::Backend::SQLite) {
+        try {
+            // SQLite lets a read-only connection begin; its first write is refused. This one
+            // deletes nothing and is rolled back.
+            connection.execNative(QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                connection.execNative(QStringLiteral("DELETE FROM Bas_机构信息表 WHERE 1=0"));
+            } catch (const db::Error&) {
+                connection.execNative(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+            connection.execNative(QStringLiteral("ROLLBACK"));
+        } catch (const db::Error& e) {
+            // A folder that may only be read refuses the log beside the file instead.
+            const QFileInfo file(m_config.connectionSettings().sqliteFile());
+            const bool folder = !QFileInfo(file.absolutePath()).isWritable();
+            if (e.kind() == db::Error::Kind::ReadOnly || folder) {
+                connection.close();
+                core::showError(
+                    QString(),
+                    folder ? QStringLiteral(
+                                 "数据库文件夹 %1 只能读不能写, 请系统管理员给本机写入的权限后再启动程序!")
+                                 .arg(QDir::toNativeSeparators(file.absolutePath()))
+                           : QStringLiteral(
+                                 "数据库文件 %1 只能读不能写, 请系统管理员给本机写入的权限后再启动程序!")
+                                 .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+                return Result::ReadOnly;
+            }
+        }
+    }
 
     // The server's date is read through the organisation table: without an organisation there
     // is no date, and the start ends as if the dates differed.

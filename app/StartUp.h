@@ -33,6 +33,7 @@ public:
         DatabaseNewer,    // the database was upgraded by a newer program: nothing is written
         UpgradeNeeded,    // the database is older and nobody upgraded it: nothing is written
         UpgradeFailed,    // the backup or the upgrade failed: the database is as it was
+        ReadOnly,         // the embedded database's file or folder may only be read
     };
 
     // Who upgrades an older database: an administrator's user number and password.

@@ -28,6 +28,7 @@ struct State
     bool recording = false;
     bool off = false;
     bool diskFull = false;
+    bool readOnly = false;
     int syncs = 0;
     int cutAt = 0;
     std::map<std::string, Kept> files;
@@ -235,6 +236,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, i
     File* f = asFile(out);
     f->base.pMethods = nullptr;
     f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    if (state().readOnly && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = real->xOpen(real, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (f->real->pMethods)
@@ -425,6 +428,13 @@ void stopRecording()
     s.recording = false;
     s.off = false;
     s.cutAt = 0;
+}
+
+void setReadOnly(bool readOnly)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.readOnly = readOnly;
 }
 
 void setDiskFull(bool full)

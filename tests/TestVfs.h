@@ -36,6 +36,8 @@ void stopRecording();
 
 // While on, a write that makes a file longer fails as on a full disk.
 void setDiskFull(bool full);
+// While on, a database file is opened for reading only, as one the user may not write.
+void setReadOnly(bool readOnly);
 
 } // namespace TestVfs
 

@@ -1,13 +1,20 @@
 // What a shop meets on the embedded database besides a power cut: the disk full, and another
 // workstation holding the database's write lock past the wait. The save says why in Chinese,
 // writes nothing and keeps the input; once the trouble is gone the same press saves, once.
+#include "tests/MessageRecorder.h"
 #include "tests/TestDatabase.h"
 #include "tests/TestVfs.h"
 #include "tests/WritingActions.h"
 
+#include "admin/DatabaseBackup.h"
+#include "app/StartUp.h"
 #include "db/Connection.h"
 #include "db/FaultHook.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -133,6 +140,79 @@ TEST(EmbeddedTrouble, ADatabaseLockedPastTheWaitIsSaidKeepsTheInputAndTheSamePre
     qputenv("ERP_SQLITE_BUSY_MS", "300");
     sweep(Trouble::Locked);
     qunsetenv("ERP_SQLITE_BUSY_MS");
+}
+
+// A database file the workstation may only read is named when the program starts, before
+// the login, and the start goes no further.
+TEST(EmbeddedTrouble, AReadOnlyDatabaseFileIsNamedAtTheStart)
+{
+    test::TestVfs::install();
+    test::TestDatabase database(db::Backend::SQLite, test::TestDatabase::Content::Installed);
+    QTemporaryDir program;
+    QFile config(QDir(program.path()).filePath(QStringLiteral("Database.bin")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Backend]\nBackend=SQLite\n[DBName]\nDBName=" + database.settings().database.toUtf8() +
+                 "\n");
+    config.close();
+    test::MessageRecorder messages;
+    core::MessageService::install(&messages);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        messages.clear();
+        test::TestVfs::setReadOnly(readOnly);
+        app::StartUp startUp(program.path());
+        db::Connection connection;
+        const app::StartUp::Result result = startUp.run(connection);
+        test::TestVfs::setReadOnly(false);
+        if (readOnly) {
+            EXPECT_EQ(result, app::StartUp::Result::ReadOnly);
+            EXPECT_FALSE(connection.isOpen());
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral(
+                                      "数据库文件 %1 只能读不能写, 请系统管理员给本机写入的权限后再启动程序!")
+                                      .arg(QDir::toNativeSeparators(
+                                          QFileInfo(database.settings().database).absoluteFilePath()))});
+        } else {
+            // The date of the workstation may differ from the test database's: only no word
+            // of a read-only file.
+            EXPECT_NE(result, app::StartUp::Result::ReadOnly);
+            EXPECT_FALSE(messages.texts().join(u'\n').contains(QStringLiteral("只能读不能写")));
+        }
+        connection.close();
+    }
+    core::MessageService::install(nullptr);
+}
+
+// A backup on a full disk says so and leaves the day's previous file as it was, with no
+// partial copy beside it; once there is room it is written whole.
+TEST(EmbeddedTrouble, ABackupOnAFullDiskIsSaidAndLeavesThePreviousFileWhole)
+{
+    test::TestVfs::install();
+    test::TestDatabase database(db::Backend::SQLite, test::TestDatabase::Content::Installed);
+    auto c = database.connect();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(admin::DatabaseBackup::fileName(QDate(2026, 12, 12)));
+    {
+        QFile previous(file);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("yesterday's backup");
+    }
+    test::TestVfs::setDiskFull(true);
+    QString said;
+    try {
+        admin::DatabaseBackup::backUp(*c, file);
+    } catch (const admin::BackupError& e) {
+        said = e.message();
+    }
+    test::TestVfs::setDiskFull(false);
+    EXPECT_EQ(said, QStringLiteral("磁盘已满, 数据库备份没有完成, 原来的备份文件保持不变!"));
+    QFile previous(file);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), QByteArray("yesterday's backup"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+    admin::DatabaseBackup::backUp(*c, file);
+    EXPECT_EQ(admin::DatabaseBackup::fileKind(file), admin::BackupFileKind::SQLite);
+    c->close();
 }
 
 } // namespace
