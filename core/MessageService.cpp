@@ -54,6 +54,12 @@ QString saveFailedText(const db::Error& error, const QString& usual)
     case db::Error::Kind::Conflict:
         return QStringLiteral(
             "数据库正忙, 其他工作站占用着数据库, 刚才的保存操作没有完成, 请稍后再进行保存!");
+    case db::Error::Kind::Unconfirmed:
+        // Neither "saved" nor "not saved" is the truth here; saving again blindly could store
+        // the document twice.
+        return QStringLiteral(
+            "保存时与数据库服务器的连接中断, 无法确认刚才的保存是否完成; 请待通讯正常后查看是否已经保存, "
+            "没有保存时再进行保存!");
     case db::Error::Kind::ReadOnly:
         return QStringLiteral(
             "数据库文件只能读不能写, 刚才的保存操作没有完成, 请系统管理员检查数据库文件的权限!");

@@ -444,7 +444,7 @@ bool Connection::committedAfterAll(qint64 id)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    throw Error(Error::Kind::Connection, QStringLiteral("COMMIT"),
+    throw Error(Error::Kind::Unconfirmed, QStringLiteral("COMMIT"),
                 QStringLiteral("提交时与数据库服务器的连接中断, 无法确认是否已经保存, 请查看后再做"));
 }
 

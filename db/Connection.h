@@ -129,7 +129,7 @@ private:
     // BEGIN of the real transaction, learning its name where the server gives one.
     void runBegin(const QStringList& statements);
     // Whether the transaction named id committed although its COMMIT met a dropped line:
-    // asked on a new connection. Throws db::Error (Connection) when it cannot be told.
+    // asked on a new connection. Throws db::Error (Unconfirmed) when it cannot be told.
     bool committedAfterAll(qint64 id);
     friend class RowInserter;
     // A value as it is bound: a flag as 0 or 1, a date as its stored text, no null text.

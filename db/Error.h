@@ -25,7 +25,10 @@ public:
         // The disk holding the database is full: nothing of the statement was written.
         DiskFull,
         // The database file or its folder may only be read.
-        ReadOnly
+        ReadOnly,
+        // The line to the server dropped while COMMIT was under way and the server could not be
+        // asked afterwards: the transaction may or may not be stored.
+        Unconfirmed
     };
 
     Error(Kind kind, const QString& statement, const QString& serverText);

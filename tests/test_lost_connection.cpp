@@ -247,6 +247,8 @@ public:
         return settings;
     }
     void arm(Cut cut) { m_cut = cut; }
+    // Whether the line stays down after the cut: every new connection is closed at once.
+    void stayDown(bool down) { m_down = down; }
     bool hasCut() const { return m_hasCut; }
 
 private:
@@ -301,6 +303,10 @@ private:
             const int client = ::accept(m_listener, nullptr, nullptr);
             if (client < 0)
                 continue;
+            if (m_down && m_hasCut) {
+                ::close(client);
+                continue;
+            }
             std::lock_guard lock(m_mutex);
             m_relays.emplace_back([this, client] { relay(client); });
         }
@@ -386,6 +392,7 @@ private:
     int m_listener = -1;
     std::atomic<Cut> m_cut{Cut::None};
     std::atomic<bool> m_hasCut{false};
+    std::atomic<bool> m_down{false};
     std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;
     std::vector<std::thread> m_relays;
@@ -521,5 +528,42 @@ std::string actionName(const ::testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, LostConnection, ::testing::Range(0, 4), actionName);
+
+class UnconfirmedCommit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bool server = false;
+        for (db::Backend b : test::testBackends())
+            server = server || b == db::Backend::PostgreSQL;
+        if (!server)
+            GTEST_SKIP() << "no PostgreSQL server to lose (ERP_TEST_PG_HOST)";
+    }
+};
+
+// The line cut after COMMIT and down for longer than the workstation asks: the user is told
+// neither that the save went through nor that it did not, and the input stays to be looked at.
+// One save shows it: each waits seconds for the server.
+TEST_F(UnconfirmedCommit, IsToldSoAndNotAsFailed)
+{
+    const test::WritingAction& action = actionAt(3);
+    FaultRun::Prepared prepared(db::Backend::PostgreSQL, action);
+    FaultRun run(prepared);
+    CuttingProxy proxy(run.settings());
+    run.connection().open(proxy.through(run.settings()));
+    const QString input = run.input();
+    proxy.stayDown(true);
+    proxy.arm(CuttingProxy::Cut::AfterCommit);
+    run.press(db::FaultHook::Strike::Count);
+    EXPECT_TRUE(proxy.hasCut());
+    const QStringList told = run.messages();
+    EXPECT_EQ(told.filter(QStringLiteral("无法确认")).size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_FALSE(told.contains(kSaveFailed)) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(inputKept(run.input(), input));
+    proxy.stayDown(false);
+    run.connection().open(run.settings());
+    run.finish();
+}
 
 } // namespace
