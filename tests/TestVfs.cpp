@@ -31,6 +31,8 @@ struct State
     bool readOnly = false;
     int syncs = 0;
     int cutAt = 0;
+    int writes = 0;
+    int cutAtWrite = 0;
     std::map<std::string, Kept> files;
 };
 
@@ -96,6 +98,10 @@ int xWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
         std::lock_guard lock(s.mutex);
         if (s.off)
             return SQLITE_IOERR_WRITE;
+        if (s.recording && asFile(f)->tracked && ++s.writes == s.cutAtWrite) {
+            s.off = true;
+            return SQLITE_IOERR_WRITE;
+        }
         if (s.diskFull && asFile(f)->tracked) {
             sqlite3_int64 size = 0;
             realOf(f)->pMethods->xFileSize(realOf(f), &size);
@@ -356,7 +362,7 @@ void install()
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
-void startRecording(int cutAt)
+void startRecording(int cutAt, int cutAtWrite)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -365,6 +371,15 @@ void startRecording(int cutAt)
     s.off = false;
     s.syncs = 0;
     s.cutAt = cutAt;
+    s.writes = 0;
+    s.cutAtWrite = cutAtWrite;
+}
+
+int writes()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.writes;
 }
 
 int syncs()
@@ -388,7 +403,7 @@ void cutPower()
     s.off = true;
 }
 
-QString restoreAfterPowerLoss(const QString& databaseFile, const QString& targetFile)
+QString restoreAfterPowerLoss(const QString& databaseFile, const QString& targetFile, bool keepUnsynced)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -400,7 +415,7 @@ QString restoreAfterPowerLoss(const QString& databaseFile, const QString& target
         const Kept* kept = nullptr;
         for (const QString& base : bases)
             if (auto it = s.files.find((base + suffix).toStdString());
-                it != s.files.end() && it->second.dirty)
+                !keepUnsynced && it != s.files.end() && it->second.dirty)
                 kept = &it->second;
         QByteArray content;
         if (kept)
@@ -417,6 +432,7 @@ QString restoreAfterPowerLoss(const QString& databaseFile, const QString& target
     s.recording = false;
     s.off = false;
     s.cutAt = 0;
+    s.cutAtWrite = 0;
     return targetFile;
 }
 
@@ -428,6 +444,7 @@ void stopRecording()
     s.recording = false;
     s.off = false;
     s.cutAt = 0;
+    s.cutAtWrite = 0;
 }
 
 void setReadOnly(bool readOnly)

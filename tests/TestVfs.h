@@ -18,19 +18,22 @@ namespace TestVfs {
 // Puts the layer in place (once per process).
 void install();
 
-// From now on the content of every file as of its last sync is kept, and syncs are counted;
-// cutAt > 0 cuts the power at that sync (counted from 1).
-void startRecording(int cutAt = 0);
-// The syncs since recording started.
+// From now on the content of every file as of its last sync is kept, and syncs and writes are
+// counted; cutAt > 0 cuts the power at that sync, cutAtWrite > 0 at that write (counted from 1).
+void startRecording(int cutAt = 0, int cutAtWrite = 0);
+// The syncs and the writes to the database and its logs since recording started.
 int syncs();
+int writes();
 // Whether the power is off: every write, sync, truncation and deletion fails and does nothing.
 bool powerOff();
 // Cuts the power now (when it is still on).
 void cutPower();
 // Writes the database file and its logs as the disk holds them once the power returns (what
-// was synced; what was written since is gone) under another name, and returns that name's
-// database file. The layer then passes everything through again, the power back on.
-QString restoreAfterPowerLoss(const QString& databaseFile, const QString& targetFile);
+// was synced; what was written since is gone, unless keepUnsynced: the disk had written it in
+// order before the power went) under another name, and returns that name's database file. The
+// layer then passes everything through again, the power back on.
+QString restoreAfterPowerLoss(const QString& databaseFile, const QString& targetFile,
+                              bool keepUnsynced = false);
 // Ends recording without a power loss.
 void stopRecording();
 

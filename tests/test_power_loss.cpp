@@ -5,7 +5,8 @@
 // the action whole or not at all, and a save the window reported as done is there.
 //
 // ERP_POWER_LOSS_STRIDE=n cuts at every n-th sync only (and always the first and the last
-// two, where the commit is); unset, at every sync.
+// two, where the commit is); unset, at every sync. ERP_POWER_LOSS_WRITES=1 (the long sweep,
+// scripts/power-loss.sh) cuts at every write of the press as well.
 #include "tests/TestDatabase.h"
 #include "tests/TestVfs.h"
 #include "tests/WritingActions.h"
@@ -78,27 +79,26 @@ TEST_P(PowerLoss, APowerLossAtAnySyncKeepsEverySaveReportedAndNothingHalf)
     vfs::startRecording();
     clean.press(db::FaultHook::Strike::Count);
     const int n = vfs::syncs();
+    const int writes = vfs::writes();
     vfs::stopRecording();
     const TableDump saved = clean.dump();
     ASSERT_FALSE(saved == before) << "the clean run wrote nothing";
     const QStringList reported = clean.messages();
     clean.finish();
 
-    // The power cut at sync k (k = n + 1: after the press, at the first moment after it).
     int nothing = 0, whole = 0;
-    for (int k = 1; k <= n + 1; ++k) {
-        if (k <= n && !takes(k, n))
-            continue;
-        SCOPED_TRACE(QStringLiteral("power lost at sync %1 of %2").arg(k).arg(n).toStdString());
+    // The same press with the power cut at sync atSync or at write atWrite (neither: after
+    // the press, at the first moment after it), then the files as the disk holds them opened.
+    const auto cutAndReopen = [&](int atSync, int atWrite, bool keepUnsynced) {
         FaultRun run(prepared);
-        vfs::startRecording(k <= n ? k : 0);
+        vfs::startRecording(atSync, atWrite);
         run.press(db::FaultHook::Strike::Count);
-        if (k > n)
+        if (atSync == 0 && atWrite == 0)
             vfs::cutPower();
-        EXPECT_TRUE(vfs::powerOff()) << "the run made fewer syncs than the clean one";
+        EXPECT_TRUE(vfs::powerOff()) << "the run made fewer syncs or writes than the clean one";
         const QStringList said = run.messages();
         const QString rebooted = vfs::restoreAfterPowerLoss(
-            run.settings().database, run.settings().database + QStringLiteral(".after"));
+            run.settings().database, run.settings().database + QStringLiteral(".after"), keepUnsynced);
         run.finish();
         ASSERT_FALSE(rebooted.isEmpty());
         ++g_totals.points;
@@ -126,12 +126,29 @@ TEST_P(PowerLoss, APowerLossAtAnySyncKeepsEverySaveReportedAndNothingHalf)
         }
         db::Connection::removeSqliteLog(rebooted);
         QFile::remove(rebooted);
-        if (::testing::Test::HasFailure())
-            break;
+    };
+    for (int k = 1; k <= n + 1 && !::testing::Test::HasFailure(); ++k) {
+        if (k <= n && !takes(k, n))
+            continue;
+        SCOPED_TRACE(QStringLiteral("power lost at sync %1 of %2").arg(k).arg(n).toStdString());
+        cutAndReopen(k <= n ? k : 0, 0, false);
     }
+    // The long sweep: the power cut at every write, what was written since the last sync lost,
+    // or on the disk as far as it went.
+    if (qEnvironmentVariableIntValue("ERP_POWER_LOSS_WRITES") > 0)
+        for (int w = 1; w <= writes && !::testing::Test::HasFailure(); ++w)
+            for (const bool keep : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("power lost at write %1 of %2, %3")
+                                 .arg(w)
+                                 .arg(writes)
+                                 .arg(keep ? QStringLiteral("the writes before it on the disk")
+                                           : QStringLiteral("the unsynced writes lost"))
+                                 .toStdString());
+                cutAndReopen(0, w, keep);
+            }
     ++g_totals.actions;
-    std::printf("[ power    ] %s: %d syncs, %d left nothing, %d left it whole\n",
-                action.name.toUtf8().constData(), n, nothing, whole);
+    std::printf("[ power    ] %s: %d syncs, %d writes, %d left nothing, %d left it whole\n",
+                action.name.toUtf8().constData(), n, writes, nothing, whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PowerLoss, ::testing::Range(0, int(test::writingActions().size())),
