@@ -69,6 +69,20 @@ bool namedDatabase(const QCommandLineParser& parser, db::ConnectionSettings* set
     return true;
 }
 
+// Opens the existing database the options name: an embedded file must be there already.
+bool openNamedDatabase(const QCommandLineParser& parser, db::Connection& connection, QString* error)
+{
+    db::ConnectionSettings settings;
+    if (!namedDatabase(parser, &settings, error))
+        return false;
+    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile())) {
+        *error = QStringLiteral("no database file %1").arg(settings.sqliteFile());
+        return false;
+    }
+    connection.open(settings);
+    return true;
+}
+
 // The consistency check of a database: one line per finding and status 1, or "一致" and 0.
 int reportCheck(db::Connection& connection)
 {
@@ -83,14 +97,10 @@ int reportCheck(db::Connection& connection)
 
 int checkDatabase(const QCommandLineParser& parser)
 {
-    db::ConnectionSettings settings;
-    QString error;
-    if (!namedDatabase(parser, &settings, &error))
-        return fail(error);
-    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
-        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
     db::Connection connection;
-    connection.open(settings);
+    QString error;
+    if (!openNamedDatabase(parser, connection, &error))
+        return fail(error);
     const int version = admin::SchemaUpgrade::version(connection);
     const int program = admin::SchemaUpgrade::programVersion();
     QTextStream(stdout) << QStringLiteral("数据库版本 %1 (本程序: %2)%3")
@@ -108,14 +118,10 @@ int checkDatabase(const QCommandLineParser& parser)
 // none with --no-backup); --dry-run lists the steps and writes nothing.
 int upgradeDatabase(const QCommandLineParser& parser)
 {
-    db::ConnectionSettings settings;
-    QString error;
-    if (!namedDatabase(parser, &settings, &error))
-        return fail(error);
-    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
-        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
     db::Connection connection;
-    connection.open(settings);
+    QString error;
+    if (!openNamedDatabase(parser, connection, &error))
+        return fail(error);
     QTextStream out(stdout);
     const int from = admin::SchemaUpgrade::version(connection);
     const int program = admin::SchemaUpgrade::programVersion();
@@ -199,14 +205,10 @@ int importMasterData(const QCommandLineParser& parser)
     admin::ImportKind kind;
     if (args.size() != 3 || !admin::importKindFromName(args.at(1), &kind))
         return fail(QStringLiteral("import materials|clients|providers FILE.csv|FILE.xlsx"));
-    db::ConnectionSettings settings;
-    QString error;
-    if (!namedDatabase(parser, &settings, &error))
-        return fail(error);
-    if (settings.backend == db::Backend::SQLite && !QFileInfo::exists(settings.sqliteFile()))
-        return fail(QStringLiteral("no database file %1").arg(settings.sqliteFile()));
     db::Connection connection;
-    connection.open(settings);
+    QString error;
+    if (!openNamedDatabase(parser, connection, &error))
+        return fail(error);
     const QString user = parser.isSet(QStringLiteral("as-user"))
                              ? parser.value(QStringLiteral("as-user"))
                              : QString::fromLatin1(admin::DatabaseSetup::kAdministrator);
