@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTextStream>
 #include <QThread>
 #include <QToolButton>
@@ -39,6 +40,18 @@ bool save(QWidget* widget, const QString& folder, const QString& name)
     const bool ok = widget->grab().save(QDir(folder).filePath(name), "PNG");
     QTextStream(stdout) << (ok ? "took " : "could not write ") << name << Qt::endl;
     return ok;
+}
+
+// 选择 on the first row of a task list: the window it opens becomes the active one.
+void chooseFirstRow(QWidget* window)
+{
+    if (auto* grid = window->findChild<QTableView*>())
+        grid->selectRow(0);
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text().trimmed() == u"选择" && a->isEnabled()) {
+            a->trigger();
+            return;
+        }
 }
 
 void runQuery(QWidget* window)
@@ -106,6 +119,7 @@ int main(int argc, char* argv[])
     {
         const char* caption;
         const char* file;
+        bool choose = false;
     } shots[] = {
         {"今日概览", "overview.png"},
         {"订货单录入", "order-entry.png"},
@@ -118,6 +132,8 @@ int main(int argc, char* argv[])
         {"库存物料查询", "stock.png"},
         {"数据库备份", "backup.png"},
         {"用户管理", "users.png"},
+        {"员工信息录入", "employees.png"},
+        {"生产单生成", "generate.png", true},
         // The reports with their charts beside the grid.
         {"库存情况表", "report-stock.png"},
         {"出入库流水帐", "report-flow.png"},
@@ -128,6 +144,11 @@ int main(int argc, char* argv[])
         {"送货汇总统计表", "report-delivery.png"},
         {"生产情况表", "report-production.png"},
     };
+    // The demo's approved orders all have their production notes: the picture of the
+    // generation takes the newest one back to before its notes were made (the database is the
+    // shots' own copy).
+    connection.exec(QStringLiteral("UPDATE Pro_订货单主表 SET 生成标志 = 0 WHERE 订单编号 = (SELECT MAX(订单编号) "
+                                   "FROM Pro_订货单主表 WHERE 审批标志 = 1 AND 生成标志 = 1)"));
     for (const auto& shot : shots) {
         form.ClickMenuItemByCaption(QString::fromUtf8(shot.caption));
         settle();
@@ -135,6 +156,13 @@ int main(int argc, char* argv[])
             frame->showMaximized();
             if (frame->widget())
                 runQuery(frame->widget());
+            if (shot.choose && frame->widget()) {
+                settle();
+                chooseFirstRow(frame->widget());
+                settle();
+                if (QMdiSubWindow* chosen = form.mdiArea()->activeSubWindow())
+                    chosen->showMaximized();
+            }
         }
         failed += !save(&form, output, QString::fromLatin1(shot.file));
         form.mdiArea()->closeAllSubWindows();
