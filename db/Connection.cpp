@@ -672,13 +672,18 @@ void runTransaction(Connection& connection, const std::function<void()>& work, i
         return;
     }
     for (int attempt = 1;; ++attempt) {
+        bool begun = false;
         try {
             Transaction transaction(connection);
+            begun = true;
             work();
             transaction.commit();
             return;
         } catch (const Error& e) {
-            if (!e.isConflict() || attempt >= attempts)
+            // A transaction that takes the whole database's write lock at its begin and could
+            // not begin met another workstation holding the lock past the whole busy wait:
+            // waiting that long again for every attempt would only freeze the window.
+            if (!e.isConflict() || attempt >= attempts || (!begun && connection.transactionsWriteAlone()))
                 throw;
         }
         // The other transaction has just been let through but may not have run yet. Starting

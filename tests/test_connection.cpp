@@ -2,6 +2,7 @@
 // results everywhere, typed text never changes a statement, and a failed transaction leaves
 // nothing behind.
 #include "db/Error.h"
+#include "db/FaultHook.h"
 #include "db/Quote.h"
 #include "tests/TestFixture.h"
 
@@ -874,6 +875,39 @@ TEST(SqliteConnection, AStaleLogBesideANewOrRestoredDatabaseIsNotReplayed)
             EXPECT_TRUE(c.tables().isEmpty());
         }
     }
+}
+
+// Another workstation holding the embedded database's write lock past the busy wait is said
+// after that one wait: starting the save again would wait as long again for every attempt.
+TEST(SqliteConnection, ALockHeldPastTheWaitIsReportedAfterOneWaitNotOnePerAttempt)
+{
+    QTemporaryDir dir;
+    db::ConnectionSettings s;
+    s.backend = Backend::SQLite;
+    s.database = dir.filePath(QStringLiteral("erp.db"));
+    s.createIfMissing = true;
+    qputenv("ERP_SQLITE_BUSY_MS", "50");
+    db::Connection holder;
+    holder.open(s);
+    holder.execNative(QStringLiteral("CREATE TABLE Bas_仓库信息表 (仓库编号 varchar(4))"));
+    db::Connection saver;
+    saver.open(s);
+
+    db::Transaction held(holder);
+    holder.exec(QStringLiteral("Insert Into Bas_仓库信息表 (仓库编号) Values ('1801')"));
+    int ran = 0;
+    db::FaultHook::arm(db::FaultHook::Strike::Count);
+    try {
+        db::runTransaction(saver, [&] { ++ran; }, 4);
+        ADD_FAILURE() << "a save under another workstation's lock was reported as done";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConflict());
+    }
+    const QStringList sent = db::FaultHook::statements();
+    db::FaultHook::disarm();
+    qunsetenv("ERP_SQLITE_BUSY_MS");
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(sent.filter(QStringLiteral("BEGIN"), Qt::CaseInsensitive).size(), 1) << sent.join(u'\n').toStdString();
 }
 
 TEST(SqliteConnection, MissingFileIsAFailedConnectionNotANewDatabase)
