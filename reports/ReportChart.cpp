@@ -288,7 +288,11 @@ ChartPanel::ChartPanel(QWidget* parent)
     m_view->setMinimumWidth(300);
     m_view->setAccessibleName(QStringLiteral("统计图表"));
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setChart(m_chart); // the view owns the chart
+    // The view comes with a chart of its own, which it gives up, undeleted, for ours; ours it
+    // owns and deletes with itself.
+    QChart* made = m_view->chart();
+    m_view->setChart(m_chart);
+    delete made;
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_empty->setObjectName(QStringLiteral("ChartEmpty"));
