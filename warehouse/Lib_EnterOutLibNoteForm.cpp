@@ -580,8 +580,7 @@ void Lib_EnterOutLibNoteForm::beforeLines(db::Connection& c, const QString& numb
     // A source is closed only while it is still open: a second issue of it, from this
     // workstation or another, would take its goods out twice.
     auto close = [&](const char* statement, const char* message) {
-        if (c.exec(s(statement), {number, source(), organisation}) == 0)
-            refuse(s(message).arg(source()));
+        updateSource(c, s(statement), {number, source(), organisation}, -1, s(message).arg(source()));
     };
     if (type == s(kPlan)) {
         close("Update Pro_领料计划主表 Set 完成标志=1, 出库单号=? Where (计划编号=?) AND (机构编号=?) AND "
